@@ -1,0 +1,2 @@
+// Program entry (placeholder until the host lands).
+int main() { return 0; }

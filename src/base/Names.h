@@ -1,0 +1,43 @@
+// Name folding and hashing shared by file, label, variable and motion names,
+// plus the small text helpers every scanner of Shift-JIS text needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vek {
+
+// The engine's case folding. In the multi-byte mode (the game setting
+// OldFilePackMBCSMode, on by default) it lowers ASCII A-Z and the full-width
+// Latin, Greek and Cyrillic capitals of code page 932, as Windows did for a
+// Japanese user; otherwise only ASCII A-Z. Trail bytes are never touched, and
+// the result does not depend on the locale of the machine, so a name folds the
+// same everywhere (and in the pack tool).
+std::string FoldCase(std::string_view name);
+void SetFoldCaseMultiByte(bool on);
+bool FoldCaseMultiByte();
+
+// Σ byte_i × ((i + 1) AND 0xFF), 32-bit wrapping, over the bytes given
+// (callers pass folded names).
+uint32_t NameHash(std::string_view name);
+
+// Equality after FoldCase.
+bool SameName(std::string_view a, std::string_view b);
+
+// Removes bytes up to and including space (control characters and spaces)
+// from both ends, as the original runtime's Trim did.
+std::string_view TrimView(std::string_view s);
+std::string Trim(std::string_view s);
+
+// Case-insensitive (ASCII) search that never matches inside a two-byte
+// character. Returns npos when not found.
+size_t FindIgnoreCase(std::string_view text, std::string_view pattern, size_t from = 0);
+// Replaces every occurrence of `pattern` (ignoring ASCII case) by `with`.
+std::string ReplaceIgnoreCase(std::string_view text, std::string_view pattern, std::string_view with);
+// Replaces every exact occurrence of `pattern` by `with`.
+std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view with);
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
+
+}  // namespace vek

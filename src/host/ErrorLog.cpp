@@ -1,0 +1,66 @@
+// Error list and ERRORLOG.txt (see ErrorLog.h). Failures to write the file
+// are ignored: the log must never stop the game.
+#include "host/ErrorLog.h"
+
+#include <cstdio>
+
+namespace vek {
+namespace {
+
+struct ErrorState {
+    std::vector<std::string> lines;
+    bool flag = false;
+    std::string path = "ERRORLOG.txt";
+    std::function<void(std::string_view)> echo;
+};
+
+ErrorState& State() {
+    static ErrorState s;
+    return s;
+}
+
+void WriteLogLine(const std::string& line, bool rewrite) {
+    ErrorState& s = State();
+    if (rewrite) {
+        // The first line replaces the old log; write it beside and rename so
+        // a crash never leaves half a file.
+        std::string tmp = s.path + ".tmp";
+        if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
+            bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+            ok = std::fwrite("\r\n", 1, 2, f) == 2 && ok;
+            ok = std::fclose(f) == 0 && ok;
+            if (ok) std::rename(tmp.c_str(), s.path.c_str());
+            else std::remove(tmp.c_str());
+        }
+    } else if (FILE* f = std::fopen(s.path.c_str(), "ab")) {
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fwrite("\r\n", 1, 2, f);
+        std::fclose(f);
+    }
+}
+
+void Append(std::string line) {
+    ErrorState& s = State();
+    s.lines.push_back(std::move(line));
+    WriteLogLine(s.lines.back(), s.lines.size() == 1);
+    if (s.echo) s.echo(s.lines.back());
+}
+
+}  // namespace
+
+void ReportError(std::string_view message) {
+    State().flag = true;
+    Append("[ERROR]:" + std::string(message));
+}
+
+void AddErrorLine(std::string_view text) { Append(std::string(text)); }
+
+void ClearErrors() { State().lines.clear(); }
+
+bool ErrorFlag() { return State().flag; }
+void SetErrorFlag(bool on) { State().flag = on; }
+const std::vector<std::string>& ErrorLines() { return State().lines; }
+void SetErrorLogPath(std::string path) { State().path = std::move(path); }
+void SetErrorEcho(std::function<void(std::string_view)> echo) { State().echo = std::move(echo); }
+
+}  // namespace vek

@@ -1,0 +1,133 @@
+// The platform layer: the few services the engine asks of the machine, as
+// small interfaces. Two drivers implement them: sdl/ (a real window, keyboard,
+// mouse and dialogs) and headless/ (a virtual clock, scripted input, captured
+// frames, dialogs answered from the input script). The engine core sees only
+// these interfaces; no SDL type appears here.
+//
+// Texts crossing this layer are UTF-8; the engine converts its Shift-JIS at
+// the call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vek {
+
+// A 64-bit millisecond clock and a sleep. The headless clock advances only
+// when slept, so a frame takes exactly its period and a run never waits.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual int64_t NowMs() = 0;
+    virtual void SleepMs(uint32_t ms) = 0;
+};
+
+// A locked 32-bit back buffer: pixels 0xAARRGGBB in native 32-bit words.
+struct FrameBuffer {
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // bytes from one row to the next
+    uint32_t* pixels = nullptr;
+    uint32_t redMask = 0x00FF0000, greenMask = 0x0000FF00, blueMask = 0x000000FF, alphaMask = 0xFF000000;
+};
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 32;
+};
+
+class IDisplay {
+public:
+    virtual ~IDisplay() = default;
+    // Creates the window (or the headless surface) with a client area and a
+    // back buffer of width x height. False when that cannot be done.
+    virtual bool Open(int width, int height, bool fullScreen) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // The back buffer the engine draws into; valid while open. Its size is the
+    // game size, whatever the window's size.
+    virtual FrameBuffer BackBuffer() = 0;
+    // Shows the rectangle [x1,x2) x [y1,y2) of the back buffer (the whole
+    // buffer is kept; drivers may present all of it).
+    virtual void Present(int x1, int y1, int x2, int y2) = 0;
+    // Full-screen switch; false when the mode is not available.
+    virtual bool SetFullScreen(bool on) = 0;
+    virtual bool FullScreen() const = 0;
+    virtual DisplayMode DesktopMode() const = 0;
+    virtual void SetCaption(const std::string& utf8) = 0;
+    virtual std::string Caption() const = 0;
+    // Icon pixels 0xAARRGGBB, row-major, width x height.
+    virtual void SetIcon(const std::vector<uint32_t>& argb, int width, int height) = 0;
+    virtual void ShowCursor(bool on) = 0;
+    virtual void Minimize() = 0;
+    virtual void Restore() = 0;
+    virtual bool IsMinimized() const = 0;
+    // True while the window has the input focus (the active window).
+    virtual bool IsActive() const = 0;
+};
+
+// What happened to the window since the last pump.
+enum class WindowEvent : uint8_t {
+    CloseRequested,  // close button, Alt+F4, or the session ends
+    FocusGained,
+    FocusLost,
+    Minimized,
+    Restored,
+    Exposed,  // needs repainting
+};
+
+enum MouseButton : uint8_t { kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 4 };
+
+// Keyboard by Windows virtual-key code (13 Enter, 16 Shift, 17 Ctrl, 27 Esc,
+// 32 space, 37-40 arrows, 48-57, 65-90, 112-123 F1-F12 ...), pointer in
+// client coordinates of the game picture, buttons, wheel.
+class IInput {
+public:
+    virtual ~IInput() = default;
+    // Processes pending system events, updates the states below and appends
+    // the window events that happened.
+    virtual void PumpEvents(std::vector<WindowEvent>& events) = 0;
+    virtual bool KeyDown(int virtualKey) const = 0;
+    virtual int PointerX() const = 0;
+    virtual int PointerY() const = 0;
+    virtual uint32_t Buttons() const = 0;  // MouseButton bits
+    // Wheel steps (positive away from the user) since the last call.
+    virtual int TakeWheel() = 0;
+    virtual bool HasFocus() const = 0;
+    // Moves the pointer (client coordinates), used to clamp it.
+    virtual void WarpPointer(int x, int y) = 0;
+};
+
+// A modal dialog: caption, text and one to three buttons.
+struct DialogRequest {
+    std::string caption;               // UTF-8
+    std::string text;                  // UTF-8, lines separated by "\r\n"
+    std::vector<std::string> buttons;  // UTF-8 captions, left to right
+    // accelerator[i]: the character that clicks button i (0: none), compared
+    // without regard to case; testOrder: the order in which a typed
+    // character is compared with them.
+    std::vector<char32_t> accelerators;
+    std::vector<int> testOrder;
+};
+
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+    // Index of the chosen button, or -1 when the dialog was closed with its
+    // close box.
+    virtual int Show(const DialogRequest& request) = 0;
+};
+
+// The set of drivers the program runs on.
+struct Platform {
+    std::unique_ptr<IClock> clock;
+    std::unique_ptr<IDisplay> display;
+    std::unique_ptr<IInput> input;
+    std::unique_ptr<IDialogs> dialogs;
+    bool headless = false;
+};
+
+}  // namespace vek

@@ -1,0 +1,34 @@
+// Loose files only, until the pack layer arrives: names are resolved relative
+// to the current directory (the game folder).
+#include "storage/DataFile.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "base/Names.h"
+
+namespace vek {
+namespace {
+
+std::string ToHostPath(std::string_view name) {
+    std::string p(name);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+}  // namespace
+
+std::string ResolveDataFile(std::string_view name) {
+    std::ifstream f(ToHostPath(name), std::ios::binary);
+    return f ? std::string(name) : std::string();
+}
+
+std::unique_ptr<TMemoryStream> OpenDataFile(std::string_view name) {
+    std::ifstream f(ToHostPath(name), std::ios::binary);
+    if (!f) return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return std::make_unique<TMemoryStream>(std::move(bytes));
+}
+
+}  // namespace vek
