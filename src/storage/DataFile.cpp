@@ -32,3 +32,15 @@ std::unique_ptr<TMemoryStream> OpenDataFile(std::string_view name) {
 }
 
 }  // namespace vek
+
+namespace vek {
+// No pack reader yet: opening packs fails honestly, so start-up stops with
+// its "no data" message rather than running on loose files.
+bool OpenPacks(std::string_view) { return false; }
+void ClosePacks() {}
+bool SlotInUse(int) { return false; }
+void SetLooseFilesAllowed(bool) {}
+void SetHooks(ExistsHook, OpenHook) {}
+void SetChecksumCheck(bool) {}
+void SetChecksumFailureHandler(std::function<void(const std::string&)>) {}
+}  // namespace vek

@@ -5,6 +5,7 @@
 // is set up also as a loose file. Names use '\' and any letter case.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,5 +20,27 @@ std::string ResolveDataFile(std::string_view name);
 // The file's bytes in a stream owned by the caller, positioned at 0; nullptr
 // when the file does not exist or cannot be read.
 std::unique_ptr<TMemoryStream> OpenDataFile(std::string_view name);
+
+// Opens data0.pack ... data15.pack (with their .hash indexes) in `folder`
+// (the engine passes "GameData\\"). False when none opens or one is damaged.
+bool OpenPacks(std::string_view folder);
+// Frees all slots, forgets the pack folder and frees the file memory cache.
+void ClosePacks();
+bool SlotInUse(int slot);
+
+// After setup only packs and pseudo-files are read; loose files are read only
+// before the engine is set up. The engine calls this at the end of setup.
+void SetLooseFilesAllowed(bool allowed);
+
+// The engine's pseudo-files (generated pictures and the like), asked with the
+// normalised name; either may be empty.
+using ExistsHook = std::function<bool(const std::string& name)>;
+using OpenHook = std::function<std::unique_ptr<TMemoryStream>(const std::string& name)>;
+void SetHooks(ExistsHook exists, OpenHook open);
+
+// Checksum checking of pack entries (the setting CRCCheck), and the handler
+// called with the entry name when a checksum does not match.
+void SetChecksumCheck(bool on);
+void SetChecksumFailureHandler(std::function<void(const std::string& entryName)> handler);
 
 }  // namespace vek
