@@ -1,0 +1,80 @@
+// The AVX2 build of the row kernels: eight pixels per step. The whole file
+// is compiled for AVX2 and only reached after the processor was found to
+// have it (ARGB8888Kernels.cpp), so the program itself stays a baseline
+// x86-64 build. Nothing here has outside linkage but the table, so no AVX2
+// code can be merged into functions other files call.
+#if defined(__x86_64__) || defined(_M_X64)
+
+#include <immintrin.h>
+
+#include "graphics/ARGB8888Kernels.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#elif defined(__GNUC__)
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace vek {
+namespace {
+
+struct V256 {
+    using R = __m256i;
+    static constexpr int kPixels = 8;
+    static constexpr uint32_t kAllMask = 0xFFFFFFFFu;
+
+    static R Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static R Zero() { return _mm256_setzero_si256(); }
+    static R Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    static R Set16(int16_t v) { return _mm256_set1_epi16(v); }
+    static R ColourLanes() { return _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll); }
+    // Unpack and pack work within each 128-bit half; used in pairs they
+    // keep the pixel order.
+    static R UnpackLo(R a, R z) { return _mm256_unpacklo_epi8(a, z); }
+    static R UnpackHi(R a, R z) { return _mm256_unpackhi_epi8(a, z); }
+    static R Pack(R lo, R hi) { return _mm256_packus_epi16(lo, hi); }
+    static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R Sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
+    static R Mul16(R a, R b) { return _mm256_mullo_epi16(a, b); }
+    static R Sra16(R a, int n) { return _mm256_srai_epi16(a, n); }
+    static R Srl16(R a, int n) { return _mm256_srli_epi16(a, n); }
+    static R Min16(R a, R b) { return _mm256_min_epi16(a, b); }
+    static R Max16(R a, R b) { return _mm256_max_epi16(a, b); }
+    static R Abs16(R a) { return _mm256_abs_epi16(a); }
+    static R And(R a, R b) { return _mm256_and_si256(a, b); }
+    static R AndNot(R a, R b) { return _mm256_andnot_si256(a, b); }
+    static R Or(R a, R b) { return _mm256_or_si256(a, b); }
+    static R Eq32(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
+    static R SwapPairs(R a) { return _mm256_shuffle_epi32(a, _MM_SHUFFLE(2, 3, 0, 1)); }
+    static R AlphaLanes(R a) {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    }
+    static uint32_t MoveMask(R a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
+};
+
+}  // namespace
+}  // namespace vek
+
+#include "graphics/ARGB8888KernelsSimd.h"
+
+namespace vek {
+namespace {
+template <int M, int K>
+void RowAvx2(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c) {
+    SRow<V256, M, K>(dst, src, n, c);
+}
+}  // namespace
+
+const TKernelTable kAvx2Kernels = VEK_KERNEL_TABLE(RowAvx2);
+
+}  // namespace vek
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#elif defined(__GNUC__)
+#pragma GCC pop_options
+#endif
+
+#endif

@@ -1,0 +1,114 @@
+// The vector build of the row kernels, written once over a small set of
+// register operations V (V128: SSE2, four pixels; V256: AVX2, eight pixels).
+//
+// Each block of pixels is unpacked to 16-bit lanes, modulated, blended and
+// packed with unsigned saturation, exactly as the scalar formulas: products
+// of two bytes fit an unsigned 16-bit lane (so a low multiply and a logical
+// shift give (x * y) >> 8), and signed products (d - s) * w stay within
+// +-255 * 127 (so an arithmetic shift gives the floor). Pairs whose two
+// source alphas are 0 keep the destination, blocks made only of such pairs
+// are not stored at all, and in `Blend` without a multiply a fully opaque
+// block is stored as it is.
+//
+// Included only by the kernel build files, after they define V and (for
+// AVX2) switch the target; everything here has internal linkage.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/ARGB8888KernelOps.h"
+
+namespace vek {
+namespace {
+
+template <class V, int M>
+inline typename V::R SModulate(typename V::R s, typename V::R mul, typename V::R add, typename V::R c255) {
+    if constexpr ((M & 1) != 0) s = V::Srl16(V::Mul16(s, mul), 8);
+    if constexpr ((M & 2) != 0) s = V::Min16(V::Add16(s, add), c255);
+    return s;
+}
+
+// Kernel K on one half (16-bit lanes) of a block.
+template <class V, int K>
+inline typename V::R SKernel(typename V::R s, typename V::R d, typename V::R c255) {
+    using R = typename V::R;
+    if constexpr (K == kCopy0 || K == kCopy) {
+        return s;
+    } else {
+        const R a = V::AlphaLanes(s);
+        const R w = V::Srl16(V::Sub16(c255, a), 1);
+        if constexpr (K == kBlend) {
+            return V::Add16(s, V::Sra16(V::Mul16(V::Sub16(d, s), w), 7));
+        } else if constexpr (K == kScreen) {
+            const R p = V::Srl16(V::Mul16(s, a), 8);
+            return V::Sub16(V::Add16(p, d), V::Srl16(V::Mul16(p, d), 8));
+        } else if constexpr (K == kMultiply) {
+            const R m = V::Srl16(V::Mul16(s, d), 8);
+            return V::Add16(m, V::Sra16(V::Mul16(V::Sub16(d, m), w), 7));
+        } else if constexpr (K == kDifference) {
+            const R dd = V::And(d, V::ColourLanes());
+            const R q = V::Abs16(V::Sub16(s, dd));
+            return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(dd, q), w), 7));
+        } else if constexpr (K == kLighten) {
+            const R q = V::Max16(s, d);
+            return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(d, q), w), 7));
+        } else if constexpr (K == kDarken) {
+            const R q = V::Min16(s, d);
+            return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(d, q), w), 7));
+        } else if constexpr (K == kAdd) {
+            return V::Min16(V::Add16(V::Srl16(V::Mul16(s, a), 8), d), c255);
+        } else {
+            return V::Max16(V::Sub16(d, V::Srl16(V::Mul16(s, a), 8)), V::Zero());
+        }
+    }
+}
+
+template <class V, int M, int K>
+inline typename V::R SBlock(typename V::R s, typename V::R d, typename V::R mul, typename V::R add,
+                            typename V::R c255) {
+    using R = typename V::R;
+    const R zero = V::Zero();
+    R lo = SModulate<V, M>(V::UnpackLo(s, zero), mul, add, c255);
+    R hi = SModulate<V, M>(V::UnpackHi(s, zero), mul, add, c255);
+    if constexpr (K != kCopy0 && K != kCopy) {
+        lo = SKernel<V, K>(lo, V::UnpackLo(d, zero), c255);
+        hi = SKernel<V, K>(hi, V::UnpackHi(d, zero), c255);
+    }
+    return V::Pack(lo, hi);
+}
+
+template <class V, int M, int K>
+void SRow(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c) {
+    using R = typename V::R;
+    if (n <= 0) return;
+    int32_t i = KFirstAlone<M, K>(dst, src, n, c);
+    const R zero = V::Zero();
+    const R c255 = V::Set16(255);
+    const R alphaMask = V::Set32(0xFF000000u);
+    const R mul = V::UnpackLo(V::Set32(c.MulColor), zero);
+    const R add = V::UnpackLo(V::Set32(c.AddColor), zero);
+    for (; i + V::kPixels <= n; i += V::kPixels) {
+        const R s = V::Load(src + i);
+        const R alpha = V::And(s, alphaMask);
+        const R clear = V::Eq32(alpha, zero);
+        const R pairClear = V::And(clear, V::SwapPairs(clear));
+        const uint32_t skip = V::MoveMask(pairClear);
+        if (skip == V::kAllMask) continue;
+        if constexpr (K == kBlend && (M & 1) == 0) {
+            if (V::MoveMask(V::Eq32(alpha, alphaMask)) == V::kAllMask) {
+                if constexpr (M == 0) V::Store(dst + i, s);
+                else V::Store(dst + i, V::Pack(SModulate<V, M>(V::UnpackLo(s, zero), mul, add, c255),
+                                               SModulate<V, M>(V::UnpackHi(s, zero), mul, add, c255)));
+                continue;
+            }
+        }
+        const R d = V::Load(dst + i);
+        R r = SBlock<V, M, K>(s, d, mul, add, c255);
+        if (skip != 0) r = V::Or(V::And(pairClear, d), V::AndNot(pairClear, r));
+        V::Store(dst + i, r);
+    }
+    KPairsScalar<M, K>(dst, src, i, n, c);
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,102 @@
+// Loading a picture by the extension of its name, and saving one as a BMP
+// or JPEG file.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "base/ShiftJis.h"
+#include "graphics/ARGB8888Lib.h"
+#include "graphics/ImageCodecs.h"
+#include "graphics/uARGBSaveFile.h"
+#include "host/Dialogs.h"
+
+namespace vek {
+namespace {
+
+// The text from the last "." on, lower-cased (ASCII).
+std::string Extension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    std::string ext(name.substr(dot));
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return ext;
+}
+
+}  // namespace
+
+TImageLoadResult TARGB8888::LoadFromStream(TMemoryStream& stream, std::string_view name) {
+    Reset();
+    const std::string ext = Extension(name);
+    const std::span<const uint8_t> all = stream.Bytes();
+    const std::span<const uint8_t> rest = all.subspan(std::min(stream.Position(), all.size()));
+    std::unique_ptr<TBitmap> bitmap;
+    TImageLoadResult result;
+    if (ext == ".bmp") {
+        bitmap = DecodeBmp(rest, &result.Detail);
+        if (!bitmap) result.Detail = Sjis("Bitmapの読み込みに失敗") + ": " + result.Detail;
+    } else if (ext == ".jpg") {
+        bitmap = DecodeJpeg(all, false, &result.Detail);
+        if (!bitmap) {
+            // A JPEG the decoder rejects is announced and skipped, not
+            // reported as a script error.
+            ShowNotice({}, Sjis("規格外のJPEGを読み込みました。読み込みを中断します。"));
+            result.Ok = false;
+            stream.Seek(stream.Size());
+            return result;
+        }
+    } else if (ext == ".png") {
+        bitmap = DecodePng(PngStart(rest), &result.Detail);
+    } else if (ext == ".argb") {
+        TARGBDecodeResult argb = DecodeARGBFile(all);
+        if (argb.Unrecognised) return result;
+        bitmap = std::move(argb.Bitmap);
+        result.Detail = argb.Error;
+    } else {
+        return result;
+    }
+    stream.Seek(stream.Size());
+    if (!bitmap) {
+        result.Ok = false;
+        result.Message = std::string(name) + Sjis("の読み込みに失敗しました");
+        return result;
+    }
+    AdoptBitmap(std::move(bitmap));
+    return result;
+}
+
+bool TARGB8888::SaveBitmapToStream(TMemoryStream& stream) const {
+    if (!bitmap_) return false;
+    const std::vector<uint8_t> bytes = EncodeBmp32(*bitmap_);
+    stream.Write(bytes.data(), bytes.size());
+    return true;
+}
+
+bool TARGB8888::SaveJpegToStream(TMemoryStream& stream, int32_t quality) const {
+    if (!bitmap_) return false;
+    const std::vector<uint8_t> bytes = EncodeJpeg(*bitmap_, quality);
+    if (bytes.empty()) return false;
+    stream.Write(bytes.data(), bytes.size());
+    return true;
+}
+
+bool TARGB8888::SaveToFile(const std::string& path, int32_t quality) const {
+    TMemoryStream stream;
+    const std::string ext = Extension(path);
+    const bool ok = ext == ".jpg" || ext == ".jpeg" ? SaveJpegToStream(stream, quality) : SaveBitmapToStream(stream);
+    if (!ok) return false;
+    const std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    bool written = std::fwrite(stream.Data(), 1, stream.Size(), f) == stream.Size();
+    written = std::fclose(f) == 0 && written;
+    std::error_code ec;
+    if (written) std::filesystem::rename(temp, path, ec);
+    if (!written || ec) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vek
