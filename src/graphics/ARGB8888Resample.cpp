@@ -54,7 +54,10 @@ void TARGB8888::Resample(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int
     }
     ClipProportional(x1, x2, u1, u2, w);
     ClipProportional(y1, y2, v1, v2, h);
-    if (x1 > 1 || y1 > 1 || x2 < w - 2 || y2 < h - 2) clearAll();
+    // A margin of one pixel is tolerated on each side: the left or top edge
+    // may start at 1, the last column or row drawn may be the one before
+    // the picture's last.
+    if (x1 > 1 || y1 > 1 || x2 - 1 < w - 2 || y2 - 1 < h - 2) clearAll();
     if (x2 <= x1 || y2 <= y1) return;
     const int64_t stepX = (u2 - u1) * 1024 / (x2 - x1), stepY = (v2 - v1) * 1024 / (y2 - y1);
     for (int64_t k = 0; k < y2 - y1; ++k) {
@@ -156,8 +159,8 @@ void BoxPass(const TBitmap& src, TBitmap& dst, int64_t rx, int64_t ry) {
 
 void TARGB8888::Blur(int32_t sizeX, int32_t sizeY) {
     if (!bitmap_) return;
+    if (sizeX <= 0 && sizeY <= 0) return;
     int64_t rx = sizeX / 2, ry = sizeY / 2;
-    if (rx <= 0 && ry <= 0) return;
     // Radii beyond the picture only add copies of its edges; the cap keeps
     // the sums far inside 64 bits.
     rx = std::clamp<int64_t>(rx, 1, 65535);

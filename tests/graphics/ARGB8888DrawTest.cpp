@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include "ImageTestUtil.h"
+#include "graphics/ARGB8888Lib.h"
+
+namespace vek {
+namespace {
+
+using test::MakeImage;
+using test::Pixels;
+
+// Restores the process-wide interlace state after a test.
+struct TInterlaceGuard {
+    ~TInterlaceGuard() {
+        InterlaceActive = false;
+        InterlaceParity = 0;
+    }
+};
+
+TEST(ARGB8888Draw, RoundCoordRoundsHalvesAwayFromZeroAndSaturates) {
+    EXPECT_EQ(RoundCoord(2.5), 3);
+    EXPECT_EQ(RoundCoord(-2.5), -3);
+    EXPECT_EQ(RoundCoord(2.4999), 2);
+    EXPECT_EQ(RoundCoord(1e300), INT32_MAX);
+    EXPECT_EQ(RoundCoord(-1e300), INT32_MIN);
+    EXPECT_EQ(TruncCoord(-2.7), -2);
+}
+
+// The clipping of a 1:1 draw is the intersection of the source rectangle
+// with the source picture, moved to (dx, dy) and cut to the destination:
+// checked against that definition over many random placements.
+TEST(ARGB8888Draw, DrawRectClipsToBothPicturesLikeTheirIntersection) {
+    test::TTestRandom rnd;
+    auto src = MakeImage(7, 5);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x) src->ScanLine(y)[x] = 0xFF000000u | static_cast<uint32_t>(y * 16 + x + 1);
+    for (int trial = 0; trial < 400; ++trial) {
+        auto dst = MakeImage(6, 6, 0xFFFFFFFF);
+        const int32_t dx = rnd.Range(-8, 8), dy = rnd.Range(-8, 8);
+        int32_t sx1 = rnd.Range(-3, 9), sy1 = rnd.Range(-3, 7), sx2 = rnd.Range(-3, 9), sy2 = rnd.Range(-3, 7);
+        src->DrawRect(dst.get(), dx, dy, sx1, sy1, sx2, sy2, TDrawStyle{});
+        if (sx2 < sx1) std::swap(sx1, sx2);
+        if (sy2 < sy1) std::swap(sy1, sy2);
+        for (int32_t y = 0; y < 6; ++y) {
+            for (int32_t x = 0; x < 6; ++x) {
+                const int32_t sx = x - dx + sx1, sy = y - dy + sy1;
+                const bool inside = sx >= sx1 && sx < sx2 && sy >= sy1 && sy < sy2 && sx >= 0 && sy >= 0 && sx < 7 && sy < 5;
+                const uint32_t expect = inside ? src->ScanLine(sy)[sx] : 0xFFFFFFFF;
+                ASSERT_EQ(dst->ScanLine(y)[x], expect) << "dx " << dx << " dy " << dy << " rect " << sx1 << "," << sy1
+                                                       << "," << sx2 << "," << sy2 << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(ARGB8888Draw, ShortcutsAndModulationFollowTheAlphaRules) {
+    auto src = MakeImage(2, 1, {0x00000000, 0x00123456});
+    // An opaque picture (as its flag says) drawn in Blend at full opacity is
+    // copied, transparent black included.
+    src->AlphaFlag = false;
+    auto dst = MakeImage(2, 1, 0xFFFFFFFF);
+    src->DrawRect(dst.get(), 0, 0, 0, 0, 2, 1, TDrawStyle{kBlend, 255, 0xFFFFFF, 0});
+    EXPECT_EQ(Pixels(*dst), (std::vector<uint32_t>{0x00000000, 0x00123456}));
+
+    // Mode 1 without modulation copies transparent pixels; with a tint it
+    // skips a pair of them.
+    src->UpdateAlphaFlag();
+    dst = MakeImage(2, 1, 0xFFFFFFFF);
+    src->DrawRect(dst.get(), 0, 0, 0, 0, 2, 1, TDrawStyle{kCopy, 255, 0xFFFFFF, 0});
+    EXPECT_EQ(Pixels(*dst), (std::vector<uint32_t>{0x00000000, 0x00123456}));
+    dst = MakeImage(2, 1, 0xFFFFFFFF);
+    src->DrawRect(dst.get(), 0, 0, 0, 0, 2, 1, TDrawStyle{kCopy, 255, 0x808080, 0});
+    EXPECT_EQ(Pixels(*dst), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}));
+
+    // Opacity 255 without tint keeps alpha 255; tint 0xFFFFFE makes it 254.
+    auto opaque = MakeImage(2, 1, 0xFF808080);
+    dst = MakeImage(2, 1);
+    opaque->DrawRect(dst.get(), 0, 0, 0, 0, 2, 1, TDrawStyle{kCopy, 255, 0xFFFFFF, 0});
+    EXPECT_EQ(dst->ScanLine(0)[0], 0xFF808080u);
+    opaque->DrawRect(dst.get(), 0, 0, 0, 0, 2, 1, TDrawStyle{kCopy, 255, 0xFFFFFE, 0});
+    EXPECT_EQ(dst->ScanLine(0)[0], 0xFE7F7F7Fu);
+
+    // Opacity 0 draws nothing.
+    dst = MakeImage(2, 1, 0xFF000000);
+    opaque->DrawRect(dst.get(), 0, 0, 0, 0, 2, 1, TDrawStyle{kBlend, 0, 0xFFFFFF, 0});
+    EXPECT_EQ(dst->ScanLine(0)[1], 0xFF000000u);
+}
+
+TEST(ARGB8888Draw, FillRectTransparentColourAndWindow) {
+    auto img = MakeImage(4, 2, 0xFF102030);
+    img->FillRect(0x00FFFFFF, kBlend, TClipWindow{}, 0, 0, 4, 2);
+    EXPECT_EQ(img->ScanLine(1)[3], 0xFF102030u);
+    img->FillRect(0x00FFFFFF, kCopy, TClipWindow{}, 0, 0, 4, 2);
+    EXPECT_EQ(img->ScanLine(1)[3], 0x00FFFFFFu);
+    // A translucent colour blends through the kernel; the window cuts rows.
+    img = MakeImage(4, 3, 0xFFFFFFFF);
+    img->FillRect(0x80000000, kBlend, TClipWindow{1, 2}, 0, 0, 4, 3);
+    EXPECT_EQ(img->ScanLine(0)[0], 0xFFFFFFFFu);
+    EXPECT_EQ(img->ScanLine(1)[0], 0xBE7D7D7Du);
+    EXPECT_EQ(img->ScanLine(2)[0], 0xFFFFFFFFu);
+
+    // Clear never writes rows at or below 1024.
+    auto tall = MakeImage(2, 1030);
+    for (int32_t y = 0; y < 1030; ++y) tall->ScanLine(y)[0] = 0xFF0000FF;
+    tall->Clear(0, 0, 2, 1030, 0);
+    EXPECT_EQ(tall->ScanLine(1023)[0], 0u);
+    EXPECT_EQ(tall->ScanLine(1024)[0], 0xFF0000FFu);
+}
+
+TEST(ARGB8888Draw, InterlaceWritesOnlyRowsOfTheActiveParity) {
+    TInterlaceGuard guard;
+    auto src = MakeImage(2, 4, 0xFF00FF00);
+    auto dst = MakeImage(2, 6);
+    InterlaceActive = true;
+    InterlaceParity = 0;
+    src->DrawRect(dst.get(), 0, 1, 0, 0, 2, 4, TDrawStyle{});
+    InterlaceActive = false;
+    for (int32_t y = 0; y < 6; ++y)
+        EXPECT_EQ(dst->ScanLine(y)[0], (y == 2 || y == 4) ? 0xFF00FF00u : 0u) << "row " << y;
+}
+
+TEST(ARGB8888Draw, DrawStretchSamplesFirstAndLastSourcePixels) {
+    auto src = MakeImage(2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
+    auto dst = MakeImage(4, 4);
+    src->DrawStretch(dst.get(), 0, 0, 4, 4, 0, 0, 2, 2, TDrawStyle{});
+    // Columns step by (1.3 - 0.2) / 3 in 12-bit fixed point from 0.2: the
+    // first three land in column 0 and only the last in column 1.
+    EXPECT_EQ(Pixels(*dst), (std::vector<uint32_t>{0xFF000001, 0xFF000001, 0xFF000001, 0xFF000002,  //
+                                                   0xFF000001, 0xFF000001, 0xFF000001, 0xFF000002,  //
+                                                   0xFF000001, 0xFF000001, 0xFF000001, 0xFF000002,  //
+                                                   0xFF000003, 0xFF000003, 0xFF000003, 0xFF000004}));
+    // Equal sizes take the 1:1 path.
+    auto same = MakeImage(2, 2);
+    src->DrawStretch(same.get(), 0, 0, 2, 2, 0, 0, 2, 2, TDrawStyle{});
+    EXPECT_EQ(Pixels(*same), Pixels(*src));
+}
+
+TQuad RectQuad(float x1, float y1, float x2, float y2, float u1, float v1, float u2, float v2) {
+    TQuad q;
+    const float xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
+    const float us[4] = {u1, u2, u2, u1}, vs[4] = {v1, v1, v2, v2};
+    for (int i = 0; i < 4; ++i) {
+        q.X[i] = xs[i];
+        q.Y[i] = ys[i];
+        q.U[i] = us[i];
+        q.V[i] = vs[i];
+    }
+    return q;
+}
+
+std::unique_ptr<TARGB8888> Numbered(int32_t w, int32_t h) {
+    auto img = MakeImage(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) img->ScanLine(y)[x] = 0xFF000000u | static_cast<uint32_t>(y << 8 | x);
+    img->UpdateAlphaFlag();
+    return img;
+}
+
+TEST(ARGB8888Draw, QuadOfARectangleMatchesDrawRect) {
+    auto src = Numbered(4, 3);
+    auto viaQuad = MakeImage(8, 8), viaRect = MakeImage(8, 8);
+    src->DrawQuad(viaQuad.get(), RectQuad(2, 1, 6, 4, 0, 0, 4, 3), TDrawStyle{});
+    src->DrawRect(viaRect.get(), 2, 1, 0, 0, 4, 3, TDrawStyle{});
+    EXPECT_EQ(Pixels(*viaQuad), Pixels(*viaRect));
+}
+
+TEST(ARGB8888Draw, MirroredQuadWalksSpansAndCoversExactlyItsRectangle) {
+    // Texture running right to left: no rectangle shortcut, so the spans
+    // are built and must cover exactly 4 x 3 pixels, mirrored.
+    auto src = Numbered(4, 3);
+    auto dst = MakeImage(8, 8);
+    src->DrawQuad(dst.get(), RectQuad(2, 1, 6, 4, 4, 0, 0, 3), TDrawStyle{});
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 1 && y < 4;
+            const uint32_t expect = inside ? src->ScanLine(y - 1)[3 - (x - 2)] : 0u;
+            ASSERT_EQ(dst->ScanLine(y)[x], expect) << x << "," << y;
+        }
+}
+
+TEST(ARGB8888Draw, QuarterTurnQuadCoversExactlyWTimesHPixels) {
+    auto src = Numbered(4, 2);
+    auto dst = MakeImage(16, 16);
+    TQuad q;
+    // A 4 x 2 source turned a quarter clockwise: corner 0 at (12, 10).
+    const float xs[4] = {12, 12, 10, 10}, ys[4] = {10, 14, 14, 10};
+    const float us[4] = {0, 4, 4, 0}, vs[4] = {0, 0, 2, 2};
+    for (int i = 0; i < 4; ++i) {
+        q.X[i] = xs[i];
+        q.Y[i] = ys[i];
+        q.U[i] = us[i];
+        q.V[i] = vs[i];
+    }
+    src->DrawQuad(dst.get(), q, TDrawStyle{});
+    // The spans are inclusive and pulled towards corner 0, so the 2 x 4
+    // block lies against corner 0's column: no extra row or column.
+    int written = 0;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            if (dst->ScanLine(y)[x] == 0) continue;
+            ++written;
+            EXPECT_TRUE(x >= 11 && x <= 12 && y >= 10 && y < 14) << x << "," << y;
+        }
+    EXPECT_EQ(written, 8);
+    EXPECT_EQ(dst->ScanLine(10)[12], src->ScanLine(0)[0]);
+    EXPECT_EQ(dst->ScanLine(10)[11], src->ScanLine(1)[0]);
+    EXPECT_EQ(dst->ScanLine(13)[11], src->ScanLine(1)[3]);
+}
+
+TEST(ARGB8888Draw, TwoPictureQuadsFormTheirSourcePixel) {
+    auto a = MakeImage(2, 1, 0xFF0000FF);
+    auto b = MakeImage(2, 1, 0xFFFF0000);
+    auto rule = MakeImage(2, 1, {0xFF000000, 0xFF0000FF});
+    TQuad q = RectQuad(0, 0, 2, 1, 0, 0, 2, 1);
+    for (int i = 0; i < 4; ++i) {
+        q.MU[i] = q.U[i];
+        q.MV[i] = q.V[i];
+    }
+    // Half-way cross fade: b + ((a - b) * 63 >> 7) per lane.
+    auto dst = MakeImage(2, 1);
+    a->DrawCrossFadeQuad(dst.get(), b.get(), q, 128, TDrawStyle{});
+    EXPECT_EQ(dst->ScanLine(0)[0], 0xFF81007Du);
+    // Rule at progress 128: mask 0 leaves alpha (255 * 1) >> 7 = 1, mask
+    // 255 leaves (255 * 127) >> 7 = 253; then Blend onto green.
+    dst = MakeImage(2, 1, 0xFF00FF00);
+    a->DrawRuleQuad(dst.get(), rule.get(), q, 128, 0, TDrawStyle{kBlend, 255, 0xFFFFFF, 0});
+    EXPECT_EQ(dst->ScanLine(0)[0], 0xFD00FD01u);
+    EXPECT_EQ(dst->ScanLine(0)[1], 0xFD0001FDu);
+    // Alpha mask at full strength: alpha = alpha * mask >> 8.
+    dst = MakeImage(2, 1);
+    a->DrawAlphaMaskQuad(dst.get(), rule.get(), q, 255, TDrawStyle{kCopy0, 255, 0xFFFFFF, 0});
+    EXPECT_EQ(dst->ScanLine(0)[1], 0xFE0000FFu);
+    EXPECT_EQ(dst->ScanLine(0)[0], 0x000000FFu);  // written: its partner is visible
+}
+
+TEST(ARGB8888Draw, FillQuadFillsSpansToTheRightEdgeExclusive) {
+    auto img = MakeImage(6, 6);
+    TQuad q;
+    // A diamond; row 3 spans from x 1 to 5.
+    const float xs[4] = {3, 5, 3, 1}, ys[4] = {1, 3, 5, 3};
+    for (int i = 0; i < 4; ++i) {
+        q.X[i] = xs[i];
+        q.Y[i] = ys[i];
+    }
+    img->FillQuad(q, 0x112233, 0x000001, 255, kCopy);
+    EXPECT_EQ(img->ScanLine(3)[1], 0xFF112234u);
+    EXPECT_EQ(img->ScanLine(3)[4], 0xFF112234u);
+    EXPECT_EQ(img->ScanLine(3)[5], 0u);
+    EXPECT_EQ(img->ScanLine(0)[3], 0u);
+    // A quad holding every corner of the picture fills all of it.
+    const float big[4][2] = {{-10, -10}, {20, -10}, {20, 20}, {-10, 20}};
+    for (int i = 0; i < 4; ++i) {
+        q.X[i] = big[i][0] + (i == 1 ? 1.0f : 0);  // not a rectangle
+        q.Y[i] = big[i][1];
+    }
+    img->FillQuad(q, 0x000000, 0, 255, kCopy);
+    EXPECT_EQ(img->ScanLine(5)[5], 0xFF000000u);
+}
+
+TEST(ARGB8888Draw, RuleRectAndRegionOperationsWorkInPairs) {
+    auto src = MakeImage(3, 1, {0xFF0000FF, 0x00FF0000, 0xFF00FF00});
+    auto dst = MakeImage(3, 1, 0xFFFFFFFF);
+    src->DrawRuleRect(dst.get(), 0, 0, 0, 0, 3, 1, 255, 0);
+    // Progress 255 shows the source; the odd last column is left alone.
+    EXPECT_EQ(Pixels(*dst), (std::vector<uint32_t>{0xFF0000FF, 0x00FF0000, 0xFFFFFFFF}));
+
+    auto from = MakeImage(2, 1, 0xFF000000), to = MakeImage(2, 1, 0xFFFFFFFF), out = MakeImage(2, 1);
+    from->CrossFade(out.get(), to.get(), 0, 0, 0, 2, 1, 0, 0);
+    EXPECT_EQ(out->ScanLine(0)[0], 0xFFFDFDFDu);  // alpha 0 gives "to" at 127/128
+    from->RuleFade(out.get(), to.get(), 0, 0, 0, 0, 2, 1, 0, 0);
+    EXPECT_EQ(out->ScanLine(0)[0], 0xFFFDFDFDu);
+    from->AverageOnto(to.get(), 0, 0, 0, 0, 2, 1);
+    EXPECT_EQ(to->ScanLine(0)[1], 0xFE7F7F7Fu);
+    from->ColorBlend(out.get(), kAdd, 0xFF204060, 0, 0, 2, 1);
+    EXPECT_EQ(out->ScanLine(0)[0], 0xFF1F3F5Fu);
+}
+
+TEST(ARGB8888Draw, AlphaOperationsAndFlag) {
+    auto img = MakeImage(4, 2, 0xFF112233);
+    EXPECT_FALSE(img->AlphaFlag);
+    img->SetAlphaRect(0, 0, 4, 2, 300);  // above 255 taken as 255
+    EXPECT_FALSE(img->AlphaFlag);
+    img->SetAlphaRect(1, 0, 3, 1, 0x40);
+    EXPECT_TRUE(img->AlphaFlag);
+    EXPECT_EQ(Pixels(*img)[1], 0x40112233u);
+    img->SetAlphaRect(0, 0, 4, 2, 255);
+    EXPECT_FALSE(img->AlphaFlag);
+    // An odd width leaves the last column: the flag then looks at the pixels.
+    auto odd = MakeImage(3, 1, {0xFF000000, 0xFF000000, 0x10000000});
+    odd->SetAlphaRect(0, 0, 3, 1, 255);
+    EXPECT_TRUE(odd->AlphaFlag);
+
+    auto rule = MakeImage(2, 1, {0x000000AB, 0xFFFFFF01});
+    img->CopyAlphaFrom(rule.get());
+    EXPECT_EQ(img->ScanLine(0)[0], 0xAB112233u);
+    EXPECT_EQ(img->ScanLine(0)[1], 0x01112233u);
+    EXPECT_EQ(img->ScanLine(0)[2], 0xFF112233u);
+}
+
+TEST(ARGB8888Draw, LifecycleTakesSerialsAndKeepsAttachedBitmaps) {
+    TARGB8888 img(true);
+    const size_t registered = RegisteredImageCount();
+    const uint32_t first = img.Serial;
+    img.SetSize(3, 2);
+    EXPECT_NE(img.Serial, first);
+    EXPECT_TRUE(img.AlphaFlag);  // transparent black
+    TBitmap frame(5, 4);
+    img.Attach(&frame);
+    EXPECT_EQ(img.Width(), 5);
+    img.Attach(nullptr);
+    EXPECT_EQ(img.Width(), 3);
+    img.OnQueryAlpha = [] { return false; };
+    EXPECT_FALSE(img.HasAlpha());
+    img.Reset();
+    EXPECT_TRUE(img.HasAlpha());
+    EXPECT_EQ(img.Width(), 0);
+    EXPECT_FALSE(img.SetSize(100000, 100000));
+    EXPECT_EQ(img.GetPixel(0, 0), 0u);
+    {
+        TARGB8888 other(true);
+        EXPECT_EQ(RegisteredImageCount(), registered + 1);
+    }
+    EXPECT_EQ(RegisteredImageCount(), registered);
+}
+
+}  // namespace
+}  // namespace vek

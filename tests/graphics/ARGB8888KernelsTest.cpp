@@ -1,0 +1,104 @@
+#include "graphics/ARGB8888Kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ImageTestUtil.h"
+
+namespace vek {
+namespace {
+
+struct TBlendCase {
+    uint8_t mode;
+    uint32_t s, d, expected;
+};
+
+TEST(ARGB8888Kernels, BlendModesGiveExactPixels) {
+    // Worked by hand from the lane formulas (w = (255 - a) >> 1).
+    const TBlendCase cases[] = {
+        {kCopy, 0x80FF8040, 0xFF808080, 0x80FF8040},
+        {kBlend, 0xFF102030, 0xFF405060, 0xFF102030},  // opaque source: exactly the source
+        {kBlend, 0x00000000, 0xFFFFFFFF, 0xFDFDFDFD},  // alpha 0 still leaves 1/128: 255 -> 253
+        {kBlend, 0x80FF0000, 0xFF0000FF, 0xBE81007D},  // negative products shift to the floor
+        {kScreen, 0x80FF0000, 0xFF0000FF, 0xFF7F00FF},
+        {kMultiply, 0x80FF8040, 0xFF808080, 0xBE7F5F4F},
+        {kDifference, 0x80FF8040, 0xFF808080, 0x417F3F5F},  // destination alpha taken as 0
+        {kLighten, 0x80FF8040, 0xFF808080, 0xFFC08080},
+        {kDarken, 0x80FF8040, 0xFF808080, 0xBE80805F},
+        {kAdd, 0x80FF8040, 0xFF808080, 0xFFFFC0A0},
+        {kSubtract, 0x80FF8040, 0xFF808080, 0xBF014060},
+    };
+    for (const TBlendCase& c : cases) {
+        EXPECT_EQ(BlendPixel(c.mode, c.s, c.d), c.expected) << "mode " << int{c.mode};
+        // Every build of the row kernel gives the same on a row of them
+        // (a row of transparent pixels is skipped as a whole).
+        if ((c.s >> 24) == 0) continue;
+        for (TKernelLevel level : {TKernelLevel::Scalar, TKernelLevel::Sse2, TKernelLevel::Avx2}) {
+            if (static_cast<int>(level) > static_cast<int>(BestKernelLevel())) continue;
+            std::vector<uint32_t> src(9, c.s), dst(9, c.d);
+            SelectRowKernelAt(level, c.mode, TKernelColors{})(dst.data(), src.data(), 9, TKernelColors{});
+            for (uint32_t p : dst) ASSERT_EQ(p, c.expected) << "mode " << int{c.mode} << " level " << int(level);
+        }
+    }
+}
+
+TEST(ARGB8888Kernels, ModulationMultipliesThenAdds) {
+    // A tint of 0xFFFFFE turns alpha 255 into 254: the multiply is applied
+    // to every lane as soon as MulColor is not all ones.
+    EXPECT_EQ(ModulatePixel(0xFF204080, {0xFFFFFFFE, 0}), 0xFE1F3F7Fu);
+    EXPECT_EQ(ModulatePixel(0x80F01000, {0xFFFFFFFF, 0x203040}), 0x80FF4040u);
+    EXPECT_EQ(ModulatePixel(0xFFFF8000, {0x80FFFFFF, 0x000010}), 0x7FFE7F10u);
+    EXPECT_EQ(ModulatePixel(0x12345678, {0xFFFFFFFF, 0}), 0x12345678u);
+}
+
+TEST(ARGB8888Kernels, TransparentPairsAreSkippedAndOddFirstPixelStandsAlone) {
+    const uint32_t clear = 0x00000000, visible = 0xFF000000;
+    // Three pixels: the first alone (skipped), then a pair with one visible
+    // pixel, whose transparent partner still blends with weight 127.
+    std::vector<uint32_t> src{clear, clear, visible}, dst(3, 0xFFFFFFFF);
+    kScalarKernels[0][kBlend](dst.data(), src.data(), 3, TKernelColors{});
+    EXPECT_EQ(dst, (std::vector<uint32_t>{0xFFFFFFFF, 0xFDFDFDFD, 0xFF000000}));
+    // Four pixels: pairs (0,1) all clear -> untouched, (2,3) visible.
+    src = {clear, clear, clear, visible};
+    dst.assign(4, 0xFFFFFFFF);
+    kScalarKernels[0][kBlend](dst.data(), src.data(), 4, TKernelColors{});
+    EXPECT_EQ(dst, (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFDFDFDFD, 0xFF000000}));
+}
+
+// The vector builds must give exactly the scalar results for every
+// modulation and mode, at every length and alignment of pairs.
+TEST(ARGB8888Kernels, VectorBuildsMatchScalarBitForBit) {
+    test::TTestRandom rnd;
+    const uint32_t alphas[] = {0, 0, 255, 255, 1, 254, 128};
+    for (TKernelLevel level : {TKernelLevel::Sse2, TKernelLevel::Avx2}) {
+        if (static_cast<int>(level) > static_cast<int>(BestKernelLevel())) continue;
+        for (int m = 0; m < 4; ++m) {
+            for (uint8_t mode = 0; mode < 10; ++mode) {
+                for (int trial = 0; trial < 40; ++trial) {
+                    TKernelColors colors;
+                    if (m & 1) colors.MulColor = rnd.Next();
+                    if (m & 2) colors.AddColor = (rnd.Next() & 0xFFFFFF) | 1;
+                    if (ModulationIndex(colors) != m) continue;
+                    const int32_t n = rnd.Range(0, 37);
+                    std::vector<uint32_t> src(n), dst(n);
+                    // Runs of equal alpha make whole blocks clear or opaque.
+                    const uint32_t runAlpha = alphas[rnd.Next() % 7];
+                    for (int32_t i = 0; i < n; ++i) {
+                        const uint32_t a = (rnd.Next() & 3) ? runAlpha : alphas[rnd.Next() % 7] ^ (rnd.Next() & 0x3F);
+                        src[i] = (rnd.Next() & 0xFFFFFF) | (a & 0xFF) << 24;
+                        dst[i] = rnd.Next();
+                    }
+                    std::vector<uint32_t> expect = dst, got = dst;
+                    kScalarKernels[m][mode](expect.data(), src.data(), n, colors);
+                    SelectRowKernelAt(level, mode, colors)(got.data(), src.data(), n, colors);
+                    ASSERT_EQ(got, expect) << "level " << int(level) << " modulation " << m << " mode " << int{mode}
+                                           << " n " << n;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vek
