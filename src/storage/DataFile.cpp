@@ -2,6 +2,7 @@
 // to the current directory (the game folder).
 #include "storage/DataFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -17,15 +18,22 @@ std::string ToHostPath(std::string_view name) {
     return p;
 }
 
+// Only regular files: a folder opens as a stream on Linux but throws when read.
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 }  // namespace
 
 std::string ResolveDataFile(std::string_view name) {
-    std::ifstream f(ToHostPath(name), std::ios::binary);
-    return f ? std::string(name) : std::string();
+    return IsFile(ToHostPath(name)) ? std::string(name) : std::string();
 }
 
 std::unique_ptr<TMemoryStream> OpenDataFile(std::string_view name) {
-    std::ifstream f(ToHostPath(name), std::ios::binary);
+    std::string path = ToHostPath(name);
+    if (!IsFile(path)) return nullptr;
+    std::ifstream f(path, std::ios::binary);
     if (!f) return nullptr;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     return std::make_unique<TMemoryStream>(std::move(bytes));
