@@ -88,6 +88,7 @@ const std::vector<Case>& Cases() {
         {Subst, R"(s/\\/\//g)", "ソ\\表", {"ソ/表"}},
         {Subst, "s/A/B/g", "アA", {"アB"}},
         {Subst, "s/[ゾ]/z/", "ゾ]", {"z]"}},
+        {Subst, "s/(a)/ソ$1/", "a", {"ソa"}},  // trail byte '\' before '$' in the replacement
 
         // Translation.
         {Trans, "tr/a-z/A-Z/", "Hello", {"HELLO"}},
