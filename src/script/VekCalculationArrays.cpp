@@ -96,8 +96,8 @@ void TValueArrayObject::SetLength(int32_t count) {
     if (count < 0) count = 0;
     const auto n = static_cast<size_t>(count);
     if (Owning() && factory_) {
-        for (size_t i = items_.size(); i > n; --i) {
-            const std::string& name = items_[i - 1];
+        for (size_t i = n; i < items_.size(); ++i) {
+            const std::string& name = items_[i];
             if (!factory_->DestroyObject(name) && reporting_)
                 ReportError(Sjis("Objectの解放に失敗しました：") + name);
         }

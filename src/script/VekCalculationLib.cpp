@@ -130,13 +130,17 @@ bool TVekCalculation::ParseRef(std::string_view text, int level, bool evaluateIn
     int n = 0, depth = 0;
     bool quoted = false;
     size_t start = 0;
-    for (size_t i = 0; i <= list.size() && n < 4; i = i < list.size() ? NextCharPos(list, i) : i + 1) {
-        char c = i < list.size() ? list[i] : ',';
+    for (size_t i = 0; n < 4; i = NextCharPos(list, i)) {
+        if (i >= list.size()) {
+            items[n++] = list.substr(start);
+            break;
+        }
+        const char c = list[i];
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
         if (c == '(' || c == '[') ++depth;
         if (c == ')' || c == ']') --depth;
-        if (c == ',' && (depth == 0 || i == list.size())) {
+        if (c == ',' && depth == 0) {
             items[n++] = list.substr(start, i - start);
             start = i + 1;
         }
