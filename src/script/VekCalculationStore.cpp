@@ -1,7 +1,5 @@
-// Variable store: ordered list, hash index and the saved form.
+// Variable store: the ordered list of variables and its hash index.
 #include "script/VekCalculationStore.h"
-
-#include "base/Names.h"
 
 namespace vek {
 

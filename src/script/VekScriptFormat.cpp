@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMaxField = 65535;
 
-struct Spec {
+struct Specifier {
     int index = -1;  // explicit argument index, -1 for the next one
     bool left = false;
     int width = 0;
@@ -28,7 +28,7 @@ bool ReadField(std::string_view f, size_t& i, int& out) {
 }
 
 // Parses the specifier after a "%"; `i` ends after its type letter.
-bool ParseSpec(std::string_view f, size_t& i, Spec& s) {
+bool ParseSpecifier(std::string_view f, size_t& i, Specifier& s) {
     size_t digits = i;
     int n = 0;
     if (!ReadField(f, i, n)) return false;
@@ -67,7 +67,7 @@ std::string Digits(uint32_t v, unsigned base) {
 }
 
 // The text of one specifier, or false when the value does not fit it.
-bool Convert(const Spec& s, const TReturnValue& v, std::string& text) {
+bool Convert(const Specifier& s, const TReturnValue& v, std::string& text) {
     const bool isText = v.type == kValueString || v.type == kValueObject;
     if (s.type == 's') {
         if (!isText) return false;
@@ -109,8 +109,8 @@ bool FormatValue(std::string_view format, const TReturnValue& value, std::string
             ++i;
             continue;
         }
-        Spec s;
-        if (!ParseSpec(format, i, s)) return false;
+        Specifier s;
+        if (!ParseSpecifier(format, i, s)) return false;
         const int argument = s.index >= 0 ? s.index : nextArgument;
         nextArgument = argument + 1;
         if (argument != 0) return false;  // there is only one value
