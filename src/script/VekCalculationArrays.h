@@ -43,6 +43,8 @@ public:
 // Declarations may not ask for more elements than this. Integer arrays of this
 // size take 16 MB; a larger product is a script fault, not a wish.
 inline constexpr int64_t kMaxArrayElements = int64_t{1} << 22;
+// Each element of an owning object array is a scene object of its own.
+inline constexpr int64_t kMaxOwnedObjects = int64_t{1} << 16;
 
 class TValueArrayCustom {
 public:

@@ -332,10 +332,11 @@ bool TVekCalculation::Declare(std::string_view reference, std::string_view typeN
 
     int32_t dims[4];
     int64_t count = 1;
+    const bool owning = elementType == kElementObject && referenceFlag == 0;
     for (int k = 0; k < 4; ++k) {
         dims[k] = k < r.count && r.index[k] > 1 ? r.index[k] : 1;
         count *= dims[k];
-        if (count > kMaxArrayElements) {
+        if (count > (owning ? kMaxOwnedObjects : kMaxArrayElements)) {
             ReportStore(*s, "配列の要素数が多すぎます:", r.name);
             return false;
         }

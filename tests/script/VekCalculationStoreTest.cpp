@@ -70,8 +70,11 @@ TEST_F(StoreTest, ArraysUseOneFlatElementNumber) {
     // A product beyond what memory can hold is refused with a report.
     EXPECT_FALSE(Declare("huge[100000,100000]", kElementInteger));
     EXPECT_FALSE(Declare("wrap[65536,65536]", kElementInteger));
-    EXPECT_EQ(Errors().size(), 2u);
+    EXPECT_FALSE(Declare("many[300,300]", kElementObject, kStoreLocal, 0, kAccessRead, "img", 0));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"配列の要素数が多すぎます:huge", "配列の要素数が多すぎます:wrap",
+                                                  "配列の要素数が多すぎます:many"}));
     EXPECT_EQ(calc.FindVariable("huge", 0), kStoreNone);
+    EXPECT_TRUE(objects.calls.empty());
 }
 
 TEST_F(StoreTest, AccessFlagsAndForcedWrites) {
