@@ -142,26 +142,23 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
     int depth = 0;             // brackets, plus one while a string literal is open
     bool inString = false;
     bool expectOperand = true;
-    bool open = false;         // an operand is being built
+    bool open = false;         // an operand is being built: the last token
     bool sawParen = false;     // the operand's first byte after its sign was "("
     size_t parenStart = 0;     // source position after that "("
-    Token cur;
 
+    // The open operand is built in place at the end of the token list.
+    auto cur = [&]() -> Token& { return f.tokens.back(); };
     auto append = [&](size_t i, size_t n) {
         if (!open) {
-            cur = Token{};
-            cur.off = static_cast<uint32_t>(f.buf.size());
+            Token& tok = f.tokens.emplace_back();
+            tok.off = static_cast<uint32_t>(f.buf.size());
             open = true;
             sawParen = false;
         }
         f.buf.append(t.data() + i, n);
-        cur.len += static_cast<uint32_t>(n);
+        cur().len += static_cast<uint32_t>(n);
     };
-    auto flush = [&] {
-        if (!open) return;
-        f.tokens.push_back(cur);
-        open = false;
-    };
+    auto flush = [&] { open = false; };
 
     for (size_t i = 0; i < t.size();) {
         const char c = t[i];
@@ -187,9 +184,9 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
             append(i, step);
             if (c == '(' || c == '[') ++depth;
             if (c == ')' || c == ']') {
-                if (--depth == 0 && sawParen && !cur.paren) {
-                    cur.paren = true;
-                    cur.inner = t.substr(parenStart, i - parenStart);
+                if (--depth == 0 && sawParen && !cur().paren) {
+                    cur().paren = true;
+                    cur().inner = t.substr(parenStart, i - parenStart);
                 }
             }
             i += step;
@@ -203,9 +200,9 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
             continue;
         }
         if (c == '(' || c == '[') {
-            const bool first = !open || (cur.len == 1 && cur.sign != 0);
+            const bool first = !open || (cur().len == 1 && cur().sign != 0);
             append(i, 1);
-            if (c == '(' && first && !cur.paren) {
+            if (c == '(' && first && !cur().paren) {
                 sawParen = true;
                 parenStart = i + 1;
             }
@@ -228,7 +225,7 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
         const char next = i + 1 < t.size() ? t[i + 1] : '\0';
         if (expectOperand && (c == '+' || c == '-' || c == '^')) {
             append(i, 1);
-            cur.sign = c;
+            cur().sign = c;
             expectOperand = false;
             ++i;
             continue;
@@ -241,7 +238,7 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
         }
         if ((c == '+' || c == '-') && next == c && open) {
             // i++ / i--: the variable changes now and the operand stays.
-            IncrementVariable(std::string_view(f.buf).substr(cur.off, cur.len), level, c == '+' ? 1 : -1);
+            IncrementVariable(std::string_view(f.buf).substr(cur().off, cur().len), level, c == '+' ? 1 : -1);
             i += 2;
             continue;
         }
@@ -252,10 +249,9 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
             len = 1;
         }
         flush();
-        Token o;
+        Token& o = f.tokens.emplace_back();
         o.kind = EvalFrame::kOperator;
         o.op = op;
-        f.tokens.push_back(o);
         expectOperand = true;
         i += len;
     }
@@ -277,16 +273,18 @@ bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, 
     }
     const size_t base = f.ops.size();
     for (size_t k = begin; k < end; ++k) {
-        const EvalFrame::Token tok = f.tokens[k];
-        if (tok.kind == EvalFrame::kOperand) {
-            if (!tok.paren) {
+        if (f.tokens[k].kind == EvalFrame::kOperand) {
+            if (!f.tokens[k].paren) {
                 f.postfix.push_back(Item{EvalFrame::kOperand, TOperator::None, 0, static_cast<uint32_t>(k)});
                 continue;
             }
             // The operand is replaced by the postfix form of the expression
             // inside its parentheses.
+            // Copied: tokenizing the inner text may move the token list.
+            const std::string_view inner = f.tokens[k].inner;
+            const char sign = f.tokens[k].sign;
             const size_t innerBegin = f.tokens.size();
-            if (!Tokenize(f, tok.inner, level)) {
+            if (!Tokenize(f, inner, level)) {
                 Report("カッコが正しく閉じられていません");
                 return false;
             }
@@ -296,16 +294,16 @@ bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, 
                 // "()" holds no value; keep the operand so evaluation fails.
                 f.postfix.push_back(Item{EvalFrame::kOperand, TOperator::None, 0, static_cast<uint32_t>(k)});
             }
-            if (tok.sign == '-' || tok.sign == '^')
-                f.postfix.push_back(Item{EvalFrame::kSign, TOperator::None, tok.sign, 0});
+            if (sign == '-' || sign == '^') f.postfix.push_back(Item{EvalFrame::kSign, TOperator::None, sign, 0});
             continue;
         }
-        const int group = OperatorGroup(tok.op);
+        const TOperator op = f.tokens[k].op;
+        const int group = OperatorGroup(op);
         while (f.ops.size() > base && OperatorGroup(f.ops.back()) <= group) {
             f.postfix.push_back(Item{EvalFrame::kOperator, f.ops.back(), 0, 0});
             f.ops.pop_back();
         }
-        f.ops.push_back(tok.op);
+        f.ops.push_back(op);
     }
     while (f.ops.size() > base) {
         f.postfix.push_back(Item{EvalFrame::kOperator, f.ops.back(), 0, 0});
