@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kPending = -2;
 constexpr float kMinButtonWidth = 96.0f;
+constexpr float kMinDialogWidth = 280.0f;
+constexpr float kMinWrapWidth = 360.0f;
+constexpr float kWindowMargin = 8.0f;
 
 // Answers from the keyboard and the window while the dialog is up.
 int AnswerFromEvent(const SDL_Event& e, const DialogRequest& request) {
@@ -36,32 +39,49 @@ int AnswerFromEvent(const SDL_Event& e, const DialogRequest& request) {
     }
 }
 
+// Button widths: a common minimum where the row fits the window, else
+// just the captions.
+std::vector<float> ButtonWidths(const DialogRequest& request, float room) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    std::vector<float> natural, widths;
+    float total = 0;
+    for (const std::string& label : request.buttons) {
+        const float w = ImGui::CalcTextSize(label.c_str()).x + 2 * style.FramePadding.x;
+        natural.push_back(w);
+        widths.push_back(std::max(w, kMinButtonWidth));
+        total += widths.back();
+    }
+    total += style.ItemSpacing.x * static_cast<float>(std::max<size_t>(widths.size(), 1) - 1);
+    return total <= room ? widths : natural;
+}
+
 // One frame of the dialog window; sets *answer on a click or the close box.
+// The dialog sits over the middle of the game picture and may use the whole
+// window, so a small game still shows every button.
 void DrawDialog(const DialogRequest& request, const std::string& body, const Letterbox& picture, int* answer) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 window = ImGui::GetIO().DisplaySize;
+    const float maxWidth = std::max(160.0f, window.x - 2 * kWindowMargin);
+    const float room = maxWidth - 2 * style.WindowPadding.x;
+    const float wrap = std::min(room, std::max(kMinWrapWidth, picture.width * 0.8f));
     const ImVec2 centre(picture.x + picture.width * 0.5f, picture.y + picture.height * 0.5f);
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    const float maxWidth = std::max(200.0f, picture.width * 0.9f);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(280.0f, maxWidth), 0), ImVec2(maxWidth, picture.height * 0.9f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(kMinDialogWidth, maxWidth), 0),
+                                        ImVec2(maxWidth, std::max(120.0f, window.y - 2 * kWindowMargin)));
     bool open = true;
     const std::string title = request.caption + "###vekdialog";
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
     ImGui::Begin(title.c_str(), &open, flags);
-    const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + maxWidth - 2 * style.WindowPadding.x);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
     ImGui::TextUnformatted(body.c_str());
     ImGui::PopTextWrapPos();
     ImGui::Spacing();
     ImGui::Spacing();
 
-    std::vector<float> widths;
-    float total = 0;
-    for (const std::string& label : request.buttons) {
-        const float w = std::max(kMinButtonWidth, ImGui::CalcTextSize(label.c_str()).x + 2 * style.FramePadding.x);
-        widths.push_back(w);
-        total += w;
-    }
-    total += style.ItemSpacing.x * static_cast<float>(std::max<size_t>(widths.size(), 1) - 1);
+    const std::vector<float> widths = ButtonWidths(request, room);
+    float total = style.ItemSpacing.x * static_cast<float>(std::max<size_t>(widths.size(), 1) - 1);
+    for (float w : widths) total += w;
     const float avail = ImGui::GetContentRegionAvail().x;
     if (avail > total) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - total) * 0.5f);
     for (size_t i = 0; i < request.buttons.size(); ++i) {
