@@ -35,14 +35,14 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
     return ok;
 }
 
-std::string HashPathOf(const std::string& packPath) {
+}  // namespace
+
+std::string PackHashPath(const std::string& packPath) {
     const size_t slash = packPath.find_last_of('/');
     const size_t dot = packPath.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return packPath + ".hash";
     return packPath.substr(0, dot) + ".hash";
 }
-
-}  // namespace
 
 TFilePackWriter::~TFilePackWriter() {
     if (file_) {
@@ -188,7 +188,7 @@ bool TFilePackWriter::Finish(std::string* error) {
         std::remove(tempPath_.c_str());
         return Fail(error, "cannot rename " + tempPath_ + " to " + path_);
     }
-    const std::string hashPath = HashPathOf(path_);
+    const std::string hashPath = PackHashPath(path_);
     if (options_.hashFile) {
         if (!WriteWhole(hashPath, hashBytes_)) return Fail(error, "cannot write " + hashPath);
     } else {

@@ -24,6 +24,9 @@ namespace vek {
 inline constexpr size_t kPackMaxEntries = 65536;
 inline constexpr size_t kPackMaxNameLength = 65535;
 
+// The host path of the ".hash" index beside a pack: its extension replaced.
+std::string PackHashPath(const std::string& packPath);
+
 struct TFilePackOptions {
     int version = 30;        // 10, 20 or 30
     bool compress = true;    // kept only where it makes the entry smaller
