@@ -1,2 +1,127 @@
-// Program entry (placeholder until the host lands).
-int main() { return 0; }
+// Program entry of the vek player: parses the command line, enters the game
+// folder, takes the single-instance lock, picks the platform (SDL window or
+// headless) and runs the main window until it closes.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/Names.h"
+#include "base/ShiftJis.h"
+#include "host/CommandLine.h"
+#include "host/ErrorLog.h"
+#include "host/FrameCapture.h"
+#include "host/Unit1.h"
+#include "platform/InstanceLock.h"
+#include "platform/headless/HeadlessPlatform.h"
+#if __has_include("platform/sdl/SdlPlatform.h")
+#include "platform/sdl/SdlPlatform.h"
+#define VEK_HAVE_SDL 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The game folder: as given; else the current folder when it holds
+// GameData/; else the demo game built beside the program.
+fs::path ChooseGameDir(const std::string& given, const char* argv0) {
+    if (!given.empty()) return given;
+    std::error_code ec;
+    if (fs::is_directory("GameData", ec)) return fs::current_path();
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = argv0;
+    fs::path beside = exe.parent_path() / "games" / "demo";
+    if (fs::is_directory(beside, ec)) return beside;
+    return "games/demo";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cl = vek::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!cl) {
+        std::fprintf(stderr, "vek: %s\n%s", error.c_str(), vek::CommandLineUsage());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(vek::CommandLineUsage(), stdout);
+        return 0;
+    }
+
+    // Paths given on the command line stay relative to where vek was started,
+    // not to the game folder it enters.
+    for (std::string* p : {&cl->captureDir, &cl->inputFile, &cl->audioOut})
+        if (!p->empty()) *p = fs::absolute(fs::path(*p)).string();
+
+    // Wherever the engine speaks of the folder of the executable, Vek means
+    // the game folder, so one installed program serves every game.
+    std::error_code ec;
+    fs::path gameDir = fs::absolute(ChooseGameDir(cl->gameDir, argv[0]), ec);
+    if (!fs::is_directory(gameDir, ec) || chdir(gameDir.c_str()) != 0) {
+        std::fprintf(stderr, "vek: game folder not found: %s\n", gameDir.c_str());
+        return 1;
+    }
+
+    // One running copy per game. The original keyed its lock by the program's
+    // file name; one vek program serves many games, so the game folder is the
+    // key instead.
+    vek::InstanceLock lock;
+    switch (lock.Acquire("Application_" + vek::FoldCase(gameDir.string()), &error)) {
+        case vek::InstanceLock::Result::Acquired: break;
+        case vek::InstanceLock::Result::HeldElsewhere: return 0;  // a second copy ends silently
+        case vek::InstanceLock::Result::Failed:
+            std::fprintf(stderr, "vek: warning: no single-instance lock: %s\n", error.c_str());
+            break;
+    }
+
+    std::unique_ptr<vek::Platform> platform;
+    if (cl->headless) {
+        vek::HeadlessOptions options;
+        options.inputFile = cl->inputFile;
+        platform = vek::CreateHeadlessPlatform(options, &error);
+    } else {
+#ifdef VEK_HAVE_SDL
+        if (!vek::SdlDisplayAvailable()) {
+            std::fprintf(stderr, "vek: no display available; run with --headless to play without a window\n");
+            return 1;
+        }
+        platform = vek::CreateSdlPlatform(&error);
+#else
+        error = "this build has no window driver; run with --headless";
+#endif
+    }
+    if (!platform) {
+        std::fprintf(stderr, "vek: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Script errors are also told on the terminal.
+    vek::SetErrorEcho([](std::string_view line) { std::fprintf(stderr, "%s\n", vek::SjisToUtf8(line).c_str()); });
+
+    if (!cl->audioOut.empty())
+        std::fprintf(stderr, "vek: --audio-out: this build has no sound output yet; no file is written\n");
+
+    vek::FrameCapture capture;
+    if (!cl->captureDir.empty() && !capture.Configure(cl->captureDir, static_cast<uint32_t>(cl->captureEvery), cl->captureAt, &error)) {
+        std::fprintf(stderr, "vek: %s\n", error.c_str());
+        return 1;
+    }
+
+    vek::TForm1 form(*platform);
+    form.SetFullScreenOverride(cl->fullScreen);
+    const int64_t startMs = platform->clock->NowMs();
+    int status = form.Run([&](uint64_t frame) {
+        if (capture.Enabled() && capture.ShouldCapture(frame) && platform->display->IsOpen()) {
+            if (!capture.Capture(frame, platform->display->BackBuffer(), &error))
+                std::fprintf(stderr, "vek: capture: %s\n", error.c_str());
+        }
+        if (cl->frames && frame >= *cl->frames) return false;
+        if (cl->seconds && platform->clock->NowMs() - startMs >= static_cast<int64_t>(*cl->seconds * 1000)) return false;
+        return true;
+    });
+    return status;
+}

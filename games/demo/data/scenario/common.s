@@ -1,0 +1,2 @@
+// Shared labels of the demo.
+@@common

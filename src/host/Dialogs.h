@@ -1,0 +1,35 @@
+// The modal message and question windows of the engine.
+//
+// Texts and captions are Shift-JIS (usually message-table values). The rules
+// every dialog follows: an empty text shows nothing (a notice returns, a
+// question answers yes); the caption defaults to "%%%app"; "%%%app" and
+// "%%%n" are expanded; button captions default to "OK", "Yes", "No",
+// "Cancel"; the character after the first "(" of a button caption is its
+// accelerator.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vek {
+
+class IDialogs;
+
+// The driver that shows dialogs (the platform's); without one, dialog texts
+// go to stderr and the first button is taken.
+void SetDialogDriver(IDialogs* dialogs);
+
+void ShowNotice(std::string_view caption, std::string_view text, std::string_view button = {});
+// 1 yes, 0 no (also the close box).
+int AskYesNo(std::string_view caption, std::string_view text, std::string_view yes = {},
+             std::string_view no = {});
+// 1 yes, 0 no (also the close box), -1 cancel.
+int AskYesNoCancel(std::string_view caption, std::string_view text, std::string_view yes = {},
+                   std::string_view no = {}, std::string_view cancel = {});
+
+// The accelerator of a button caption: the character after the first "(",
+// as a code point (0 when the caption has none).
+char32_t ButtonAccelerator(std::string_view caption);
+
+}  // namespace vek

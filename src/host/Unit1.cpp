@@ -1,0 +1,234 @@
+// The main window (see Unit1.h).
+//
+// Index: start-up; the idle handler and the loop; closing; minimizing;
+// shutdown.
+#include "host/Unit1.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/Names.h"
+#include "base/ShiftJis.h"
+#include "host/Dialogs.h"
+#include "host/ErrorLog.h"
+#include "host/MessageTable.h"
+#include "host/SystemConfigLib.h"
+#include "host/VekSystemLib.h"
+#include "script/BRegExpLib.h"
+#include "script/RegexService.h"
+#include "script/ScriptReplaceLib.h"
+#include "script/VekScriptLib.h"
+#include "storage/DataFile.h"
+
+namespace vek {
+namespace {
+
+// The engine needs nothing beyond the baseline of its architecture (the
+// original asked for MMX, which every x86-64 processor has).
+bool ProcessorSupported() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("mmx") && __builtin_cpu_supports("sse2");
+#else
+    return true;
+#endif
+}
+
+constexpr const char* kPlayerConfig = "GameData\\System\\config.txt";
+
+}  // namespace
+
+TForm1::TForm1(Platform& platform) : platform_(platform) {
+    SetDialogDriver(platform_.dialogs.get());
+    // A checksum mismatch in a pack ends the program with its message.
+    SetChecksumFailureHandler([](const std::string& name) {
+        TMessageTable& m = MessageTable();
+        std::string text = m.Value("CRCCHECKERROR") + "%%%n" + name;
+        std::fprintf(stderr, "vek: %s\n", SjisToUtf8(ExpandDialogText(text, "\n")).c_str());
+        ShowNotice("", text, m.Value("OK"));
+        std::exit(1);
+    });
+    // The loose message table, when a game keeps one beside its packs.
+    if (auto table = OpenDataFile("GameData\\System\\Message.Dat"))
+        MessageTable().Load(std::string_view(reinterpret_cast<const char*>(table->Data()), table->Size()));
+}
+
+TForm1::~TForm1() {
+    Shutdown();
+    SetDialogDriver(nullptr);
+    SetChecksumFailureHandler(nullptr);
+}
+
+// ---- start-up --------------------------------------------------------------
+
+bool TForm1::Fail(const std::string& sjisText, const std::string& keyForTerminal) {
+    startFailed_ = true;
+    closing_ = true;
+    failure_ = sjisText.empty() ? keyForTerminal : SjisToUtf8(ExpandDialogText(sjisText, "\n"));
+    std::fprintf(stderr, "vek: start-up failed: %s\n", failure_.c_str());
+    // A key without text ends the program without a dialog.
+    if (!sjisText.empty()) ShowNotice("", sjisText, MessageTable().Value("OK"));
+    return false;
+}
+
+bool TForm1::FailKey(const char* key) { return Fail(MessageTable().Value(key), key); }
+
+bool TForm1::StartUp() {
+    if (!ProcessorSupported()) return Fail(Sjis("このアプリケーションを動かすためにはMMX機能が必要です。"), {});
+    if (!OpenPacks("GameData\\")) return Fail(Sjis("起動に必要なデータがみつからないため起動できません。"), {});
+
+    for (const char* name : {"System\\etc\\Message.dat", "System\\etc\\Message.txt"}) {
+        if (auto table = OpenDataFile(name)) {
+            MessageTable().Load(std::string_view(reinterpret_cast<const char*>(table->Data()), table->Size()));
+            break;
+        }
+    }
+
+    if (!ReadGameSettings()) return Fail(Sjis("設定に必要なデータがみつからないため起動できません。"), {});
+    TSystemData& settings = SystemData();
+    SetFoldCaseMultiByte(settings.OldFilePackMBCSMode);
+    SetApplicationTitle(settings.GameTitle);
+    platform_.display->SetCaption(SjisToUtf8(settings.GameTitle));
+
+    // The system-information and regular-expression services are built in,
+    // so their library checks always pass.
+    ReadConfig(kPlayerConfig);
+    if (settings.ConfigForceWindowMode) settings.FullScreen = 0;
+    WriteConfig(kPlayerConfig);
+    if (fullScreenOverride_ >= 0) settings.FullScreen = fullScreenOverride_;
+    SetChecksumCheck(settings.CRCCheck == 1);
+
+    if (settings.ScreenWidth < 0 || settings.ScreenWidth > 4096) settings.ScreenWidth = 800;
+    if (settings.ScreenHeight < 0 || settings.ScreenHeight > 4096) settings.ScreenHeight = 600;
+    // The sound decoder and the regular-expression library are built in; the
+    // line-replacement library is optional and its absence is silent.
+    regex_ = std::make_unique<TBRegExp>();
+    auto replacer = std::make_unique<TScriptReplaceDLL>();
+    replacer->Load("DLL\\SCRREP.dll");
+    lineReplacer_ = std::move(replacer);
+
+    if (!platform_.display->Open(settings.ScreenWidth, settings.ScreenHeight, false)) return FailKey("DirectDrawERROR");
+    platform_.display->SetCaption(SjisToUtf8(settings.GameTitle));
+    platform_.clock->SleepMs(100);
+
+    system_ = std::make_unique<TVekSystem>();
+    TEngineServices services{&platform_, regex_.get(), lineReplacer_.get()};
+    if (!system_->Setup(services)) {
+        system_.reset();
+        return FailKey("EngineSetupERROR");
+    }
+    SetLooseFilesAllowed(false);
+    if (settings.FullScreen && !platform_.display->SetFullScreen(true)) {
+        ShowNotice("", MessageTable().Value("FullScreenError"), MessageTable().Value("OK"));
+        settings.FullScreen = 0;
+    }
+    started_ = true;
+    system_->Start();
+    return true;
+}
+
+// ---- idle handler and loop -------------------------------------------------
+
+void TForm1::Idle() {
+    if (inIdle_ || closed_) return;
+    inIdle_ = true;
+    taskTrayMode_ = SystemData().TaskTrayMode;  // the platform has no notification area
+    frameRan_ = false;
+    if (closing_) {
+        closed_ = true;
+    } else if (!started_) {
+        StartUp();
+        if (startFailed_) closed_ = true;
+    } else {
+        frameRan_ = true;
+        if (system_->FrameStep() == ssExit) {
+            closing_ = true;
+            closed_ = true;
+        }
+    }
+    inIdle_ = false;
+}
+
+void TForm1::HandleEvents() {
+    events_.clear();
+    platform_.input->PumpEvents(events_);
+    for (WindowEvent e : events_) {
+        switch (e) {
+            case WindowEvent::CloseRequested:
+                if (FormClose()) closed_ = true;
+                break;
+            case WindowEvent::Minimized: MinimizeChanged(true); break;
+            case WindowEvent::Restored: MinimizeChanged(false); break;
+            case WindowEvent::Exposed:
+                if (system_) system_->Present(true);
+                break;
+            default: break;
+        }
+    }
+}
+
+int TForm1::Run(const std::function<bool(uint64_t)>& frameDone) {
+    uint64_t frames = 0;
+    while (!closed_) {
+        HandleEvents();
+        if (closed_) break;
+        Idle();
+        if (frameRan_ && frameDone && !frameDone(++frames)) break;
+    }
+    Shutdown();
+    return startFailed_ ? 1 : 0;
+}
+
+// ---- closing ---------------------------------------------------------------
+
+bool TForm1::FormClose() {
+    if (closing_ || !system_) return true;
+    const TSystemData& s = SystemData();
+    if (!s.FormCloseEventLabel.empty()) {
+        system_->RunSystemThread(s.FormCloseEventLabel);
+        return false;
+    }
+    TMessageTable& m = MessageTable();
+    const std::string text = m.Value("APPCLOSE_Text");
+    if (text.empty()) return closing_ = true;
+    // The close dialog breaks lines as LF CR.
+    DialogRequest req;
+    req.caption = SjisToUtf8(ExpandDialogText("%%%app"));
+    req.text = SjisToUtf8(ExpandDialogText(text, "\n\r"));
+    for (const char* key : {"APPCLOSE_Exit", "APPCLOSE_Cancel", "APPCLOSE_Reset"}) {
+        req.buttons.push_back(SjisToUtf8(m.Value(key)));
+        req.accelerators.push_back(ButtonAccelerator(m.Value(key)));
+    }
+    req.testOrder = {0, 1, 2};
+    const int answer = platform_.dialogs->Show(req);
+    if (answer == 0) return closing_ = true;
+    if (answer == 2) system_->Reset();
+    return false;
+}
+
+// ---- minimizing ------------------------------------------------------------
+
+void TForm1::MinimizeChanged(bool minimized) {
+    if (!system_ || minimized == lastMinimized_) return;
+    const TSystemData& s = SystemData();
+    if (s.MinimizeSystemStop == 1) system_->SetActive(!minimized);
+    if (minimized && !s.FormMinimizeEnableEventLabel.empty()) system_->RunSystemThread(s.FormMinimizeEnableEventLabel);
+    if (!minimized && !s.FormMinimizeDisableEventLabel.empty()) system_->RunSystemThread(s.FormMinimizeDisableEventLabel);
+    lastMinimized_ = minimized;
+}
+
+// ---- shutdown --------------------------------------------------------------
+
+void TForm1::Shutdown() {
+    if (system_) {
+        WriteConfig(kPlayerConfig);
+        std::remove("SaveData/BackUpSaveData.svd");
+        system_.reset();
+    }
+    lineReplacer_.reset();
+    regex_.reset();
+    ClosePacks();
+    if (platform_.display->IsOpen()) platform_.display->Close();
+}
+
+}  // namespace vek

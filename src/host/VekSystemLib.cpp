@@ -1,0 +1,344 @@
+// The engine system's frame loop (see VekSystemLib.h).
+//
+// Index: pacing and caption helpers; setup and start; FrameStep; RunStep and
+// the request table; presentation; reset and the system thread.
+#include "host/VekSystemLib.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/Names.h"
+#include "base/ShiftJis.h"
+#include "host/Dialogs.h"
+#include "host/ErrorLog.h"
+#include "host/MessageTable.h"
+#include "host/SystemConfigLib.h"
+#include "script/VekScriptLib.h"
+
+namespace vek {
+
+// ---- pacing and caption ----------------------------------------------------
+
+uint32_t FramePeriod(const TSystemData& s, uint8_t runFlag) {
+    uint32_t period;
+    if (s.SkipFlag || s.FastFlag) {
+        period = s.FastFlag ? 5 : 10;
+    } else {
+        const int32_t f = s.FPSLimit;
+        period = static_cast<uint32_t>(1000 / std::max<int32_t>(f, 10));
+        if (f < 10) period = 100;
+        if (f > 100) period = 10;
+    }
+    if (runFlag != rfRunning) period = 100;
+    return period;
+}
+
+uint32_t WaitFrame(IClock& clock, int64_t& lastTick, uint32_t period) {
+    int64_t now = clock.NowMs();
+    int64_t remaining = static_cast<int64_t>(period) + lastTick - now;
+    if (remaining >= 0) {
+        remaining = std::min<int64_t>(remaining, 1000);
+        // A coarse sleep leaves 3 ms of margin; 1 ms sleeps finish the wait.
+        if (remaining > 4) clock.SleepMs(static_cast<uint32_t>(remaining - 3));
+    }
+    for (;;) {
+        now = clock.NowMs();
+        remaining = static_cast<int64_t>(period) + lastTick - now;
+        if (remaining <= 0 || remaining > 5000) break;
+        clock.SleepMs(1);
+    }
+    const int64_t elapsed = std::clamp<int64_t>(now - lastTick, 1, 5000);
+    lastTick = now;
+    return static_cast<uint32_t>(elapsed);
+}
+
+std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint32_t elapsed,
+                         uint32_t busyAverage) {
+    // FPSLimit outside 1..1000 would divide by zero in the load figure; the
+    // settings screens never offer such values, but a hand-edited file can.
+    const int64_t limit = std::clamp<int32_t>(fpsLimit, 1, 1000);
+    const int64_t fps = std::min<int64_t>(fpsLimit, 1000 / std::max<uint32_t>(elapsed, 1));
+    const int64_t cpu = std::min<int64_t>(busyAverage * 100 / (1000 / limit), 100);
+    std::string s = ReplaceIgnoreCase(formCaption, "%%%fps", std::to_string(fps));
+    s = ReplaceIgnoreCase(s, "%%%limit", std::to_string(fpsLimit));
+    return ReplaceIgnoreCase(s, "%%%cpu", std::to_string(cpu));
+}
+
+// ---- setup and start -------------------------------------------------------
+
+TVekSystem::TVekSystem() = default;
+
+TVekSystem::~TVekSystem() {
+    // Shutdown order: the system thread leans on the game thread.
+    systemThread_.reset();
+    gameThread_.reset();
+}
+
+bool TVekSystem::Setup(const TEngineServices& services) {
+    services_ = services;
+    const TSystemData& s = SystemData();
+    TScriptServices scriptServices{services.regex, services.lineReplacer};
+    gameThread_ = std::make_unique<TVekScript>("GameThread");
+    if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
+    systemThread_ = std::make_unique<TVekScript>("SystemThread");
+    if (!systemThread_->Initialize(scriptServices, gameThread_.get(), s.ScreenWidth, s.ScreenHeight))
+        return false;
+    SetState(ssIdle, 0);
+    active_ = true;
+    elapsedSum_ = 0;
+    busyAverage_ = 0;
+    lastTick_ = services_.platform->clock->NowMs();
+    ready_ = true;
+    return true;
+}
+
+void TVekSystem::Start() {
+    Reset();
+    gameThread_->Execute("\\go,\"@@top\",\"StartUp.s\"");
+}
+
+TVekScript& TVekSystem::CurrentThread() { return state_ == ssSystem ? *systemThread_ : *gameThread_; }
+
+void TVekSystem::SetState(uint8_t state, int32_t parameter) {
+    state_ = state;
+    stateParameter_ = parameter;
+    framesInState_ = 0;
+    frameCounter_ = 0;
+}
+
+void TVekSystem::SetActive(bool on) {
+    // Pausing and resuming sound joins here when the sound object exists.
+    active_ = on;
+}
+
+void TVekSystem::UpdateInputMapping() {
+    // The input object translates window coordinates by the centring offsets
+    // and polls its devices; the platform's input is pumped by the main loop.
+}
+
+// ---- the frame -------------------------------------------------------------
+
+uint8_t TVekSystem::FrameStep() {
+    IClock& clock = *services_.platform->clock;
+    const uint32_t elapsed = WaitFrame(clock, lastTick_, FramePeriod(SystemData(), runFlag_));
+    const int64_t frameStart = lastTick_;
+
+    if (ErrorFlag()) runFlag_ = rfScriptError;
+    const bool windowActive = services_.platform->display->IsActive();
+    if (((state_ == ssConfig || runFlag_ != rfRunning) && !windowActive) || !active_) return 0;
+
+    switch (state_) {
+        case ssIdle:
+            break;
+        case ssConfirmExit: {
+            Present(true);
+            TMessageTable& m = MessageTable();
+            int yes = AskYesNo("%%%app", m.Value("EXIT_Text"), m.Value("EXIT_Yes"), m.Value("EXIT_no"));
+            SetState(yes ? ssExit : ssGame, 0);
+            break;
+        }
+        case ssExit:
+            gameThread_->ClearPlayMode();
+            SetState(ssIdle, 0);
+            break;
+        case ssConfirmReset: {
+            Present(true);
+            TMessageTable& m = MessageTable();
+            if (AskYesNo("%%%app", m.Value("RESET_Text"), m.Value("RESET_Yes"), m.Value("RESET_no"))) Reset();
+            SetState(ssGame, 0);
+            break;
+        }
+        case ssGame:
+        case ssSystem:
+            RunStep(elapsed);
+            break;
+        default:
+            // The menu, backlog, save, load and configuration screens are not
+            // built yet: their states fall back to the game at once.
+            SetState(ssGame, 0);
+            break;
+    }
+
+    switch (runFlag_) {
+        case rfStopped:
+        case rfScriptError:
+            UpdateInputMapping();
+            lastTick_ = clock.NowMs();
+            CurrentThread().Compose(SystemData().Interlace == 1, true, true);
+            Present(false);
+            if (runFlag_ == rfScriptError) SetErrorFlag(false);
+            ShowHaltScreen(runFlag_ == rfScriptError);
+            break;
+        case rfStep:
+            UpdateInputMapping();
+            SetErrorFlag(false);
+            RunStep(elapsed);
+            if (CurrentThread().RequestCode() == 0) runFlag_ = rfStopped;
+            break;
+        default:
+            haltShown_ = false;
+            break;
+    }
+
+    const uint8_t result = state_;
+    ++framesInState_;
+    UpdateCaption(elapsed, frameStart);
+    return result;
+}
+
+void TVekSystem::UpdateCaption(uint32_t elapsed, int64_t frameStart) {
+    const auto busy = static_cast<uint32_t>(std::max<int64_t>(services_.platform->clock->NowMs() - frameStart, 0));
+    busyAverage_ = (busyAverage_ + busy) / 2;
+    elapsedSum_ += elapsed;
+    if (elapsedSum_ <= 1000) return;
+    const TSystemData& s = SystemData();
+    services_.platform->display->SetCaption(SjisToUtf8(BuildCaption(s.FormCaption, s.FPSLimit, elapsed, busyAverage_)));
+    elapsedSum_ = 0;
+    busyAverage_ = busy;
+}
+
+void TVekSystem::ShowHaltScreen(bool error) {
+    // The halt screen's text is drawn over the picture once fonts exist; until
+    // then it is told once on the terminal.
+    if (haltShown_) return;
+    haltShown_ = true;
+    std::string text = error ? Sjis("■スクリプトエラー") : Sjis("■停止中");
+    std::fprintf(stderr, "%s %s\n", SjisToUtf8(text).c_str(),
+                 SjisToUtf8(Sjis("[位置]") + CurrentThread().PositionText()).c_str());
+}
+
+// ---- RunStep and the request table ----------------------------------------
+
+void TVekSystem::RunStep(uint32_t elapsed) {
+    if (runFlag_ != rfRunning && runFlag_ != rfStep) return;
+    const TSystemData& s = SystemData();
+    TVekScript& thread = CurrentThread();
+    const int32_t skip = s.ScriptFrameSkip;
+    const bool skipped = skip > 0 && frameCounter_ % static_cast<uint32_t>(std::min(skip + 1, 10)) > 0;
+    if (skipped && !s.SkipFlag) {
+        thread.Step(elapsed, false, true);
+        ++stepsWithoutInput_;
+    } else {
+        UpdateInputMapping();
+        thread.Step(elapsed, true, true);
+    }
+    frameCounter_ = (frameCounter_ + 1) % 16777215;
+    thread.Compose(s.Interlace == 1, true, true);
+    if (thread.RequestCode() == 0) {
+        Present(false);
+        return;
+    }
+    const int code = thread.RequestCode();
+    const std::string text = thread.RequestText();
+    thread.ClearRequest();
+    HandleRequest(code, text);
+    CurrentThread().MarkAllDirty();
+}
+
+void TVekSystem::HandleRequest(int code, const std::string& text) {
+    // A game can replace any built-in action by its own script: a request
+    // that names a label runs the system thread there instead.
+    if (code != 7 && code != 21 && code != 22 && !text.empty()) {
+        RunSystemThread(text);
+        return;
+    }
+    IDisplay& display = *services_.platform->display;
+    switch (code) {
+        case 1: SetState(ssExit, 0); break;
+        case 2: SetState(ssConfirmExit, 0); break;
+        case 3: SetState(ssMenu, 0); break;
+        case 4: SetState(ssBacklog, 0); break;
+        case 5:
+            if (display.SetFullScreen(!display.FullScreen())) SystemData().FullScreen = display.FullScreen() ? 1 : 0;
+            break;
+        case 6: SetState(ssConfirmReset, 0); break;
+        case 7: {
+            size_t comma = text.find(',');
+            if (comma != std::string::npos) Reset(text.substr(0, comma), text.substr(comma + 1));
+            else Reset();
+            break;
+        }
+        case 8: SetState(ssSave, 0); break;
+        case 9: SetState(ssLoad, 0); break;
+        case 10: SetState(ssConfig, -1); break;
+        case 11: case 12: case 13: case 14: {
+            // Play-mode toggles: view, auto, skip, log skip.
+            SetState(ssGame, 0);
+            gameThread_->ClearPlayMode();
+            break;
+        }
+        case 18: SetState(ssConfig, 1); break;
+        case 19: SetState(ssConfig, 2); break;
+        case 21: RunSystemThread(text); break;
+        case 22: EndSystemThread(); break;
+        case 23:
+            if (display.FullScreen() && display.SetFullScreen(false)) SystemData().FullScreen = 0;
+            display.Minimize();
+            break;
+        default:
+            // Quick save, quick load, select load and scene return arrive with
+            // save files.
+            break;
+    }
+}
+
+// ---- presentation ----------------------------------------------------------
+
+void TVekSystem::Present(bool full) {
+    IDisplay& display = *services_.platform->display;
+    if (!ready_ || !display.IsOpen()) return;
+    FrameBuffer fb = display.BackBuffer();
+    if (!fb.pixels) return;
+    // States 7 to 10 show the game thread's picture, which the system screens
+    // draw into; otherwise the current thread's.
+    TVekScript& thread = (state_ >= ssMenu && state_ <= ssLoad) ? *gameThread_ : CurrentThread();
+    const TSystemData& s = SystemData();
+    const int xOff = (fb.width - s.ScreenWidth) / 2;
+    const int yOff = (fb.height - s.ScreenHeight) / 2;
+    const int w = std::min(thread.Width(), fb.width - std::max(xOff, 0));
+    const int h = std::min(thread.Height(), fb.height - std::max(yOff, 0));
+    for (int y = 0; y < h; ++y) {
+        const int dy = y + yOff, sx = xOff < 0 ? -xOff : 0;
+        if (dy < 0) continue;
+        auto* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(fb.pixels) + static_cast<size_t>(dy) * fb.pitch);
+        const uint32_t* src = thread.Picture() + static_cast<size_t>(y) * thread.Width();
+        const int n = w - sx;
+        if (n > 0) std::memcpy(dst + std::max(xOff, 0), src + sx, static_cast<size_t>(n) * 4);
+    }
+    (void)full;  // interlaced presentation joins with the compositor
+    display.Present(0, 0, fb.width, fb.height);
+}
+
+// ---- reset and the system thread ------------------------------------------
+
+void TVekSystem::Reset(const std::string& label, const std::string& file) {
+    SetActive(true);
+    ClearErrors();
+    systemThread_->Reset();
+    gameThread_->Reset();
+    SetState(ssGame, 0);
+    Present(true);
+    if (!label.empty() && !file.empty())
+        gameThread_->Execute("\\go,\"" + label + "\",\"" + file + "\"");
+    else
+        gameThread_->Execute("\\go,\"@@reset\",\"startup.s\"");
+    runFlag_ = rfRunning;
+}
+
+void TVekSystem::RunSystemThread(const std::string& label) {
+    frameCounter_ = 0;
+    SetState(ssSystem, 0);
+    systemThread_->Reset();
+    systemThread_->Execute("\\go,\"" + label + "\",\"SysStartUp.s\"");
+    systemThread_->MarkAllDirty();
+}
+
+void TVekSystem::EndSystemThread() {
+    frameCounter_ = 0;
+    systemThread_->Reset();
+    SetState(ssGame, 0);
+    gameThread_->MarkAllDirty();
+}
+
+}  // namespace vek

@@ -1,0 +1,112 @@
+// The engine system: owns the two script threads and drives one frame per
+// idle call: frame pacing, the engine state machine, the stop and error
+// screens, the system requests left by a script step, presentation and the
+// caption statistics.
+//
+// Index: pacing helpers (FramePeriod, WaitFrame, BuildCaption), TVekSystem.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace vek {
+
+class TVekScript;
+class IRegexService;
+class ILineReplacer;
+struct TSystemData;
+
+enum TEngineState : uint8_t {
+    ssIdle = 0,
+    ssConfirmExit = 1,
+    ssExit = 2,
+    ssConfirmReset = 4,
+    ssGame = 5,
+    ssSystem = 6,
+    ssMenu = 7,
+    ssBacklog = 8,
+    ssSave = 9,
+    ssLoad = 10,
+    ssConfig = 11,
+};
+
+enum TRunFlag : uint8_t { rfRunning = 0, rfStopped = 1, rfStep = 2, rfScriptError = 3 };
+
+// Target frame period in milliseconds for the settings and run flag.
+uint32_t FramePeriod(const TSystemData& settings, uint8_t runFlag);
+
+// Waits for the end of the frame period; returns the elapsed milliseconds
+// (1..5000) since `lastTick` and moves `lastTick` to now. All arithmetic is
+// 64-bit so a clock that wraps or jumps cannot make a negative wait.
+uint32_t WaitFrame(IClock& clock, int64_t& lastTick, uint32_t period);
+
+// The caption from the FormCaption template: "%%%fps", "%%%limit" and
+// "%%%cpu" (any case) filled from the frame statistics.
+std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint32_t elapsed,
+                         uint32_t busyAverage);
+
+// Services the engine system needs from the host around it.
+struct TEngineServices {
+    Platform* platform = nullptr;
+    IRegexService* regex = nullptr;
+    ILineReplacer* lineReplacer = nullptr;
+};
+
+class TVekSystem {
+public:
+    TVekSystem();
+    ~TVekSystem();
+
+    bool Setup(const TEngineServices& services);
+    void Start();
+    // One frame; the state after the frame, or 0 when the frame was skipped.
+    uint8_t FrameStep();
+    TVekScript& CurrentThread();
+    TVekScript& GameThread() { return *gameThread_; }
+    TVekScript& SystemThread() { return *systemThread_; }
+    void Present(bool full);
+    void SetState(uint8_t state, int32_t parameter);
+    void SetActive(bool on);
+    void UpdateInputMapping();
+
+    void Reset(const std::string& label = {}, const std::string& file = {});
+    void RunSystemThread(const std::string& label);
+    void EndSystemThread();
+
+    uint8_t State() const { return state_; }
+    int32_t StateParameter() const { return stateParameter_; }
+    uint8_t RunFlag() const { return runFlag_; }
+    void SetRunFlag(uint8_t flag) { runFlag_ = flag; }
+    bool Active() const { return active_; }
+    uint32_t FrameCounter() const { return frameCounter_; }
+    uint32_t FramesInState() const { return framesInState_; }
+    // Frames whose script step ran without input sampling (frame skipping).
+    uint32_t StepsWithoutInput() const { return stepsWithoutInput_; }
+
+private:
+    void RunStep(uint32_t elapsed);
+    void HandleRequest(int code, const std::string& text);
+    void ShowHaltScreen(bool error);
+    void UpdateCaption(uint32_t elapsed, int64_t frameStart);
+
+    TEngineServices services_;
+    std::unique_ptr<TVekScript> gameThread_;
+    std::unique_ptr<TVekScript> systemThread_;
+    bool ready_ = false;
+    bool active_ = true;
+    uint32_t frameCounter_ = 0;
+    uint8_t state_ = ssIdle;
+    uint8_t runFlag_ = rfRunning;
+    uint32_t framesInState_ = 0;
+    int32_t stateParameter_ = 0;
+    int64_t lastTick_ = 0;
+    uint32_t elapsedSum_ = 0;
+    uint32_t busyAverage_ = 0;
+    uint32_t stepsWithoutInput_ = 0;
+    bool haltShown_ = false;
+};
+
+}  // namespace vek

@@ -1,0 +1,29 @@
+// Headless dialogs: printed, and answered from the input script.
+//
+// Every dialog is written to the dialog stream (standard output by default)
+// with its caption, text and numbered buttons, followed by the answer, so a
+// headless run's log shows what a player would have seen. Answers are the
+// script's "dialog" lines in order; without one the first button is chosen.
+#pragma once
+
+#include <deque>
+#include <ostream>
+
+#include "platform/Platform.h"
+#include "platform/headless/InputScript.h"
+
+namespace vek {
+
+class HeadlessDialogs final : public IDialogs {
+public:
+    // `out` must outlive the dialogs.
+    HeadlessDialogs(const std::vector<DialogAnswer>& answers, std::ostream* out);
+    int Show(const DialogRequest& request) override;
+    size_t AnswersLeft() const { return answers_.size(); }
+
+private:
+    std::deque<DialogAnswer> answers_;
+    std::ostream* out_;
+};
+
+}  // namespace vek

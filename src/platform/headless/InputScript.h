@@ -1,0 +1,88 @@
+// The headless driver's input script: what the "player" does, and when.
+//
+// A text file, one instruction per line; blank lines and lines starting with
+// '#' are ignored, and a '#' token ends a line. An event is timed by frame or
+// by game time:
+//
+//   frame N EVENT        at the N-th input pump (the engine pumps once per
+//                        frame; the first pump is frame 1)
+//   time MS EVENT        at the first pump when MS milliseconds of game time
+//                        have passed since start
+//
+// EVENT is one of:
+//
+//   key down|up|press K  K: a virtual-key code (13, 65 ...) or a name: a
+//                        letter or digit, enter, esc, space, tab, backspace,
+//                        shift, ctrl, alt, left, up, right, down, pageup,
+//                        pagedown, home, end, insert, delete, f1 ... f12.
+//                        press = down now, up at the next pump.
+//   pointer X Y          pointer to game coordinates X, Y
+//   button down|up B     B: left, right or middle
+//   click B              button down now, up at the next pump
+//   wheel D              D wheel steps, positive away from the user
+//   close                the window's close button
+//   focus lost|gained    the window loses or regains the input focus
+//   minimize | restore   the window is minimized or restored by the user
+//
+// Dialog answers are not timed; each answers the next dialog shown:
+//
+//   dialog K             button K (1 = leftmost); 0 = the close box
+//   dialog type C        the character C is typed (clicks the button whose
+//                        accelerator it is)
+//
+// Events due in the same pump happen in file order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vek {
+
+struct ScriptedEvent {
+    enum class Trigger : uint8_t { Frame, Time };
+    enum class Kind : uint8_t {
+        KeyDown,
+        KeyUp,
+        KeyPress,
+        Pointer,
+        ButtonDown,
+        ButtonUp,
+        Click,
+        Wheel,
+        Close,
+        FocusLost,
+        FocusGained,
+        Minimize,
+        Restore,
+    };
+    Trigger trigger = Trigger::Frame;
+    int64_t at = 0;  // frame number or milliseconds
+    Kind kind = Kind::Close;
+    int a = 0;  // key code, button bit, x, or wheel steps
+    int b = 0;  // y
+    int line = 0;
+};
+
+struct DialogAnswer {
+    int button = 1;        // 1-based; 0 = close box; ignored when typed is set
+    char32_t typed = 0;    // the character typed instead of a click
+    int line = 0;
+};
+
+struct InputScript {
+    std::vector<ScriptedEvent> events;  // in file order
+    std::vector<DialogAnswer> dialogAnswers;
+};
+
+// Parses a script. On a bad line returns false with "line N: ..." in *error.
+bool ParseInputScript(std::string_view text, InputScript* out, std::string* error);
+
+// Reads and parses a script file; errors name the file.
+bool LoadInputScript(const std::string& path, InputScript* out, std::string* error);
+
+// A key name or decimal code as the script writes it; 0 when unknown.
+int VirtualKeyFromName(std::string_view name);
+
+}  // namespace vek

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "FakePlatform.h"
+#include "host/ErrorLog.h"
+#include "host/SystemConfigLib.h"
+#include "host/VekSystemLib.h"
+#include "script/VekScriptLib.h"
+
+namespace vek {
+namespace {
+
+class VekSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = SystemData();
+        SystemData() = TSystemData();
+        SystemData().ScreenWidth = 64;
+        SystemData().ScreenHeight = 48;
+        SystemData().ScriptFrameSkip = 0;
+        SetErrorLogPath("/dev/null");
+        platform.display->Open(64, 48, false);
+        ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
+        system.SetState(ssGame, 0);
+        ClearErrors();
+        SetErrorFlag(false);
+    }
+    void TearDown() override {
+        SystemData() = saved;
+        ClearErrors();
+        SetErrorFlag(false);
+        SetErrorLogPath("ERRORLOG.txt");
+    }
+    test::FakeDisplay& display() { return static_cast<test::FakeDisplay&>(*platform.display); }
+
+    TSystemData saved;
+    Platform platform = test::MakeFakePlatform();
+    TVekSystem system;
+};
+
+TEST_F(VekSystemTest, RequestsWithoutTextEnterTheirStates) {
+    struct Case {
+        int code;
+        uint8_t state;
+        int32_t parameter;
+    } cases[] = {{1, ssExit, 0},  {2, ssConfirmExit, 0}, {3, ssMenu, 0},   {4, ssBacklog, 0},
+                 {6, ssConfirmReset, 0}, {8, ssSave, 0}, {9, ssLoad, 0},   {10, ssConfig, -1},
+                 {18, ssConfig, 1}, {19, ssConfig, 2}, {12, ssGame, 0}};
+    for (const auto& c : cases) {
+        system.SetState(ssGame, 0);
+        system.GameThread().SetRequest(c.code, "");
+        EXPECT_EQ(system.FrameStep(), c.state) << "request " << c.code;
+        EXPECT_EQ(system.StateParameter(), c.parameter) << "request " << c.code;
+        EXPECT_EQ(system.GameThread().RequestCode(), 0);
+    }
+}
+
+TEST_F(VekSystemTest, ARequestThatNamesALabelRunsTheSystemThreadInstead) {
+    system.GameThread().SetRequest(2, "@@myexit");
+    EXPECT_EQ(system.FrameStep(), ssSystem);
+    EXPECT_EQ(&system.CurrentThread(), &system.SystemThread());
+    // There is no SysStartUp.s here, so the jump was reported; carry on.
+    EXPECT_TRUE(ErrorFlag());
+    SetErrorFlag(false);
+    system.SetRunFlag(rfRunning);
+    // Ending the system thread returns to the game.
+    system.SystemThread().SetRequest(22, "");
+    EXPECT_EQ(system.FrameStep(), ssGame);
+}
+
+TEST_F(VekSystemTest, FullScreenAndMinimizeRequests) {
+    system.GameThread().SetRequest(5, "");
+    system.FrameStep();
+    EXPECT_TRUE(display().full);
+    system.GameThread().SetRequest(23, "");
+    system.FrameStep();
+    EXPECT_FALSE(display().full);
+    EXPECT_TRUE(display().minimized);
+}
+
+TEST_F(VekSystemTest, FrameSkipStepsWithoutInputOnSkippedFrames) {
+    struct Case {
+        int32_t skip;
+        uint32_t frames;
+        uint32_t withoutInput;
+    } cases[] = {{0, 9, 0}, {2, 9, 6}, {20, 10, 9}};
+    for (const auto& c : cases) {
+        SystemData().ScriptFrameSkip = c.skip;
+        TVekSystem s;
+        ASSERT_TRUE(s.Setup({&platform, nullptr, nullptr}));
+        s.SetState(ssGame, 0);
+        for (uint32_t i = 0; i < c.frames; ++i) s.FrameStep();
+        EXPECT_EQ(s.StepsWithoutInput(), c.withoutInput) << "skip " << c.skip;
+    }
+}
+
+TEST_F(VekSystemTest, InactiveEngineAndHaltedInactiveWindowSkipFrames) {
+    system.SetActive(false);
+    EXPECT_EQ(system.FrameStep(), 0);
+    system.SetActive(true);
+    EXPECT_EQ(system.FrameStep(), ssGame);
+    // A script error halts play; while the window is inactive the frame is skipped.
+    ReportError("boom");
+    display().active = false;
+    EXPECT_EQ(system.FrameStep(), 0);
+    EXPECT_EQ(system.RunFlag(), rfScriptError);
+    display().active = true;
+    EXPECT_EQ(system.FrameStep(), ssGame);
+    EXPECT_FALSE(ErrorFlag());  // the error screen clears the flag
+    EXPECT_EQ(system.RunFlag(), rfScriptError);  // only a reset leaves it
+}
+
+TEST_F(VekSystemTest, CaptionUpdatesAfterASecondOfFrames) {
+    SystemData().FPSLimit = 40;
+    SystemData().FormCaption = "%%%FPS/%%%limit";
+    for (int i = 0; i < 40; ++i) system.FrameStep();
+    EXPECT_EQ(display().caption, "");
+    system.FrameStep();  // 41 frames of 25 ms pass one second
+    EXPECT_EQ(display().caption, "40/40");
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,226 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace vek {
+namespace {
+
+std::unique_ptr<Platform> Make(const std::string& script, std::ostream* dialogOut = nullptr) {
+    HeadlessOptions options;
+    options.inputText = script;
+    options.dialogOut = dialogOut;
+    std::string error;
+    auto platform = CreateHeadlessPlatform(options, &error);
+    EXPECT_TRUE(platform) << error;
+    return platform;
+}
+
+TEST(HeadlessClock, MovesOnlyWhenSlept) {
+    auto p = Make("");
+    const int64_t start = p->clock->NowMs();
+    EXPECT_EQ(start, 1000);
+    EXPECT_EQ(p->clock->NowMs(), start);
+    p->clock->SleepMs(16);
+    p->clock->SleepMs(0);
+    p->clock->SleepMs(4000000000u);
+    EXPECT_EQ(p->clock->NowMs(), start + 16 + 4000000000LL);
+}
+
+// One pump per frame; the states after each pump, for a script that uses
+// every event, with frame and time triggers interleaved.
+TEST(HeadlessInput, ScriptPlaysOutFrameByFrame) {
+    auto p = Make(
+        "frame 2 key press space\n"
+        "frame 2 key down shift\n"   // generic code
+        "frame 3 key down 162\n"     // left Ctrl answers for Ctrl
+        "time 20 pointer 5 6\n"      // due at frame 3 (20 ms slept by then)
+        "frame 3 click left\n"
+        "frame 4 key up shift\n"
+        "frame 4 button down right\n"
+        "frame 4 wheel 2\n"
+        "frame 4 wheel 1\n"
+        "frame 5 button up right\n"
+        "frame 5 close\n");
+    IInput& in = *p->input;
+    struct State {
+        bool space, shift, ctrl;
+        int x, y;
+        uint32_t buttons;
+        int wheel;
+        bool close;
+    } expected[] = {
+        {false, false, false, 0, 0, 0, 0, false},
+        {true, true, false, 0, 0, 0, 0, false},
+        {false, true, true, 5, 6, kMouseLeft, 0, false},
+        {false, false, true, 5, 6, kMouseRight, 3, false},
+        {false, false, true, 5, 6, 0, 0, true},
+        {false, false, true, 5, 6, 0, 0, false},
+    };
+    for (size_t f = 0; f < std::size(expected); ++f) {
+        std::vector<WindowEvent> events;
+        in.PumpEvents(events);
+        const State& s = expected[f];
+        SCOPED_TRACE("frame " + std::to_string(f + 1));
+        EXPECT_EQ(in.KeyDown(32), s.space);
+        EXPECT_EQ(in.KeyDown(16), s.shift);
+        EXPECT_EQ(in.KeyDown(17), s.ctrl);
+        EXPECT_EQ(in.PointerX(), s.x);
+        EXPECT_EQ(in.PointerY(), s.y);
+        EXPECT_EQ(in.Buttons(), s.buttons);
+        EXPECT_EQ(in.TakeWheel(), s.wheel);
+        EXPECT_EQ(events == std::vector<WindowEvent>{WindowEvent::CloseRequested}, s.close);
+        EXPECT_EQ(events.empty(), !s.close);
+        p->clock->SleepMs(10);
+    }
+    EXPECT_TRUE(GetHeadlessDrivers(*p).input->Finished());
+}
+
+TEST(HeadlessInput, EventsDueTogetherKeepFileOrder) {
+    // The time event comes first in the file but is due with a later frame
+    // event; both apply in the same pump, in file order.
+    auto p = Make(
+        "time 0 pointer 1 1\n"
+        "frame 1 pointer 2 2\n"
+        "time 0 pointer 3 3\n");
+    std::vector<WindowEvent> events;
+    p->input->PumpEvents(events);
+    EXPECT_EQ(p->input->PointerX(), 3);
+}
+
+TEST(HeadlessInput, WindowStateFollowsScriptAndEngine) {
+    auto p = Make(
+        "frame 1 focus lost\n"
+        "frame 1 focus lost\n"
+        "frame 2 focus gained\n"
+        "frame 2 minimize\n"
+        "frame 3 restore\n");
+    IDisplay& d = *p->display;
+    IInput& in = *p->input;
+    std::vector<WindowEvent> events;
+    in.PumpEvents(events);
+    EXPECT_EQ(events, std::vector<WindowEvent>{WindowEvent::FocusLost});
+    EXPECT_FALSE(d.IsActive());
+    EXPECT_FALSE(in.HasFocus());
+    events.clear();
+    in.PumpEvents(events);
+    EXPECT_EQ(events, (std::vector<WindowEvent>{WindowEvent::FocusGained, WindowEvent::Minimized}));
+    EXPECT_TRUE(d.IsMinimized());
+    events.clear();
+    in.PumpEvents(events);
+    EXPECT_EQ(events, std::vector<WindowEvent>{WindowEvent::Restored});
+    // The engine minimizing the window is reported at the next pump.
+    d.Minimize();
+    EXPECT_TRUE(d.IsMinimized());
+    events.clear();
+    in.PumpEvents(events);
+    EXPECT_EQ(events, std::vector<WindowEvent>{WindowEvent::Minimized});
+    in.WarpPointer(7, 8);
+    EXPECT_EQ(in.PointerX(), 7);
+    EXPECT_EQ(in.PointerY(), 8);
+}
+
+TEST(HeadlessDisplay, PresentShowsOnlyThePresentedRectangle) {
+    auto p = Make("");
+    IDisplay& d = *p->display;
+    HeadlessDisplay& hd = *GetHeadlessDrivers(*p).display;
+    EXPECT_FALSE(d.Open(0, 10, false));
+    EXPECT_FALSE(d.Open(20000, 10, false));
+    ASSERT_TRUE(d.Open(4, 3, false));
+    FrameBuffer back = d.BackBuffer();
+    ASSERT_EQ(back.width, 4);
+    ASSERT_EQ(back.height, 3);
+    ASSERT_EQ(back.pitch, 16);
+    for (int i = 0; i < 12; ++i) back.pixels[i] = 0xFF000000u | static_cast<uint32_t>(i + 1);
+    d.Present(1, 1, 3, 2);
+    d.Present(-5, -5, -1, 10);  // clipped away, still a present
+    EXPECT_EQ(hd.PresentCount(), 2u);
+    FrameBuffer shown = hd.LastFrame();
+    ASSERT_EQ(shown.width, 4);
+    for (int i = 0; i < 12; ++i) {
+        const bool inside = i == 5 || i == 6;
+        EXPECT_EQ(shown.pixels[i], inside ? back.pixels[i] : 0u) << i;
+    }
+    d.Present(0, 0, 4, 3);
+    EXPECT_EQ(hd.LastFrame().pixels[11], 0xFF00000Cu);
+}
+
+TEST(HeadlessDisplay, RemembersWindowSettings) {
+    auto p = Make("");
+    IDisplay& d = *p->display;
+    EXPECT_EQ(d.Caption(), "MainWindow");
+    d.SetCaption("\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0");
+    EXPECT_EQ(d.Caption(), "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0");
+    EXPECT_FALSE(d.FullScreen());
+    EXPECT_TRUE(d.SetFullScreen(true));
+    EXPECT_TRUE(d.FullScreen());
+    EXPECT_EQ(d.DesktopMode().width, 1920);
+    EXPECT_EQ(d.DesktopMode().height, 1080);
+    EXPECT_TRUE(d.IsActive());
+    ASSERT_TRUE(d.Open(8, 8, true));
+    EXPECT_TRUE(d.FullScreen());
+    d.Close();
+    EXPECT_FALSE(d.IsOpen());
+    EXPECT_EQ(d.BackBuffer().pixels, nullptr);
+}
+
+DialogRequest YesNoCancel() {
+    DialogRequest r;
+    r.caption = "Confirm";
+    r.text = "Quit?\r\nReally?";
+    r.buttons = {"Yes(Y)", "No(N)", "Cancel(C)"};
+    r.accelerators = {U'Y', U'N', U'C'};
+    r.testOrder = {1, 0, 2};
+    return r;
+}
+
+TEST(HeadlessDialogs, AnswersComeFromTheScriptInOrder) {
+    std::ostringstream out;
+    auto p = Make(
+        "dialog 2\n"
+        "dialog 0\n"
+        "dialog type c\n"
+        "dialog type q\n"
+        "dialog 3\n",
+        &out);
+    IDialogs& dialogs = *p->dialogs;
+    EXPECT_EQ(dialogs.Show(YesNoCancel()), 1);
+    EXPECT_EQ(dialogs.Show(YesNoCancel()), -1);
+    EXPECT_EQ(dialogs.Show(YesNoCancel()), 2);
+    EXPECT_EQ(dialogs.Show(YesNoCancel()), 0);  // no button for q: the first
+    DialogRequest notice;
+    notice.caption = "Note";
+    notice.buttons = {"OK"};
+    EXPECT_EQ(dialogs.Show(notice), 0);  // "dialog 3" has no button here
+    EXPECT_EQ(dialogs.Show(YesNoCancel()), 0);  // script used up: the first
+    const std::string log = out.str();
+    EXPECT_NE(log.find("[dialog] Confirm\nQuit?\nReally?\n[buttons] 1:Yes(Y) 2:No(N) 3:Cancel(C)\n"
+                       "[answer] 2:No(N) (line 1)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[answer] 0:close (close box, line 2)"), std::string::npos) << log;
+    EXPECT_NE(log.find("[answer] 1:OK (no button 3, line 5)"), std::string::npos) << log;
+    EXPECT_NE(log.find("[answer] 1:Yes(Y) (default)"), std::string::npos) << log;
+}
+
+TEST(HeadlessPlatform, BadScriptFileFailsWithFileAndLine) {
+    const std::string path = ::testing::TempDir() + "vek_input_script_test.txt";
+    {
+        std::ofstream f(path);
+        f << "frame 1 close\nframe 2 key down nosuchkey\n";
+    }
+    HeadlessOptions options;
+    options.inputFile = path;
+    std::string error;
+    EXPECT_EQ(CreateHeadlessPlatform(options, &error), nullptr);
+    EXPECT_EQ(error, "input script " + path + " line 2: unknown key 'nosuchkey'");
+    std::remove(path.c_str());
+    EXPECT_EQ(CreateHeadlessPlatform(options, &error), nullptr);
+    EXPECT_EQ(error, "input script " + path + ": cannot be opened");
+}
+
+}  // namespace
+}  // namespace vek
