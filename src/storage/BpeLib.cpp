@@ -1,10 +1,10 @@
 // Byte-pair compression (see BpeLib.h).
 //
-// Expansion is on the path of every compressed pack entry, so it writes
-// through a raw pointer and remembers where each top-level code of a block was
-// first expanded: later occurrences are a memcpy instead of a walk of the pair
-// tree. Every step is bounded: the pair stack by the 256 codes (a deeper walk
-// means the table is cyclic) and the output by the declared size.
+// Expansion is on the path of every compressed pack entry, so it remembers
+// where each top-level code of a block was first expanded: later occurrences
+// are a copy instead of a walk of the pair tree. Every step is bounded: the
+// pair stack by the 256 codes (a deeper walk means the table is cyclic) and
+// the output by the declared size.
 #include "storage/BpeLib.h"
 
 #include <algorithm>
@@ -60,31 +60,65 @@ bool ReadPairTable(ByteReader& in, PairTable& t, std::string* error) {
     return true;
 }
 
+// Writes into `out`, which grows as output appears rather than trusting the
+// header up front: a damaged stream must not make us allocate 64 MB for
+// nothing. The hot loop keeps the write pointer in locals; byte stores could
+// alias the vector's own fields and force reloads otherwise.
 class Expander {
 public:
-    Expander(std::vector<uint8_t>& out, size_t size) : out_(out), size_(size) {
-        // Grow as output appears rather than trusting the header up front:
-        // a damaged stream must not make us allocate 64 MB for nothing.
-        out_.resize(std::min<size_t>(size_, 1 << 16));
+    Expander(std::vector<uint8_t>& out, size_t size, size_t inputSize) : out_(out), size_(size) {
+        out_.resize(std::min(size_, std::max<size_t>(1 << 16, inputSize * 4)));
     }
 
     bool Block(const PairTable& t, const uint8_t* packed, size_t n, std::string* error) {
-        memoLen_.fill(0);
+        size_t memoPos[256];
+        uint32_t memoLen[256] = {};
+        uint8_t stack[256];
+        uint8_t* d = out_.data();
+        size_t cap = out_.size();
+        size_t pos = pos_;
+        auto room = [&](size_t need) {
+            if (need <= cap - pos) return true;
+            if (!Grow(pos, need)) return false;
+            d = out_.data();
+            cap = out_.size();
+            return true;
+        };
         for (size_t i = 0; i < n; ++i) {
-            const uint8_t c = packed[i];
+            uint8_t c = packed[i];
             if (t.left[c] == c) {
-                if (!Put(c)) return Fail(error, "stream expands past its declared size");
+                if (pos == cap && !room(1)) return Overflow(error);
+                d[pos++] = c;
                 continue;
             }
-            if (memoLen_[c]) {
-                if (!Copy(memoPos_[c], memoLen_[c])) return Fail(error, "stream expands past its declared size");
+            if (const uint32_t len = memoLen[c]) {
+                if (!room(len)) return Overflow(error);
+                const uint8_t* from = d + memoPos[c];
+                for (uint32_t k = 0; k < len; ++k) d[pos + k] = from[k];
+                pos += len;
                 continue;
             }
-            const size_t start = pos_;
-            if (!Walk(t, c, error)) return false;
-            memoPos_[c] = start;
-            memoLen_[c] = pos_ - start;
+            // First use in this block: walk the pair tree with a stack of
+            // pending right halves. Deeper than 256 means a cycle.
+            const size_t start = pos;
+            const uint8_t top = c;
+            size_t sp = 0;
+            for (;;) {
+                if (t.left[c] == c) {
+                    if (pos == cap && !room(1)) return Overflow(error);
+                    d[pos++] = c;
+                    if (sp == 0) break;
+                    c = stack[--sp];
+                } else {
+                    if (sp == sizeof stack) return Fail(error, "pair table is cyclic");
+                    stack[sp++] = t.right[c];
+                    c = t.left[c];
+                }
+            }
+            memoPos[top] = start;
+            memoLen[top] = static_cast<uint32_t>(std::min<size_t>(pos - start, UINT32_MAX));
         }
+        pos_ = pos;
         return true;
     }
 
@@ -92,56 +126,33 @@ public:
     void Finish() { out_.resize(pos_); }
 
 private:
-    bool Walk(const PairTable& t, uint8_t c, std::string* error) {
-        uint8_t stack[256];
-        size_t sp = 0;
-        for (;;) {
-            if (t.left[c] == c) {
-                if (!Put(c)) return Fail(error, "stream expands past its declared size");
-                if (sp == 0) return true;
-                c = stack[--sp];
-            } else {
-                if (sp == sizeof stack) return Fail(error, "pair table is cyclic");
-                stack[sp++] = t.right[c];
-                c = t.left[c];
-            }
-        }
-    }
+    static bool Overflow(std::string* error) { return Fail(error, "stream expands past its declared size"); }
 
-    bool Reserve(size_t n) {
-        if (n > size_ - pos_) return false;
-        if (pos_ + n > out_.size()) out_.resize(std::min(size_, std::max(out_.size() * 2, pos_ + n)));
-        return true;
-    }
-    bool Put(uint8_t b) {
-        if (pos_ == out_.size() && !Reserve(1)) return false;
-        out_[pos_++] = b;
-        return true;
-    }
-    bool Copy(size_t from, size_t n) {
-        if (!Reserve(n)) return false;
-        std::memcpy(out_.data() + pos_, out_.data() + from, n);
-        pos_ += n;
+    bool Grow(size_t pos, size_t need) {
+        if (need > size_ - pos) return false;
+        out_.resize(std::min(size_, std::max(out_.size() * 2, pos + need)));
         return true;
     }
 
     std::vector<uint8_t>& out_;
     const size_t size_;
     size_t pos_ = 0;
-    std::array<size_t, 256> memoPos_{};
-    std::array<size_t, 256> memoLen_{};
 };
 
 // ---- compression ---------------------------------------------------------
 
 // One block, compressed in place: `buf` holds the input bytes and ends as the
-// packed bytes; `t` receives the pair table.
+// packed bytes; `t` receives the pair table. Each round counts every pair
+// exactly and replaces the most frequent one by an unused code; the pass that
+// replaces also clears the counts it used, so the table starts the next round
+// at zero without a pass of its own.
 void CompressBlock(std::vector<uint8_t>& buf, PairTable& t) {
     bool present[256] = {};
     for (uint8_t b : buf) present[b] = true;
     for (int i = 0; i < 256; ++i) t.left[i] = static_cast<uint8_t>(i), t.right[i] = 0;
 
     static thread_local std::vector<uint16_t> counts(65536);
+    auto pairAt = [&](size_t i) { return static_cast<uint16_t>(buf[i] << 8 | buf[i + 1]); };
     int code = 256;
     for (;;) {
         // Next code that is neither a byte of the block nor a pair yet.
@@ -149,23 +160,23 @@ void CompressBlock(std::vector<uint8_t>& buf, PairTable& t) {
             if (!present[code] && t.left[code] == code) break;
         if (code < 0 || buf.size() < 2) break;
 
-        // Exact pair counts, recounted each round; only touched slots are
-        // cleared again afterwards.
         uint16_t best = 0;
         uint16_t bestPair = 0;
         for (size_t i = 0; i + 1 < buf.size(); ++i) {
-            const uint16_t pair = static_cast<uint16_t>(buf[i] << 8 | buf[i + 1]);
+            const uint16_t pair = pairAt(i);
             const uint16_t n = ++counts[pair];
             if (n > best) best = n, bestPair = pair;
         }
-        for (size_t i = 0; i + 1 < buf.size(); ++i) counts[static_cast<uint16_t>(buf[i] << 8 | buf[i + 1])] = 0;
-        if (best < kMinPairCount) break;
 
         const uint8_t l = static_cast<uint8_t>(bestPair >> 8);
         const uint8_t r = static_cast<uint8_t>(bestPair & 0xFF);
+        const bool replace = best >= kMinPairCount;
+        const size_t n = buf.size();
         size_t w = 0;
-        for (size_t i = 0; i < buf.size(); ++i) {
-            if (i + 1 < buf.size() && buf[i] == l && buf[i + 1] == r) {
+        for (size_t i = 0; i < n; ++i) {
+            if (i + 1 < n) counts[pairAt(i)] = 0;
+            if (replace && i + 1 < n && buf[i] == l && buf[i + 1] == r) {
+                if (i + 2 < n) counts[pairAt(i + 1)] = 0;
                 buf[w++] = static_cast<uint8_t>(code);
                 ++i;
             } else {
@@ -173,6 +184,7 @@ void CompressBlock(std::vector<uint8_t>& buf, PairTable& t) {
             }
         }
         buf.resize(w);
+        if (!replace) break;
         t.left[code] = l;
         t.right[code] = r;
         present[code] = true;
@@ -246,7 +258,7 @@ bool BpeExpand(std::span<const uint8_t> stream, std::vector<uint8_t>& out, std::
     if (size > kBpeMaxSize) return Fail(error, "compressed stream claims more than 64 MB");
     const bool shortLengths = flags & 1;
 
-    Expander x(out, size);
+    Expander x(out, size, stream.size());
     PairTable t;
     while (!in.AtEnd()) {
         if (!ReadPairTable(in, t, error)) return false;

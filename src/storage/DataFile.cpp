@@ -70,7 +70,9 @@ std::unique_ptr<TMemoryStream> ReadFromSlot(THashFilePack& slot, int k, const st
         return nullptr;
     }
     auto stream = std::make_unique<TMemoryStream>(std::move(bytes));
-    if (s.fileCache && stream->Size() <= kFileCacheMaxFile) {
+    // A file larger than the whole budget would only be copied to be dropped
+    // again at once (taking every other idle entry with it).
+    if (s.fileCache && stream->Size() <= kFileCacheMaxFile && stream->Size() <= s.fileCache->Capacity()) {
         auto cached = s.fileCache->GetStream(*stream, p);
         s.fileCache->Release(cached);
         stream->Seek(0);

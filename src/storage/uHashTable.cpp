@@ -3,6 +3,8 @@
 // each against the bytes it has before using it.
 #include "storage/uHashTable.h"
 
+#include <algorithm>
+
 #include "base/ByteStream.h"
 #include "base/Names.h"
 #include "base/ShiftJis.h"
@@ -38,34 +40,34 @@ uint32_t SecondaryNameHash(std::string_view folded) {
 
 // ---- TStringCache --------------------------------------------------------
 
+int TStringCache::SlotOf(std::string_view key, uint32_t hash) const {
+    for (size_t i = 0; i < hashes_.size(); ++i)
+        if (hashes_[i] == hash && used_[i] && keys_[i] == key) return static_cast<int>(i);
+    return -1;
+}
+
 bool TStringCache::Find(std::string_view key, uint32_t hash, uint64_t& location) const {
-    for (const Slot& s : slots_) {
-        if (s.used && s.hash == hash && s.key == key) {
-            location = s.location;
-            return true;
-        }
-    }
-    return false;
+    const int i = SlotOf(key, hash);
+    if (i < 0) return false;
+    location = locations_[static_cast<size_t>(i)];
+    return true;
 }
 
 void TStringCache::Insert(std::string_view key, uint32_t hash, uint64_t location) {
-    if (slots_.empty()) return;
-    for (Slot& s : slots_) {
-        if (s.used && s.hash == hash && s.key == key) {
-            s.location = location;
-            return;
-        }
+    if (hashes_.empty()) return;
+    int i = SlotOf(key, hash);
+    if (i < 0) {
+        i = static_cast<int>(next_);
+        next_ = (next_ + 1) % hashes_.size();
+        keys_[static_cast<size_t>(i)].assign(key);
+        hashes_[static_cast<size_t>(i)] = hash;
+        used_[static_cast<size_t>(i)] = 1;
     }
-    Slot& s = slots_[next_];
-    next_ = (next_ + 1) % slots_.size();
-    s.location = location;
-    s.key.assign(key);
-    s.hash = hash;
-    s.used = true;
+    locations_[static_cast<size_t>(i)] = location;
 }
 
 void TStringCache::Clear() {
-    for (Slot& s : slots_) s = Slot{};
+    std::fill(used_.begin(), used_.end(), 0);
     next_ = 0;
 }
 
@@ -75,9 +77,29 @@ THashTable::THashTable(uint32_t buckets) : buckets_(buckets ? buckets : 1) {}
 
 void THashTable::Clear() {
     for (auto& b : buckets_) b.clear();
+    names_.clear();
     store_.clear();
     count_ = 0;
     cache_.Clear();
+}
+
+THashTable::Entry* THashTable::FindEntry(std::string_view folded, uint32_t hash) {
+    const uint32_t secondary = SecondaryNameHash(folded);
+    for (Entry& e : buckets_[hash % buckets_.size()]) {
+        if ((e.secondary == secondary || e.secondary == kAnySecondary) && NameOf(e) == folded) return &e;
+    }
+    return nullptr;
+}
+
+void THashTable::AddEntry(std::string_view storedName, uint32_t bucket, uint32_t secondary, uint64_t offset) {
+    Entry e;
+    e.secondary = secondary;
+    e.nameStart = static_cast<uint32_t>(names_.size());
+    e.nameLength = static_cast<uint32_t>(storedName.size());
+    e.offset = offset;
+    names_.append(storedName);
+    buckets_[bucket].push_back(e);
+    ++count_;
 }
 
 bool THashTable::Find(std::string_view name, uint64_t& location) {
@@ -87,15 +109,11 @@ bool THashTable::Find(std::string_view name, uint64_t& location) {
 
 bool THashTable::FindFolded(std::string_view folded, uint32_t hash, uint64_t& location) {
     if (cache_.Find(folded, hash, location)) return true;
-    const uint32_t secondary = SecondaryNameHash(folded);
-    for (const Entry& e : buckets_[hash % buckets_.size()]) {
-        if ((e.secondary == secondary || e.secondary == kAnySecondary) && e.name == folded) {
-            location = e.offset;
-            cache_.Insert(folded, hash, location);
-            return true;
-        }
-    }
-    return false;
+    const Entry* e = FindEntry(folded, hash);
+    if (!e) return false;
+    location = e->offset;
+    cache_.Insert(folded, hash, location);
+    return true;
 }
 
 std::span<const uint8_t> THashTable::Value(uint64_t location, size_t size) const {
@@ -106,12 +124,8 @@ std::span<const uint8_t> THashTable::Value(uint64_t location, size_t size) const
 uint64_t THashTable::Add(std::string_view name, std::span<const uint8_t> value) {
     const uint64_t location = store_.size();
     store_.insert(store_.end(), value.begin(), value.end());
-    Entry e;
-    e.name = FoldCase(name);
-    e.offset = location;
-    e.secondary = SecondaryNameHash(e.name);
-    buckets_[NameHash(e.name) % buckets_.size()].push_back(std::move(e));
-    ++count_;
+    const std::string folded = FoldCase(name);
+    AddEntry(folded, static_cast<uint32_t>(NameHash(folded) % buckets_.size()), SecondaryNameHash(folded), location);
     return location;
 }
 
@@ -124,22 +138,16 @@ bool THashTable::SetValue(uint64_t location, std::span<const uint8_t> value) {
 void THashTable::Put(std::string_view name, std::span<const uint8_t> value) {
     const std::string folded = FoldCase(name);
     const uint32_t hash = NameHash(folded);
-    uint64_t location;
-    if (!FindFolded(folded, hash, location)) {
+    Entry* e = FindEntry(folded, hash);
+    if (!e) {
         Add(folded, value);
         return;
     }
-    if (SetValue(location, value)) return;
-    const uint64_t fresh = store_.size();
+    if (SetValue(e->offset, value)) return;
+    // A damaged entry pointing past the store gets the value appended.
+    e->offset = store_.size();
     store_.insert(store_.end(), value.begin(), value.end());
-    const uint32_t secondary = SecondaryNameHash(folded);
-    for (Entry& e : buckets_[hash % buckets_.size()]) {
-        if ((e.secondary == secondary || e.secondary == kAnySecondary) && e.name == folded) {
-            e.offset = fresh;
-            break;
-        }
-    }
-    cache_.Insert(folded, hash, fresh);
+    cache_.Insert(folded, hash, e->offset);
 }
 
 // ---- THashTable: stored form ---------------------------------------------
@@ -179,16 +187,17 @@ bool THashTable::Parse(std::span<const uint8_t> data, size_t& used, std::string*
     if (!BpeExpand(block, plain, &why)) return Fail(error, "hash table data: " + why);
 
     ByteReader in(plain);
-    for (auto& bucket : buckets_) {
+    names_.reserve(plain.size());
+    for (uint32_t b = 0; b < buckets_.size() && in.Ok(); ++b) {
         const uint16_t n = in.U16();
+        buckets_[b].reserve(n);
         for (uint16_t i = 0; i < n && in.Ok(); ++i) {
-            Entry e;
-            e.name = in.CountedString();
-            e.offset = in.U64();
-            e.secondary = v13 ? in.U32() : SecondaryNameHash(e.name);
-            if (in.Ok()) bucket.push_back(std::move(e)), ++count_;
+            auto nameBytes = in.View(in.U16());
+            const std::string_view name(reinterpret_cast<const char*>(nameBytes.data()), nameBytes.size());
+            const uint64_t offset = in.U64();
+            const uint32_t secondary = v13 ? in.U32() : SecondaryNameHash(name);
+            if (in.Ok()) AddEntry(name, b, secondary, offset);
         }
-        if (in.Failed()) break;
     }
     if (in.Failed()) {
         Clear();
@@ -208,7 +217,7 @@ std::vector<uint8_t> THashTable::Save() const {
     for (const auto& bucket : buckets_) {
         body.U16(static_cast<uint16_t>(bucket.size()));
         for (const Entry& e : bucket) {
-            body.CountedString(e.name);
+            body.CountedString(NameOf(e));
             body.U64(e.offset);
             body.U32(e.secondary);
         }

@@ -28,7 +28,7 @@ uint32_t SecondaryNameHash(std::string_view folded);
 
 class TStringCache {
 public:
-    explicit TStringCache(size_t slots = 32) : slots_(slots) {}
+    explicit TStringCache(size_t slots = 32) : hashes_(slots), keys_(slots), locations_(slots), used_(slots) {}
 
     bool Find(std::string_view key, uint32_t hash, uint64_t& location) const;
     // Overwrites the slot holding the same key, else the next slot in turn.
@@ -36,13 +36,13 @@ public:
     void Clear();
 
 private:
-    struct Slot {
-        uint64_t location = 0;
-        std::string key;
-        uint32_t hash = 0;
-        bool used = false;
-    };
-    std::vector<Slot> slots_;
+    int SlotOf(std::string_view key, uint32_t hash) const;
+
+    // Kept apart so that a scan reads the hashes alone.
+    std::vector<uint32_t> hashes_;
+    std::vector<std::string> keys_;
+    std::vector<uint64_t> locations_;
+    std::vector<uint8_t> used_;
     size_t next_ = 0;
 };
 
@@ -51,10 +51,13 @@ public:
     // Secondary hash of an entry that matches any name.
     static constexpr uint32_t kAnySecondary = 0xFFFFFFFFu;
 
+    // Names live in one pool rather than one allocation each: a pack index
+    // holds tens of thousands, and opening sixteen packs must stay quick.
     struct Entry {
-        std::string name;     // folded, as stored
-        uint64_t offset = 0;  // of the value in the store
         uint32_t secondary = 0;
+        uint32_t nameStart = 0;   // in the name pool
+        uint32_t nameLength = 0;
+        uint64_t offset = 0;      // of the value in the store
     };
 
     explicit THashTable(uint32_t buckets);
@@ -62,6 +65,8 @@ public:
     uint32_t BucketCount() const { return static_cast<uint32_t>(buckets_.size()); }
     size_t Count() const { return count_; }
     const std::vector<Entry>& Bucket(uint32_t i) const { return buckets_[i]; }
+    // The name of an entry: folded, as stored.
+    std::string_view NameOf(const Entry& e) const { return std::string_view(names_).substr(e.nameStart, e.nameLength); }
     const std::vector<uint8_t>& Store() const { return store_; }
 
     void Clear();
@@ -97,8 +102,11 @@ public:
 
 private:
     bool Parse(std::span<const uint8_t> data, size_t& used, std::string* error);
+    Entry* FindEntry(std::string_view folded, uint32_t hash);
+    void AddEntry(std::string_view storedName, uint32_t bucket, uint32_t secondary, uint64_t offset);
 
     std::vector<std::vector<Entry>> buckets_;
+    std::string names_;
     std::vector<uint8_t> store_;
     size_t count_ = 0;
     TStringCache cache_{32};

@@ -120,17 +120,18 @@ namespace {
 int VerifyIndex(TFilePack& pack, THashTable& index, const std::string& what) {
     int problems = 0;
     for (uint32_t b = 0; b < index.BucketCount(); ++b) {
-        for (const THashTable::Entry& e : index.Bucket(b)) {
-            auto v = index.Value(e.offset, 2);
+        for (const THashTable::Entry& entry : index.Bucket(b)) {
+            const std::string e(index.NameOf(entry));
+            auto v = index.Value(entry.offset, 2);
             const int k = v.empty() ? -1 : v[0] | (v[1] << 8);
             if (k < 0 || static_cast<size_t>(k) >= pack.Count()) {
-                Error(what + ": " + Printable(e.name) + " points at no entry");
+                Error(what + ": " + Printable(e) + " points at no entry");
                 ++problems;
-            } else if (FoldCase(pack.Name(static_cast<size_t>(k))) != e.name) {
-                Error(what + ": " + Printable(e.name) + " points at " + Printable(pack.Name(static_cast<size_t>(k))));
+            } else if (FoldCase(pack.Name(static_cast<size_t>(k))) != e) {
+                Error(what + ": " + Printable(e) + " points at " + Printable(pack.Name(static_cast<size_t>(k))));
                 ++problems;
-            } else if (NameHash(e.name) % index.BucketCount() != b) {
-                Error(what + ": " + Printable(e.name) + " sits in the wrong bucket and cannot be found");
+            } else if (NameHash(e) % index.BucketCount() != b) {
+                Error(what + ": " + Printable(e) + " sits in the wrong bucket and cannot be found");
                 ++problems;
             }
         }
