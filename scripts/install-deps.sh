@@ -6,6 +6,7 @@ set -e
 
 PACKAGES="cmake ninja-build g++ pkg-config ccache clang libclang-rt-dev
 libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libpcre2-dev libimgui-dev
+libfontconfig-dev fonts-ipafont-gothic
 libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev"
 
 missing=""

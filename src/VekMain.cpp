@@ -16,10 +16,7 @@
 #include "host/Unit1.h"
 #include "platform/InstanceLock.h"
 #include "platform/headless/HeadlessPlatform.h"
-#if __has_include("platform/sdl/SdlPlatform.h")
 #include "platform/sdl/SdlPlatform.h"
-#define VEK_HAVE_SDL 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -83,16 +80,11 @@ int main(int argc, char** argv) {
         vek::HeadlessOptions options;
         options.inputFile = cl->inputFile;
         platform = vek::CreateHeadlessPlatform(options, &error);
+    } else if (!vek::SdlDisplayAvailable()) {
+        std::fprintf(stderr, "vek: no display available; run with --headless to play without a window\n");
+        return 1;
     } else {
-#ifdef VEK_HAVE_SDL
-        if (!vek::SdlDisplayAvailable()) {
-            std::fprintf(stderr, "vek: no display available; run with --headless to play without a window\n");
-            return 1;
-        }
         platform = vek::CreateSdlPlatform(&error);
-#else
-        error = "this build has no window driver; run with --headless";
-#endif
     }
     if (!platform) {
         std::fprintf(stderr, "vek: %s\n", error.c_str());

@@ -31,7 +31,13 @@ void SetFoldCaseMultiByte(bool on) { g_multiByte = on; }
 bool FoldCaseMultiByte() { return g_multiByte; }
 
 std::string FoldCase(std::string_view name) {
-    std::string out(name);
+    std::string out;
+    FoldCaseInto(name, out);
+    return out;
+}
+
+void FoldCaseInto(std::string_view name, std::string& out) {
+    out.assign(name);
     const bool wide = g_multiByte;
     for (size_t i = 0; i < out.size();) {
         if (IsLeadByte(out[i]) && i + 1 < out.size()) {
@@ -47,7 +53,6 @@ std::string FoldCase(std::string_view name) {
             ++i;
         }
     }
-    return out;
 }
 
 uint32_t NameHash(std::string_view name) {

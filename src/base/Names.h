@@ -15,6 +15,8 @@ namespace vek {
 // the result does not depend on the locale of the machine, so a name folds the
 // same everywhere (and in the pack tool).
 std::string FoldCase(std::string_view name);
+// The same folding into a caller's buffer, so hot lookups reuse its capacity.
+void FoldCaseInto(std::string_view name, std::string& out);
 void SetFoldCaseMultiByte(bool on);
 bool FoldCaseMultiByte();
 

@@ -85,8 +85,9 @@ bool FrameCapture::Configure(const std::string& folder, uint32_t every, const st
     folder_.clear();
     every_ = every;
     at_.clear();
-    size_t start = 0;
-    while (start <= atList.size() && !atList.empty()) {
+    // Numbers separated by commas; an empty piece ("1,,2", "3,") is an error
+    // rather than a silent frame 0.
+    for (size_t start = 0; !atList.empty() && start <= atList.size();) {
         size_t end = atList.find(',', start);
         if (end == std::string::npos) end = atList.size();
         const char* first = atList.data() + start;

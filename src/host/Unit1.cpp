@@ -14,7 +14,9 @@
 #include "host/MessageTable.h"
 #include "host/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
+#include "script/BRegExpLib.h"
 #include "script/RegexService.h"
+#include "script/ScriptReplaceLib.h"
 #include "script/VekScriptLib.h"
 #include "storage/DataFile.h"
 
@@ -98,6 +100,13 @@ bool TForm1::StartUp() {
 
     if (settings.ScreenWidth < 0 || settings.ScreenWidth > 4096) settings.ScreenWidth = 800;
     if (settings.ScreenHeight < 0 || settings.ScreenHeight > 4096) settings.ScreenHeight = 600;
+    // The sound decoder and the regular-expression library are built in; the
+    // line-replacement library is optional and its absence is silent.
+    regex_ = std::make_unique<TBRegExp>();
+    auto replacer = std::make_unique<TScriptReplaceDLL>();
+    replacer->Load("DLL\\SCRREP.dll");
+    lineReplacer_ = std::move(replacer);
+
     if (!platform_.display->Open(settings.ScreenWidth, settings.ScreenHeight, false)) return FailKey("DirectDrawERROR");
     platform_.display->SetCaption(SjisToUtf8(settings.GameTitle));
     platform_.clock->SleepMs(100);

@@ -40,21 +40,28 @@ bool NextUtf8Char(std::string_view text, size_t* pos, char32_t* out) {
     if (i >= text.size()) return false;
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
-    int extra = 0;
-    char32_t c = 0;
-    char32_t min = 0;
     if (b0 < 0x80) {
         *out = b0;
         *pos = i + 1;
         return true;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        extra = 1, c = b0 & 0x1F, min = 0x80;
+    }
+    // Lead byte: how many continuation bytes follow, its payload bits, and
+    // the smallest code point that needs this length (shorter is overlong).
+    int extra = -1;
+    char32_t c = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+        min = 0x80;
     } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2, c = b0 & 0x0F, min = 0x800;
+        extra = 2;
+        c = b0 & 0x0F;
+        min = 0x800;
     } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3, c = b0 & 0x07, min = 0x10000;
-    } else {
-        extra = -1;
+        extra = 3;
+        c = b0 & 0x07;
+        min = 0x10000;
     }
     // The continuation bytes must all be inside the text.
     bool ok = extra > 0 && static_cast<size_t>(extra) < text.size() - i;

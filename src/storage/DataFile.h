@@ -5,6 +5,7 @@
 // is set up also as a loose file. Names use '\' and any letter case.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +15,14 @@
 
 namespace vek {
 
-// The normalised name when the file exists, else empty.
+class TFileMemoryCache;
+
+inline constexpr int kPackSlots = 16;
+// Files up to this size are kept in the file memory cache after a pack read.
+inline constexpr size_t kFileCacheMaxFile = 0x200000;
+
+// The normalised name when the file exists, else empty. A loose script file
+// (".s") never resolves and hides a packed one of the same name.
 std::string ResolveDataFile(std::string_view name);
 
 // The file's bytes in a stream owned by the caller, positioned at 0; nullptr
@@ -22,11 +30,15 @@ std::string ResolveDataFile(std::string_view name);
 std::unique_ptr<TMemoryStream> OpenDataFile(std::string_view name);
 
 // Opens data0.pack ... data15.pack (with their .hash indexes) in `folder`
-// (the engine passes "GameData\\"). False when none opens or one is damaged.
+// (the engine passes "GameData\\"). False when none opens or one is damaged;
+// LastDataFileError() then says which and why.
 bool OpenPacks(std::string_view folder);
 // Frees all slots, forgets the pack folder and frees the file memory cache.
 void ClosePacks();
 bool SlotInUse(int slot);
+// Host path of the folder the packs were found in ("" when none are open);
+// the movie player looks for loose movies in its movie\ subfolder.
+const std::string& PackFolder();
 
 // After setup only packs and pseudo-files are read; loose files are read only
 // before the engine is set up. The engine calls this at the end of setup.
@@ -39,8 +51,19 @@ using OpenHook = std::function<std::unique_ptr<TMemoryStream>(const std::string&
 void SetHooks(ExistsHook exists, OpenHook open);
 
 // Checksum checking of pack entries (the setting CRCCheck), and the handler
-// called with the entry name when a checksum does not match.
+// called with the entry name when a checksum does not match. The handler is
+// expected to end the program (the host's fatal dialog); without one the
+// layer says so on stderr and exits with status 1.
 void SetChecksumCheck(bool on);
 void SetChecksumFailureHandler(std::function<void(const std::string& entryName)> handler);
+
+// The file memory cache: its budget in bytes (0 until the settings are
+// applied), and dropping every entry nobody uses.
+void SetFileCacheCapacity(uint64_t bytes);
+void FlushFileCache();
+TFileMemoryCache* FileMemoryCache();
+
+// Why the last OpenPacks or pack read failed.
+const std::string& LastDataFileError();
 
 }  // namespace vek

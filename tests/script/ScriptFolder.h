@@ -1,15 +1,20 @@
 // A throw-away game folder for script tests: a temporary directory made the
 // current directory (game paths are relative to it), with the error log
-// pointed inside it and emptied. Everything is undone on destruction.
+// pointed inside it and emptied. Files are written into GameData\data0.pack,
+// as a game keeps them (a loose script file never resolves), and the pack is
+// opened. Everything is undone on destruction.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "host/ErrorLog.h"
+#include "storage/DataFile.h"
+#include "storage/PackWriter.h"
 
 namespace vek {
 
@@ -22,8 +27,10 @@ public:
         std::filesystem::current_path(dir_);
         SetErrorLogPath(dir_ + "/ERRORLOG.txt");
         ClearErrors();
+        ClosePacks();
     }
     ~ScriptFolder() {
+        ClosePacks();
         ClearErrors();
         SetErrorLogPath("ERRORLOG.txt");
         std::filesystem::current_path(oldDir_);
@@ -33,18 +40,23 @@ public:
     ScriptFolder(const ScriptFolder&) = delete;
     ScriptFolder& operator=(const ScriptFolder&) = delete;
 
-    // Writes a file under a game path ('\' separated), making its folders.
-    void Write(std::string gamePath, const std::string& bytes) const {
-        for (char& c : gamePath)
-            if (c == '\\') c = '/';
-        std::filesystem::path p = std::filesystem::path(dir_) / gamePath;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
+    // Puts a file under a game path ('\\' separated) into the pack, which is
+    // built again and reopened.
+    void Write(const std::string& gamePath, const std::string& bytes) {
+        files_[gamePath] = bytes;
+        std::filesystem::create_directories(std::filesystem::path(dir_) / "GameData");
+        TFilePackWriter w;
+        w.Begin(dir_ + "/GameData/data0.pack", TFilePackOptions{});
+        for (const auto& [name, data] : files_)
+            w.Add(name, std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+        w.Finish();
+        OpenPacks("GameData\\");
     }
 
 private:
     std::filesystem::path oldDir_;
     std::string dir_;
+    std::map<std::string, std::string> files_;
 };
 
 }  // namespace vek

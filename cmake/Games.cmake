@@ -1,0 +1,68 @@
+# Games the build packs: the demo and every end-to-end test game.
+#
+# A game's source folder holds data/ (the game's data tree, which vekpack
+# packs into GameData/data0.pack with its .hash index) and any other
+# top-level folders (DLL/, SaveData/ ...), which are copied beside it. A
+# change to any file under the source packs or copies again; adding or
+# removing a file does too, through the file lists kept below.
+
+if(NOT TARGET vekpack)
+  return()
+endif()
+
+set(VEK_GAME_STAMPS ${CMAKE_BINARY_DIR}/game-stamps)
+
+# Writes the list of files to a stamp that changes only when the list does,
+# so that a removed file also triggers the work that depends on the list.
+function(_vek_file_list out stamp)
+  list(JOIN ARGN "\n" _text)
+  file(CONFIGURE OUTPUT ${stamp} CONTENT "${_text}\n" @ONLY)
+  set(${out} ${stamp} PARENT_SCOPE)
+endfunction()
+
+function(vek_pack_game name src_dir out_dir)
+  file(GLOB_RECURSE _data CONFIGURE_DEPENDS "${src_dir}/data/*")
+  _vek_file_list(_data_list ${VEK_GAME_STAMPS}/${name}-data.list ${_data})
+  set(_pack "${out_dir}/GameData/data0.pack")
+  add_custom_command(
+    OUTPUT "${_pack}" "${out_dir}/GameData/data0.hash"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}/GameData"
+    COMMAND vekpack build "${_pack}" "${src_dir}/data" --quiet
+    DEPENDS vekpack ${_data} ${_data_list}
+    COMMENT "Packing ${name}"
+    VERBATIM)
+  set(_outputs "${_pack}")
+
+  file(GLOB _children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${src_dir}/*")
+  foreach(_child ${_children})
+    get_filename_component(_folder ${_child} NAME)
+    if(NOT IS_DIRECTORY ${_child} OR _folder STREQUAL "data")
+      continue()
+    endif()
+    file(GLOB_RECURSE _files CONFIGURE_DEPENDS "${_child}/*")
+    _vek_file_list(_list ${VEK_GAME_STAMPS}/${name}-${_folder}.list ${_files})
+    set(_stamp ${VEK_GAME_STAMPS}/${name}-${_folder}.copied)
+    add_custom_command(
+      OUTPUT ${_stamp}
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${_child}" "${out_dir}/${_folder}"
+      COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+      DEPENDS ${_files} ${_list}
+      COMMENT "Copying ${name}/${_folder}"
+      VERBATIM)
+    list(APPEND _outputs ${_stamp})
+  endforeach()
+
+  add_custom_target(game_${name} ALL DEPENDS ${_outputs})
+endfunction()
+
+if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/games/demo)
+  vek_pack_game(demo ${CMAKE_SOURCE_DIR}/games/demo ${CMAKE_BINARY_DIR}/games/demo)
+endif()
+
+file(GLOB _vek_test_games LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/games/*)
+foreach(_game ${_vek_test_games})
+  if(IS_DIRECTORY ${_game})
+    get_filename_component(_name ${_game} NAME)
+    vek_pack_game(test_${_name} ${_game} ${CMAKE_BINARY_DIR}/tests/games/${_name})
+  endif()
+endforeach()

@@ -1,0 +1,35 @@
+// TLabelLog (see TLabelLog.h).
+#include "host/TLabelLog.h"
+
+namespace vek {
+namespace {
+
+void PutI32(uint8_t* out, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+}  // namespace
+
+bool TLabelLog::Record(std::string_view key, int32_t value, bool force) {
+    if (key.empty()) return false;
+    if (!force && Value(key) >= value) return false;
+    uint8_t bytes[4];
+    PutI32(bytes, value);
+    table_.Put(key, bytes);
+    return true;
+}
+
+int32_t TLabelLog::Value(std::string_view key) {
+    uint64_t location;
+    if (!table_.Find(key, location)) return kMissing;
+    auto v = table_.Value(location, 4);
+    if (v.empty()) return kMissing;
+    return static_cast<int32_t>(v[0] | (v[1] << 8) | (v[2] << 16) | (static_cast<uint32_t>(v[3]) << 24));
+}
+
+bool TLabelLog::LoadFromStream(TMemoryStream& stream, std::string* error) {
+    return table_.LoadFromStream(stream, error);
+}
+
+}  // namespace vek

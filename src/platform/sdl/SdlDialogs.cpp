@@ -1,0 +1,165 @@
+// Windowed dialogs (see SdlDialogs.h).
+#include "platform/sdl/SdlDialogs.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/DialogText.h"
+
+namespace vek {
+namespace {
+
+constexpr int kPending = -2;
+constexpr float kMinButtonWidth = 96.0f;
+constexpr float kMinDialogWidth = 280.0f;
+constexpr float kMinWrapWidth = 360.0f;
+constexpr float kWindowMargin = 8.0f;
+
+// Answers from the keyboard and the window while the dialog is up.
+int AnswerFromEvent(const SDL_Event& e, const DialogRequest& request) {
+    switch (e.type) {
+        case SDL_QUIT: return -1;
+        case SDL_WINDOWEVENT: return e.window.event == SDL_WINDOWEVENT_CLOSE ? -1 : kPending;
+        case SDL_KEYDOWN: return e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat ? -1 : kPending;
+        case SDL_TEXTINPUT: {
+            const std::string_view text = e.text.text;
+            size_t pos = 0;
+            char32_t c = 0;
+            while (NextUtf8Char(text, &pos, &c)) {
+                const int button = ButtonForTypedChar(request, c);
+                if (button >= 0) return button;
+            }
+            return kPending;
+        }
+        default: return kPending;
+    }
+}
+
+// Button widths: a common minimum where the row fits the window, else
+// just the captions.
+std::vector<float> ButtonWidths(const DialogRequest& request, float room) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    std::vector<float> natural, widths;
+    float total = 0;
+    for (const std::string& label : request.buttons) {
+        const float w = ImGui::CalcTextSize(label.c_str()).x + 2 * style.FramePadding.x;
+        natural.push_back(w);
+        widths.push_back(std::max(w, kMinButtonWidth));
+        total += widths.back();
+    }
+    total += style.ItemSpacing.x * static_cast<float>(std::max<size_t>(widths.size(), 1) - 1);
+    return total <= room ? widths : natural;
+}
+
+// One frame of the dialog window; sets *answer on a click or the close box.
+// The dialog sits over the middle of the game picture and may use the whole
+// window, so a small game still shows every button.
+void DrawDialog(const DialogRequest& request, const std::string& body, const Letterbox& picture, int* answer) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 window = ImGui::GetIO().DisplaySize;
+    const float maxWidth = std::max(160.0f, window.x - 2 * kWindowMargin);
+    const float room = maxWidth - 2 * style.WindowPadding.x;
+    const float wrap = std::min(room, std::max(kMinWrapWidth, picture.width * 0.8f));
+    const ImVec2 centre(picture.x + picture.width * 0.5f, picture.y + picture.height * 0.5f);
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(kMinDialogWidth, maxWidth), 0),
+                                        ImVec2(maxWidth, std::max(120.0f, window.y - 2 * kWindowMargin)));
+    bool open = true;
+    const std::string title = request.caption + "###vekdialog";
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::Begin(title.c_str(), &open, flags);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+    ImGui::TextUnformatted(body.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::Spacing();
+    ImGui::Spacing();
+
+    const std::vector<float> widths = ButtonWidths(request, room);
+    float total = style.ItemSpacing.x * static_cast<float>(std::max<size_t>(widths.size(), 1) - 1);
+    for (float w : widths) total += w;
+    const float avail = ImGui::GetContentRegionAvail().x;
+    if (avail > total) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - total) * 0.5f);
+    for (size_t i = 0; i < request.buttons.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const std::string id = request.buttons[i] + "##button" + std::to_string(i);
+        if (ImGui::Button(id.c_str(), ImVec2(widths[i], 0))) *answer = static_cast<int>(i);
+    }
+    ImGui::End();
+    if (!open) *answer = -1;
+}
+
+}  // namespace
+
+SdlDialogs::SdlDialogs(std::shared_ptr<SdlVideo> video, SdlDisplay* display, SdlInput* input)
+    : video_(std::move(video)), display_(display), input_(input), imgui_(display) {
+    // ImGui's textures belong to the renderer; they go before it does.
+    display_->SetBeforeClose([this] { imgui_.Stop(); });
+}
+
+SdlDialogs::~SdlDialogs() {
+    display_->SetBeforeClose(nullptr);
+    imgui_.Stop();
+}
+
+int SdlDialogs::Show(const DialogRequest& request) {
+    if (display_->IsOpen() && imgui_.Start()) return ShowInWindow(request);
+    return ShowMessageBox(request);
+}
+
+int SdlDialogs::ShowInWindow(const DialogRequest& request) {
+    const std::string body = DialogBodyText(request.text);
+    imgui_.EnsureGlyphs(request.caption);
+    imgui_.EnsureGlyphs(body);
+    for (const std::string& b : request.buttons) imgui_.EnsureGlyphs(b);
+
+    const bool textInputWasOn = SDL_IsTextInputActive();
+    SDL_StartTextInput();
+    int answer = kPending;
+    bool done = false;
+    auto onEvent = [&](const SDL_Event& e) {
+        const int a = AnswerFromEvent(e, request);
+        if (a != kPending) answer = a;
+        else if (e.type == SDL_WINDOWEVENT) input_->QueueWindowEvent(e);
+        done = answer != kPending;
+    };
+    auto frame = [&] {
+        DrawDialog(request, body, display_->OutputGeometry(), &answer);
+        done = answer != kPending;
+    };
+    imgui_.RunModal(onEvent, frame, &done);
+    if (!textInputWasOn) SDL_StopTextInput();
+    // The keys and buttons that answered were released (or not) inside the
+    // dialog's loop; the game reads the state as it is now.
+    input_->Resync();
+    display_->Redraw();
+    return answer;
+}
+
+int SdlDialogs::ShowMessageBox(const DialogRequest& request) {
+    const std::string body = DialogBodyText(request.text);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < request.buttons.size(); ++i)
+        buttons.push_back({0, static_cast<int>(i), request.buttons[i].c_str()});
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.window = display_->Window();
+    data.title = request.caption.c_str();
+    data.message = body.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        // Nowhere to show it: the terminal still gets the text, and the
+        // first button answers, as a headless run would.
+        std::fprintf(stderr, "%s\n%s\n", request.caption.c_str(), body.c_str());
+        return request.buttons.empty() ? -1 : 0;
+    }
+    return chosen >= 0 && chosen < static_cast<int>(buttons.size()) ? chosen : -1;
+}
+
+}  // namespace vek

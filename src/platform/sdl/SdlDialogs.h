@@ -1,0 +1,38 @@
+// Modal dialogs in the game window: caption, text and buttons drawn with
+// Dear ImGui over the dimmed game picture.
+//
+// A click answers; so does typing a button's accelerator (ignoring case, in
+// the request's test order). Escape and the dialog's or the window's close
+// box answer -1. Enter and the arrow keys do nothing, as in the original
+// forms, whose buttons took no default. Before the window exists, or when
+// ImGui cannot start, SDL's own message box is used instead.
+#pragma once
+
+#include <memory>
+
+#include "platform/Platform.h"
+#include "platform/sdl/ImGuiLayer.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlVideo.h"
+
+namespace vek {
+
+class SdlDialogs final : public IDialogs {
+public:
+    // The display and the input must outlive the dialogs.
+    SdlDialogs(std::shared_ptr<SdlVideo> video, SdlDisplay* display, SdlInput* input);
+    ~SdlDialogs() override;
+    int Show(const DialogRequest& request) override;
+
+private:
+    int ShowInWindow(const DialogRequest& request);
+    int ShowMessageBox(const DialogRequest& request);
+
+    std::shared_ptr<SdlVideo> video_;
+    SdlDisplay* display_;
+    SdlInput* input_;
+    ImGuiLayer imgui_;
+};
+
+}  // namespace vek

@@ -1,0 +1,187 @@
+// SDL window and presentation (see SdlDisplay.h).
+#include "platform/sdl/SdlDisplay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vek {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+}  // namespace
+
+bool SdlDisplay::Open(int width, int height, bool fullScreen) {
+    Close();
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    width_ = width;
+    height_ = height;
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) {
+        std::fprintf(stderr, "vek: window: %s\n", SDL_GetError());
+        return false;
+    }
+    // The engine paces its own frames, so presentation must not wait for
+    // the vertical retrace; a software renderer serves where no GPU does.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    back_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+    if (!renderer_ || !CreateTexture()) {
+        std::fprintf(stderr, "vek: renderer: %s\n", SDL_GetError());
+        Close();
+        return false;
+    }
+    fullScreen_ = fullScreen;
+    ApplyIcon();
+    SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+    // Typed text is only wanted while a dialog is up; otherwise an input
+    // method would open its candidate window on game keys.
+    SDL_StopTextInput();
+    SDL_ShowWindow(window_);
+    Redraw();
+    return true;
+}
+
+bool SdlDisplay::CreateTexture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    // ARGB8888 is the engine's own pixel word, so frames upload unchanged.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (!texture_) return false;
+    // The picture is opaque whatever its alpha bytes say.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_UpdateTexture(texture_, nullptr, back_.data(), width_ * 4);
+    return true;
+}
+
+void SdlDisplay::RecreateTexture() {
+    if (renderer_ && CreateTexture()) Redraw();
+}
+
+void SdlDisplay::Close() {
+    if (beforeClose_ && renderer_) beforeClose_();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+FrameBuffer SdlDisplay::BackBuffer() {
+    FrameBuffer fb;
+    if (!window_) return fb;
+    fb.width = width_;
+    fb.height = height_;
+    fb.pitch = width_ * 4;
+    fb.pixels = back_.data();
+    return fb;
+}
+
+void SdlDisplay::Present(int x1, int y1, int x2, int y2) {
+    if (!texture_) return;
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, width_);
+    y2 = std::min(y2, height_);
+    if (x1 < x2 && y1 < y2) {
+        const SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
+        SDL_UpdateTexture(texture_, &rect, &back_[static_cast<size_t>(y1) * width_ + x1], width_ * 4);
+    }
+    Redraw();
+}
+
+Letterbox SdlDisplay::WindowGeometry() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return FitPicture(w, h, width_, height_);
+}
+
+Letterbox SdlDisplay::OutputGeometry() const {
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return FitPicture(w, h, width_, height_);
+}
+
+void SdlDisplay::DrawPicture() {
+    if (!renderer_) return;
+    const Letterbox box = OutputGeometry();
+    // Nearest neighbour keeps a 1:1 or whole-number scale sharp; other
+    // scales are smoothed.
+    const bool whole = box.width % std::max(width_, 1) == 0 && box.height % std::max(height_, 1) == 0;
+    SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect dst{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+}
+
+void SdlDisplay::Redraw() {
+    if (!renderer_) return;
+    DrawPicture();
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlDisplay::SetFullScreen(bool on) {
+    if (!window_) {
+        fullScreen_ = on;
+        return true;
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    fullScreen_ = on;
+    Redraw();
+    return true;
+}
+
+DisplayMode SdlDisplay::DesktopMode() const {
+    SDL_DisplayMode mode{};
+    const int index = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+    if (SDL_GetDesktopDisplayMode(index, &mode) != 0) return {};
+    const int bytes = SDL_BYTESPERPIXEL(mode.format);
+    return {mode.w, mode.h, bytes > 0 ? bytes * 8 : 32};
+}
+
+void SdlDisplay::SetCaption(const std::string& utf8) {
+    caption_ = utf8;
+    if (window_) SDL_SetWindowTitle(window_, caption_.c_str());
+}
+
+void SdlDisplay::SetIcon(const std::vector<uint32_t>& argb, int width, int height) {
+    if (width <= 0 || height <= 0 || argb.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+    icon_ = argb;
+    iconWidth_ = width;
+    iconHeight_ = height;
+    ApplyIcon();
+}
+
+void SdlDisplay::ApplyIcon() {
+    if (!window_ || icon_.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), iconWidth_, iconHeight_, 32,
+                                                              iconWidth_ * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+void SdlDisplay::ShowCursor(bool on) {
+    cursorShown_ = on;
+    if (window_) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlDisplay::Minimize() {
+    if (window_) SDL_MinimizeWindow(window_);
+}
+
+void SdlDisplay::Restore() {
+    if (window_) SDL_RestoreWindow(window_);
+}
+
+bool SdlDisplay::IsMinimized() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool SdlDisplay::IsActive() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+}  // namespace vek

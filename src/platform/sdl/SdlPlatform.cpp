@@ -1,0 +1,31 @@
+// Assembles the SDL drivers (see SdlPlatform.h).
+#include "platform/sdl/SdlPlatform.h"
+
+#include "platform/SystemClock.h"
+#include "platform/sdl/SdlDialogs.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlVideo.h"
+
+namespace vek {
+
+bool SdlDisplayAvailable() {
+    std::string error;
+    const std::shared_ptr<SdlVideo> video = SdlVideo::Start(&error);
+    return video && SDL_GetNumVideoDisplays() > 0;
+}
+
+std::unique_ptr<Platform> CreateSdlPlatform(std::string* error) {
+    std::shared_ptr<SdlVideo> video = SdlVideo::Start(error);
+    if (!video) return nullptr;
+    auto platform = std::make_unique<Platform>();
+    auto display = std::make_unique<SdlDisplay>(video);
+    auto input = std::make_unique<SdlInput>(video, display.get());
+    platform->dialogs = std::make_unique<SdlDialogs>(video, display.get(), input.get());
+    platform->clock = std::make_unique<SystemClock>();
+    platform->display = std::move(display);
+    platform->input = std::move(input);
+    return platform;
+}
+
+}  // namespace vek

@@ -1,0 +1,370 @@
+// Expression evaluation: tokenizing, reduction by precedence into postfix
+// order, and evaluation of the postfix sequence on a value stack.
+//
+// Two mends to the tokenizer as scripts have always had it, both for forms
+// that could only fail before:
+//  - A two-byte operator is taken only when the pair is one of the language's
+//    (`<<` `>>` `==` `!=` `<=` `>=` `&&` `||`, and `++` `--` after an operand).
+//    Any operator byte followed by another used to be read as one unknown
+//    operator, so `x=-1` and `a<-1` were errors; now the second byte starts
+//    the next operand as a sign.
+//  - A sign in front of a parenthesis, `-(a+b)`, negates (or with `^`
+//    inverts) the value of the parenthesised expression instead of looking
+//    for a variable named "(a+b)".
+// Nesting is bounded (parentheses and index expressions inside operands), so
+// hostile text cannot exhaust the stack; too deep an expression is malformed.
+#include "base/Names.h"
+#include "base/ShiftJis.h"
+#include "script/VekCalculationFrame.h"
+#include "script/VekCalculationLib.h"
+
+namespace vek {
+
+namespace {
+
+constexpr int kMaxEvalDepth = 48;     // nested index expressions
+constexpr int kMaxParenDepth = 256;   // nested parentheses in one expression
+
+// True when the text has an operator byte or a parenthesis outside two-byte
+// characters; otherwise it is a single operand.
+bool NeedsTokenizing(std::string_view t) {
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (IsLeadByte(c) && i + 1 < t.size()) {
+            i += 2;
+            continue;
+        }
+        if (IsOperatorChar(c) || c == '(' || c == ')') return true;
+        ++i;
+    }
+    return false;
+}
+
+bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '$' || c == '+' || c == '-'; }
+
+// A literal cannot be assigned to: a string or a text that reads as a number.
+bool IsLiteral(std::string_view t) {
+    int64_t v;
+    return !t.empty() && (t[0] == '"' || (StartsNumber(t[0]) && ReadInt64(t, v)));
+}
+
+void ApplySign(char sign, TReturnValue& v) {
+    if (v.type != kValueInteger) return;
+    if (sign == '-') v.SetInteger(static_cast<int32_t>(0u - static_cast<uint32_t>(v.integer)));
+    if (sign == '^') v.SetInteger(~v.integer);
+}
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+
+}  // namespace
+
+TReturnValue TVekCalculation::Evaluate(std::string_view text, int level) {
+    TReturnValue v;
+    Evaluate(text, level, v);
+    return v;
+}
+
+void TVekCalculation::Evaluate(std::string_view text, int level, TReturnValue& out) {
+    assigned_ = false;
+    EvaluateNested(text, level, out);
+}
+
+// Evaluates without clearing the assignment flag, so that an index expression
+// inside an operand does not hide an assignment made earlier in the same
+// expression.
+void TVekCalculation::EvaluateNested(std::string_view text, int level, TReturnValue& out) {
+    const std::string_view t = TrimView(text);
+    if (t.empty()) {
+        out.type = kValueInteger;
+        out.integer = 0;
+        out.text.clear();
+        return;
+    }
+    if (depth_ >= kMaxEvalDepth) {
+        Report("計算式が間違っています。");
+        out.SetInvalid();
+        return;
+    }
+    if (!NeedsTokenizing(t)) {
+        DepthGuard guard(depth_);
+        ResolveText(t, level, out);
+        return;
+    }
+    EvalFrame& f = Frame(depth_);
+    DepthGuard guard(depth_);
+    f.buf.clear();
+    f.tokens.clear();
+    f.postfix.clear();
+    f.ops.clear();
+    f.stack.Clear();
+    if (!Tokenize(f, t, level)) {
+        Report("カッコが正しく閉じられていません");
+        out.SetInvalid();
+        return;
+    }
+    if (!Reduce(f, 0, f.tokens.size(), level, 0)) {
+        out.SetInvalid();
+        return;
+    }
+    RunPostfix(f, level, out);
+}
+
+void TVekCalculation::ResolveText(std::string_view t, int level, TReturnValue& out) {
+    if (t.empty()) {
+        Report("未定義の変数：", t);
+        out.SetInvalid();
+        return;
+    }
+    if (t[0] == '"') {
+        // Anything after the closing quote is dropped.
+        const size_t close = t.find('"', 1);
+        out.SetString(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        return;
+    }
+    int64_t v;
+    if (StartsNumber(t[0]) && ReadInt64(t, v)) {
+        out.type = kValueInteger;
+        out.integer = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+        out.text.assign(t);  // a number literal keeps its text as written
+        return;
+    }
+    ReadVariable(t, level, out);
+}
+
+// ---- tokenizing --------------------------------------------------------
+
+bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
+    using Token = EvalFrame::Token;
+    int depth = 0;             // brackets, plus one while a string literal is open
+    bool inString = false;
+    bool expectOperand = true;
+    bool open = false;         // an operand is being built: the last token
+    bool sawParen = false;     // the operand's first byte after its sign was "("
+    size_t parenStart = 0;     // source position after that "("
+
+    // The open operand is built in place at the end of the token list.
+    auto cur = [&]() -> Token& { return f.tokens.back(); };
+    auto append = [&](size_t i, size_t n) {
+        if (!open) {
+            Token& tok = f.tokens.emplace_back();
+            tok.off = static_cast<uint32_t>(f.buf.size());
+            open = true;
+            sawParen = false;
+        }
+        f.buf.append(t.data() + i, n);
+        cur().len += static_cast<uint32_t>(n);
+    };
+    auto flush = [&] { open = false; };
+
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        const size_t step = NextCharPos(t, i) - i;
+        if (inString) {
+            append(i, step);
+            if (c == '"') {
+                inString = false;
+                --depth;
+            }
+            i += step;
+            continue;
+        }
+        if (c == '"') {
+            append(i, 1);
+            inString = true;
+            ++depth;
+            expectOperand = false;
+            ++i;
+            continue;
+        }
+        if (depth > 0) {
+            append(i, step);
+            if (c == '(' || c == '[') ++depth;
+            if (c == ')' || c == ']') {
+                if (--depth == 0 && sawParen && !cur().paren) {
+                    cur().paren = true;
+                    cur().inner = t.substr(parenStart, i - parenStart);
+                }
+            }
+            i += step;
+            continue;
+        }
+        // Depth 0 from here on.
+        if (step == 2) {
+            append(i, 2);
+            expectOperand = false;
+            i += 2;
+            continue;
+        }
+        if (c == '(' || c == '[') {
+            const bool first = !open || (cur().len == 1 && cur().sign != 0);
+            append(i, 1);
+            if (c == '(' && first && !cur().paren) {
+                sawParen = true;
+                parenStart = i + 1;
+            }
+            ++depth;
+            expectOperand = false;
+            ++i;
+            continue;
+        }
+        if (c == ')' || c == ']') return false;  // closes nothing
+        if (static_cast<uint8_t>(c) < '!') {
+            ++i;
+            continue;
+        }
+        if (!IsOperatorChar(c)) {
+            append(i, 1);
+            expectOperand = false;
+            ++i;
+            continue;
+        }
+        const char next = i + 1 < t.size() ? t[i + 1] : '\0';
+        if (expectOperand && (c == '+' || c == '-' || c == '^')) {
+            append(i, 1);
+            cur().sign = c;
+            expectOperand = false;
+            ++i;
+            continue;
+        }
+        if (c == '!' && next != '=') {
+            append(i, 1);
+            expectOperand = false;
+            ++i;
+            continue;
+        }
+        if ((c == '+' || c == '-') && next == c && open) {
+            // i++ / i--: the variable changes now and the operand stays.
+            IncrementVariable(std::string_view(f.buf).substr(cur().off, cur().len), level, c == '+' ? 1 : -1);
+            i += 2;
+            continue;
+        }
+        TOperator op = TwoByteOperator(c, next);
+        size_t len = 2;
+        if (op == TOperator::None) {
+            op = SingleByteOperator(c);
+            len = 1;
+        }
+        flush();
+        Token& o = f.tokens.emplace_back();
+        o.kind = EvalFrame::kOperator;
+        o.op = op;
+        expectOperand = true;
+        i += len;
+    }
+    if (depth != 0) return false;
+    flush();
+    return true;
+}
+
+// ---- reduction ---------------------------------------------------------
+
+// Operator precedence parsing with every operator left-associative: the
+// same order as merging, group by group from the tightest, each operator with
+// its neighbours from left to right.
+bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, int parens) {
+    using Item = EvalFrame::Item;
+    if (parens > kMaxParenDepth) {
+        Report("計算式が間違っています。");
+        return false;
+    }
+    const size_t base = f.ops.size();
+    for (size_t k = begin; k < end; ++k) {
+        if (f.tokens[k].kind == EvalFrame::kOperand) {
+            if (!f.tokens[k].paren) {
+                f.postfix.push_back(Item{EvalFrame::kOperand, TOperator::None, 0, static_cast<uint32_t>(k)});
+                continue;
+            }
+            // The operand is replaced by the postfix form of the expression
+            // inside its parentheses.
+            // Copied: tokenizing the inner text may move the token list.
+            const std::string_view inner = f.tokens[k].inner;
+            const char sign = f.tokens[k].sign;
+            const size_t innerBegin = f.tokens.size();
+            if (!Tokenize(f, inner, level)) {
+                Report("カッコが正しく閉じられていません");
+                return false;
+            }
+            const size_t before = f.postfix.size();
+            if (!Reduce(f, innerBegin, f.tokens.size(), level, parens + 1)) return false;
+            if (f.postfix.size() == before) {
+                // "()" holds no value; keep the operand so evaluation fails.
+                f.postfix.push_back(Item{EvalFrame::kOperand, TOperator::None, 0, static_cast<uint32_t>(k)});
+            }
+            if (sign == '-' || sign == '^') f.postfix.push_back(Item{EvalFrame::kSign, TOperator::None, sign, 0});
+            continue;
+        }
+        const TOperator op = f.tokens[k].op;
+        const int group = OperatorGroup(op);
+        while (f.ops.size() > base && OperatorGroup(f.ops.back()) <= group) {
+            f.postfix.push_back(Item{EvalFrame::kOperator, f.ops.back(), 0, 0});
+            f.ops.pop_back();
+        }
+        f.ops.push_back(op);
+    }
+    while (f.ops.size() > base) {
+        f.postfix.push_back(Item{EvalFrame::kOperator, f.ops.back(), 0, 0});
+        f.ops.pop_back();
+    }
+    return true;
+}
+
+// ---- postfix evaluation ------------------------------------------------
+
+bool TVekCalculation::ResolveSlot(EvalFrame& f, TReturnValue& slot, int level) {
+    if (slot.type == kValueUnresolved) {
+        const auto token = static_cast<uint32_t>(slot.integer);
+        ResolveText(f.TokenText(token), level, slot);
+    }
+    return slot.type != kValueInvalid;
+}
+
+void TVekCalculation::RunPostfix(EvalFrame& f, int level, TReturnValue& out) {
+    TValueStack& st = f.stack;
+    auto fail = [&] {
+        Report("計算式が間違っています。");
+        out.SetInvalid();
+    };
+    for (const EvalFrame::Item& item : f.postfix) {
+        if (item.kind == EvalFrame::kOperand) {
+            // Unresolved operands refer to their token; the text is read from
+            // the frame when the operand is resolved.
+            TReturnValue& slot = st.PushSlot();
+            slot.type = kValueUnresolved;
+            slot.integer = static_cast<int32_t>(item.token);
+            slot.text.clear();
+            continue;
+        }
+        if (item.kind == EvalFrame::kSign) {
+            if (st.Count() == 0 || !ResolveSlot(f, st.Top(), level)) return fail();
+            ApplySign(item.sign, st.Top());
+            continue;
+        }
+        if (st.Count() < 2) return fail();
+        TReturnValue& left = st.At(st.Count() - 2);
+        TReturnValue& right = st.At(st.Count() - 1);
+        if (item.op == TOperator::Assign) {
+            if (!ResolveSlot(f, right, level)) return fail();
+            if (left.type != kValueUnresolved) return fail();
+            const std::string_view target = f.TokenText(static_cast<uint32_t>(left.integer));
+            if (IsLiteral(target)) return fail();
+            AssignVariable(target, level, right);
+            left.SetInteger(1);
+            assigned_ = true;
+        } else {
+            const bool l = ResolveSlot(f, left, level);
+            const bool r = ResolveSlot(f, right, level);
+            if (!l || !r || !ApplyOperation(item.op, left, right, compare_)) return fail();
+        }
+        st.Drop(1);
+    }
+    if (st.Count() != 1) return fail();
+    if (!ResolveSlot(f, st.Top(), level)) Report("計算中エラーが発生しました。");
+    std::swap(out, st.Top());
+    st.Clear();
+}
+
+}  // namespace vek

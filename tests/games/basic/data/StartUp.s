@@ -1,0 +1,4 @@
+@@@!lib.s
+@@top
+\go,"@@next","lib.s"
+@@reset

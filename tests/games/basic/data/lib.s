@@ -1,0 +1,2 @@
+@@next
+// reached through a jump into an included file

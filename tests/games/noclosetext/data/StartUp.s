@@ -1,0 +1,3 @@
+@@top
+\go,"@@missing","StartUp.s"
+@@reset

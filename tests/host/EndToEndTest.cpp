@@ -1,0 +1,129 @@
+// The vek program run headless on the small games under tests/games/, which
+// the build packs: start-up, frames, capture, closing and failures as a
+// player or a porter sees them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "base/ShiftJis.h"
+
+namespace fs = std::filesystem;
+
+namespace vek {
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// A copy of a built test game in a fresh folder, so runs never share files.
+class GameCopy {
+public:
+    explicit GameCopy(const std::string& name) {
+        std::string templ = (fs::temp_directory_path() / "vekgameXXXXXX").string();
+        dir_ = mkdtemp(templ.data()) ? templ : std::string();
+        fs::path built = fs::path(VEK_BINARY_DIR) / "tests" / "games" / name;
+        if (!name.empty()) fs::copy(built, dir_, fs::copy_options::recursive);
+    }
+    ~GameCopy() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const fs::path& Dir() const { return dir_; }
+    std::string Read(const std::string& file) const {
+        std::ifstream f(dir_ / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    void Write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
+
+private:
+    fs::path dir_;
+};
+
+RunResult RunVek(const std::string& args) {
+    const char* bin = std::getenv("VEK_BIN");
+    std::string exe = bin ? bin : std::string(VEK_BINARY_DIR) + "/vek";
+    std::string cmd = exe + " --headless " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+TEST(EndToEnd, RunsFramesOnAVirtualClockAndCapturesThem) {
+    GameCopy game("basic");
+    fs::path frames = game.Dir() / "frames";
+    auto start = std::chrono::steady_clock::now();
+    RunResult r = RunVek("--frames 120 --capture " + frames.string() + " --capture-at 1,120 " + game.Dir().string());
+    auto wall = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(frames / "frame_000001.png"));
+    EXPECT_TRUE(fs::exists(frames / "frame_000120.png"));
+    EXPECT_FALSE(fs::exists(frames / "frame_000002.png"));
+    // 120 frames of 25 ms of game time must not take 3 s of wall time; the
+    // bound is loose so a loaded machine cannot make it flaky.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count(), 3000);
+    EXPECT_EQ(game.Read("ERRORLOG.txt"), "");
+    // The player's configuration was written at start-up and shutdown.
+    EXPECT_NE(game.Read("GameData/System/config.txt").find("FPSLimit=40"), std::string::npos);
+}
+
+TEST(EndToEnd, StartUpFailuresExitNonZeroWithTheirMessage) {
+    GameCopy empty("");
+    RunResult r = RunVek("--frames 5 " + empty.Dir().string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("起動に必要なデータがみつからないため起動できません。"), std::string::npos) << r.output;
+
+    GameCopy noGameDat("nogamedat");
+    r = RunVek("--frames 5 " + noGameDat.Dir().string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("設定に必要なデータがみつからないため起動できません。"), std::string::npos) << r.output;
+
+    r = RunVek("--frames 5 " + (empty.Dir() / "missing").string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("game folder not found"), std::string::npos) << r.output;
+}
+
+TEST(EndToEnd, CloseDialogCancelKeepsPlayingExitCloses) {
+    GameCopy game("basic");
+    // Cancel, typed as its accelerator: the game runs on to the frame limit.
+    game.Write("cancel.txt", "frame 3 close\ndialog type c\n");
+    RunResult r = RunVek("--frames 30 --input " + (game.Dir() / "cancel.txt").string() + " " + game.Dir().string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("終了しますか？"), std::string::npos) << r.output;
+
+    // Exit, the first button: the program ends at once.
+    game.Write("exit.txt", "frame 3 close\ndialog 1\n");
+    fs::path frames = game.Dir() / "frames";
+    r = RunVek("--frames 30 --capture " + frames.string() + " --input " + (game.Dir() / "exit.txt").string() + " " +
+               game.Dir().string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists(frames / "frame_000010.png"));
+}
+
+TEST(EndToEnd, NoCloseTextExitsWithoutADialogAndScriptErrorsAreLogged) {
+    GameCopy game("noclosetext");
+    game.Write("close.txt", "frame 3 close\n");
+    RunResult r = RunVek("--frames 30 --input " + (game.Dir() / "close.txt").string() + " " + game.Dir().string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("[dialog]"), std::string::npos) << r.output;
+    // The jump to a missing label was reported and logged in Shift-JIS.
+    std::string log = game.Read("ERRORLOG.txt");
+    EXPECT_NE(log.find(Sjis("ジャンプ先が見つかりません")), std::string::npos) << SjisToUtf8(log);
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+
+}  // namespace
+}  // namespace vek

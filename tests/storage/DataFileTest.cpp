@@ -1,0 +1,169 @@
+#include "storage/DataFile.h"
+
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "host/ErrorLog.h"
+#include "storage/LooseFiles.h"
+#include "storage/PackWriter.h"
+#include "storage/uCache.h"
+
+namespace vek {
+namespace {
+
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cd_ = std::make_unique<test::ChangeDir>(dir_.Path());
+        SetErrorLogPath(dir_ / "ERRORLOG.txt");
+        Reset();
+    }
+    void TearDown() override {
+        Reset();
+        cd_.reset();
+        SetErrorLogPath("ERRORLOG.txt");
+    }
+    static void Reset() {
+        ClosePacks();
+        LooseFiles().Forget();
+        SetHooks({}, {});
+        SetLooseFilesAllowed(true);
+        SetChecksumCheck(false);
+        SetChecksumFailureHandler({});
+    }
+
+    void Pack(int slot, std::vector<std::pair<std::string, std::string>> files, int version = 30) {
+        TFilePackWriter w;
+        TFilePackOptions options;
+        options.version = version;
+        std::filesystem::create_directories(dir_ / "GameData");
+        ASSERT_TRUE(w.Begin(dir_ / ("GameData/data" + std::to_string(slot) + ".pack"), options));
+        for (auto& [name, text] : files) ASSERT_TRUE(w.Add(name, test::Bytes(text)));
+        ASSERT_TRUE(w.Finish());
+    }
+
+    static std::string Text(std::string_view name) {
+        auto s = OpenDataFile(name);
+        return s ? std::string(s->Buffer().begin(), s->Buffer().end()) : std::string("<none>");
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<test::ChangeDir> cd_;
+};
+
+TEST_F(DataFileTest, HigherSlotsWinAndNamesResolveInAnyForm) {
+    Pack(3, {{"img\\a.bmp", "slot3"}, {"only3.txt", "three"}}, 10);
+    Pack(7, {{"Img\\A.bmp", "slot7"}}, 20);
+    ASSERT_TRUE(OpenPacks("GameData\\")) << LastDataFileError();
+    EXPECT_TRUE(SlotInUse(3));
+    EXPECT_TRUE(SlotInUse(7));
+    EXPECT_FALSE(SlotInUse(0));
+    EXPECT_FALSE(SlotInUse(16));
+    EXPECT_EQ(Text("img\\a.bmp"), "slot7");
+    EXPECT_EQ(ResolveDataFile("/IMG//A.BMP"), "IMG\\A.BMP");
+    EXPECT_EQ(Text("sys/../ONLY3.txt"), "three");
+    EXPECT_EQ(ResolveDataFile("missing.txt"), "");
+    EXPECT_EQ(OpenDataFile("missing.txt"), nullptr);
+    EXPECT_EQ(ResolveDataFile(""), "");
+    EXPECT_EQ(PackFolder(), "GameData/");
+}
+
+TEST_F(DataFileTest, ALooseScriptHidesItsNameAndLooseFilesStopAfterSetup) {
+    Pack(0, {{"StartUp.s", "packed"}, {"a.txt", "packed a"}});
+    test::WriteFile(dir_ / "startup.S", "loose");
+    test::WriteFile(dir_ / "Loose.txt", "loose only");
+    test::WriteFile(dir_ / "A.TXT", "loose a");
+    ASSERT_TRUE(OpenPacks("GameData\\"));
+    EXPECT_EQ(ResolveDataFile("StartUp.s"), "");
+    EXPECT_EQ(OpenDataFile("StartUp.s"), nullptr);
+    EXPECT_EQ(Text("a.txt"), "packed a");  // packs come before loose files when reading
+    EXPECT_EQ(Text("loose.txt"), "loose only");
+
+    // After setup: the name still resolves, but only packs and pseudo-files are read.
+    SetHooks([](const std::string& n) { return n == "$$$screen"; },
+             [](const std::string& n) {
+                 return n == "$$$screen" ? std::make_unique<TMemoryStream>(test::Bytes("pseudo")) : nullptr;
+             });
+    SetLooseFilesAllowed(false);
+    EXPECT_EQ(ResolveDataFile("loose.txt"), "loose.txt");
+    EXPECT_EQ(OpenDataFile("loose.txt"), nullptr);
+    EXPECT_EQ(Text("$$$screen"), "pseudo");
+    EXPECT_EQ(Text("a.txt"), "packed a");
+}
+
+TEST_F(DataFileTest, SmallFilesAreServedFromTheFileMemoryCache) {
+    Pack(0, {{"small.txt", "cached"}});
+    ASSERT_TRUE(OpenPacks("GameData"));
+    TFileMemoryCache* cache = FileMemoryCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(Text("small.txt"), "cached");
+    EXPECT_EQ(cache->Count(), 0u);  // capacity 0 until the settings apply
+    SetFileCacheCapacity(1 << 20);
+    EXPECT_EQ(Text("small.txt"), "cached");
+    ASSERT_EQ(cache->Count(), 1u);
+    auto s = OpenDataFile("SMALL.TXT");
+    s->Buffer()[0] = 'X';  // the caller's copy is its own
+    EXPECT_EQ(Text("small.txt"), "cached");
+    EXPECT_EQ(cache->Items()[0].hitCount, 3);
+    FlushFileCache();
+    EXPECT_EQ(cache->Count(), 0u);
+    ClosePacks();
+    EXPECT_EQ(FileMemoryCache(), nullptr);
+}
+
+TEST_F(DataFileTest, AFlippedByteFiresTheChecksumHandlerWhenCheckingIsOn) {
+    const auto data = test::Pattern(5000, 4, 256);
+    Pack(0, {{"data.bin", std::string(data.begin(), data.end())}});
+    std::string path = dir_ / "GameData/data0.pack";
+    auto bytes = test::ReadFile(path);
+    bytes[20] ^= 0x01;
+    test::WriteFile(path, bytes);
+    ASSERT_TRUE(OpenPacks("GameData\\"));
+    std::vector<std::string> failures;
+    SetChecksumFailureHandler([&](const std::string& name) { failures.push_back(name); });
+    OpenDataFile("data.bin");  // unchecked: the damage goes unnoticed (or fails to expand)
+    EXPECT_TRUE(failures.empty());
+    SetChecksumCheck(true);
+    EXPECT_EQ(OpenDataFile("data.bin"), nullptr);
+    EXPECT_EQ(failures, std::vector<std::string>{"data.bin"});
+}
+
+TEST_F(DataFileTest, WithoutAHandlerAChecksumMismatchEndsTheProgram) {
+    Pack(0, {{"data.bin", std::string(64, 'q')}});
+    std::string path = dir_ / "GameData/data0.pack";
+    auto bytes = test::ReadFile(path);
+    bytes[3] ^= 0x01;
+    test::WriteFile(path, bytes);
+    EXPECT_EXIT(
+        {
+            OpenPacks("GameData\\");
+            SetChecksumCheck(true);
+            OpenDataFile("data.bin");
+        },
+        ::testing::ExitedWithCode(1), "checksum of pack entry data.bin");
+}
+
+TEST_F(DataFileTest, OpenPacksFailsOnADamagedSlotOrWhenNoneExists) {
+    EXPECT_FALSE(OpenPacks("GameData\\"));
+    EXPECT_NE(LastDataFileError().find("no pack"), std::string::npos);
+    Pack(0, {{"a", "a"}});
+    test::WriteFile(dir_ / "GameData/data5.pack", "not a pack at all, just text that is long enough");
+    EXPECT_FALSE(OpenPacks("GameData\\"));
+    EXPECT_NE(LastDataFileError().find("data5.pack"), std::string::npos) << LastDataFileError();
+    EXPECT_FALSE(SlotInUse(5));
+}
+
+TEST_F(DataFileTest, AReadFailureIsLoggedWithTheName) {
+    Pack(0, {{"broken.txt", std::string(3000, 'b')}});
+    ASSERT_TRUE(OpenPacks("GameData\\"));
+    // Cut the pack file's data after opening: the read runs past the end.
+    std::filesystem::resize_file(dir_ / "GameData/data0.pack", 10);
+    ClearErrors();
+    EXPECT_EQ(OpenDataFile("broken.txt"), nullptr);
+    ASSERT_FALSE(ErrorLines().empty());
+    EXPECT_NE(ErrorLines().back().find("broken.txt"), std::string::npos);
+    ClearErrors();
+}
+
+}  // namespace
+}  // namespace vek
