@@ -15,9 +15,11 @@ namespace {
 
 uint32_t gSerialCounter = 0;
 
+// Never destroyed, so pictures freed by other statics at exit (the image
+// cache) can still leave it.
 std::vector<TARGB8888*>& Registry() {
-    static std::vector<TARGB8888*> list;
-    return list;
+    static auto* list = new std::vector<TARGB8888*>;
+    return *list;
 }
 
 int32_t Saturate(double v) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -178,6 +179,8 @@ public:
     // Decodes by the extension of `name` (".bmp", ".jpg", ".png", ".argb";
     // anything else leaves the picture empty without an error).
     TImageLoadResult LoadFromStream(TMemoryStream& stream, std::string_view name);
+    // The same for a file held in memory (every decoder reads from its start).
+    TImageLoadResult LoadFromBytes(std::span<const uint8_t> file, std::string_view name);
     bool SaveBitmapToStream(TMemoryStream& stream) const;
     bool SaveJpegToStream(TMemoryStream& stream, int32_t quality) const;
     // Writes a ".bmp" or ".jpg" file (by extension) beside its final name

@@ -25,13 +25,15 @@ std::string Extension(std::string_view name) {
 
 }  // namespace
 
-TImageLoadResult TARGB8888::LoadFromStream(TMemoryStream& stream, std::string_view name) {
-    Reset();
+namespace {
+
+// Decodes by extension. `all` is the whole stream, `rest` the part from the
+// stream's position: JPEG and ".argb" files are read from the start of the
+// stream, bitmaps and PNG from its position.
+std::unique_ptr<TBitmap> DecodeByExtension(std::span<const uint8_t> all, std::span<const uint8_t> rest,
+                                           std::string_view name, TImageLoadResult& result) {
     const std::string ext = Extension(name);
-    const std::span<const uint8_t> all = stream.Bytes();
-    const std::span<const uint8_t> rest = all.subspan(std::min(stream.Position(), all.size()));
     std::unique_ptr<TBitmap> bitmap;
-    TImageLoadResult result;
     if (ext == ".bmp") {
         bitmap = DecodeBmp(rest, &result.Detail);
         if (!bitmap) result.Detail = Sjis("Bitmapの読み込みに失敗") + ": " + result.Detail;
@@ -42,26 +44,42 @@ TImageLoadResult TARGB8888::LoadFromStream(TMemoryStream& stream, std::string_vi
             // reported as a script error.
             ShowNotice({}, Sjis("規格外のJPEGを読み込みました。読み込みを中断します。"));
             result.Ok = false;
-            stream.Seek(stream.Size());
-            return result;
+            return nullptr;
         }
     } else if (ext == ".png") {
         bitmap = DecodePng(PngStart(rest), &result.Detail);
     } else if (ext == ".argb") {
         TARGBDecodeResult argb = DecodeARGBFile(all);
-        if (argb.Unrecognised) return result;
+        if (argb.Unrecognised) return nullptr;
         bitmap = std::move(argb.Bitmap);
         result.Detail = argb.Error;
     } else {
-        return result;
+        return nullptr;
     }
-    stream.Seek(stream.Size());
     if (!bitmap) {
         result.Ok = false;
         result.Message = std::string(name) + Sjis("の読み込みに失敗しました");
-        return result;
     }
+    return bitmap;
+}
+
+}  // namespace
+
+TImageLoadResult TARGB8888::LoadFromStream(TMemoryStream& stream, std::string_view name) {
+    Reset();
+    const std::span<const uint8_t> all = stream.Bytes();
+    TImageLoadResult result;
+    std::unique_ptr<TBitmap> bitmap =
+        DecodeByExtension(all, all.subspan(std::min(stream.Position(), all.size())), name, result);
+    stream.Seek(stream.Size());
     AdoptBitmap(std::move(bitmap));
+    return result;
+}
+
+TImageLoadResult TARGB8888::LoadFromBytes(std::span<const uint8_t> file, std::string_view name) {
+    Reset();
+    TImageLoadResult result;
+    AdoptBitmap(DecodeByExtension(file, file, name, result));
     return result;
 }
 
