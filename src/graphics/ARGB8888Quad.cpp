@@ -65,7 +65,7 @@ public:
         const double f = n >= 2 ? 1.0 / static_cast<double>(n) : 0.0;
         const int32_t first = std::max(ya, rows_.first), last = std::min(yb, rows_.last);
         for (int32_t y = first; y <= last; ++y) {
-            const double t = static_cast<double>(y - ya) * f;
+            const double t = static_cast<double>(int64_t{y} - ya) * f;
             const TPoint pt{a.x + (b.x - a.x) * t,       0, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t,
                             a.mu + (b.mu - a.mu) * t, a.mv + (b.mv - a.mv) * t};
             TSpan& s = dest_.Spans[y];
