@@ -40,22 +40,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t qx = vek::TruncCoord(q.X[0]), qy = vek::TruncCoord(q.Y[0]);
         vek::InterlaceActive = op & 0x80;
         switch (op % 16) {
-        case 0: src.DrawRect(&dst, a, b, c, d, e, f, style, window); break;
-        case 1: src.DrawStretch(&dst, a, b, c, d, e, f, q.X[0], q.Y[0], style, window); break;
-        case 2: src.DrawQuad(&dst, q, style, window); break;
-        case 3: src.DrawCrossFadeQuad(&dst, &second, q, n, style, window); break;
-        case 4: src.DrawRuleQuad(&dst, &second, q, n, n & 15, style, window); break;
-        case 5: src.DrawAlphaMaskQuad(&dst, &second, q, n, style, window); break;
-        case 6: src.DrawRuleRect(&dst, a, b, c, d, e, f, n, n & 15, window); break;
-        case 7: dst.FillQuad(q, style.Tint, style.AddColor, style.Opacity, style.Mode, window); break;
-        case 8: dst.FillRect(style.Tint, style.Mode, window, a, b, c, d); break;
-        case 9: src.CrossFade(&dst, &second, n, ia, ib, ic, id, ie, jf); break;
-        case 10: src.RuleFade(&dst, &second, n & 15, n, ia, ib, ic, id, ie, jf); break;
-        case 11: dst.Zoom(ia, ib, c, d); break;
-        case 12: dst.Stretch(ia, ib, ic, id); break;
-        case 13: dst.Blur(n, ia); break;
-        case 14: src.Shrink(&dst, ia, ib, ic, id, ie, jf, qx, qy); break;
-        default: src.ColorBlend(&dst, style.Mode, style.Tint, ia, ib, ic, id); break;
+            case 0:
+                src.DrawRect(&dst, a, b, c, d, e, f, style, window);
+                break;
+            case 1:
+                src.DrawStretch(&dst, a, b, c, d, e, f, q.X[0], q.Y[0], style, window);
+                break;
+            case 2:
+                src.DrawQuad(&dst, q, style, window);
+                break;
+            case 3:
+                src.DrawCrossFadeQuad(&dst, &second, q, n, style, window);
+                break;
+            case 4:
+                src.DrawRuleQuad(&dst, &second, q, n, n & 15, style, window);
+                break;
+            case 5:
+                src.DrawAlphaMaskQuad(&dst, &second, q, n, style, window);
+                break;
+            case 6:
+                src.DrawRuleRect(&dst, a, b, c, d, e, f, n, n & 15, window);
+                break;
+            case 7:
+                dst.FillQuad(q, style.Tint, style.AddColor, style.Opacity, style.Mode, window);
+                break;
+            case 8:
+                dst.FillRect(style.Tint, style.Mode, window, a, b, c, d);
+                break;
+            case 9:
+                src.CrossFade(&dst, &second, n, ia, ib, ic, id, ie, jf);
+                break;
+            case 10:
+                src.RuleFade(&dst, &second, n & 15, n, ia, ib, ic, id, ie, jf);
+                break;
+            case 11:
+                dst.Zoom(ia, ib, c, d);
+                break;
+            case 12:
+                dst.Stretch(ia, ib, ic, id);
+                break;
+            case 13:
+                dst.Blur(n, ia);
+                break;
+            case 14:
+                src.Shrink(&dst, ia, ib, ic, id, ie, jf, qx, qy);
+                break;
+            default:
+                src.ColorBlend(&dst, style.Mode, style.Tint, ia, ib, ic, id);
+                break;
         }
     }
     vek::InterlaceActive = false;

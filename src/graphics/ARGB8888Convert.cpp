@@ -72,8 +72,10 @@ void TARGB8888::DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber
         }
         table->DrawChars(font, *this, static_cast<int32_t>(x + ax), static_cast<int32_t>(y + ay), vertical, color,
                          width, height, ch);
-        if (vertical) ay += size.H;
-        else ax += size.W;
+        if (vertical)
+            ay += size.H;
+        else
+            ax += size.W;
     }
 }
 

@@ -12,8 +12,8 @@
 
 namespace vek {
 
-bool ClipCopyArea(int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t ws,
-                  int32_t hs, int32_t wd, int32_t hd, TCopyArea& out) {
+bool ClipCopyArea(int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t ws, int32_t hs,
+                  int32_t wd, int32_t hd, TCopyArea& out) {
     NormaliseRect(sx1, sy1, sx2, sy2);
     if (sx1 == sx2 || sy1 == sy2) return false;
     if (sx1 > ws || sy1 > hs || sx2 < 0 || sy2 < 0) return false;
@@ -43,7 +43,7 @@ bool ClipCopyArea(int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2,
     w = std::min<int64_t>(w, wd - x);
     h = std::min<int64_t>(h, hd - y);
     if (w <= 0 || h <= 0) return false;
-    out = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(s1),
+    out = {static_cast<int32_t>(x),  static_cast<int32_t>(y), static_cast<int32_t>(s1),
            static_cast<int32_t>(t1), static_cast<int32_t>(w), static_cast<int32_t>(h)};
     return true;
 }
@@ -102,9 +102,8 @@ bool CutSpan(double& d1, double& d2, double& s1, double& s2, double limit) {
 
 }  // namespace
 
-void TARGB8888::DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2, double dy2, double sx1,
-                            double sy1, double sx2, double sy2, const TDrawStyle& style,
-                            TClipWindow window) const {
+void TARGB8888::DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2, double dy2, double sx1, double sy1,
+                            double sx2, double sy2, const TDrawStyle& style, TClipWindow window) const {
     if (!bitmap_ || !dest || !dest->bitmap_) return;
     if (RoundCoord((sx2 - sx1) - (dx2 - dx1)) == 0 && RoundCoord((sy2 - sy1) - (dy2 - dy1)) == 0) {
         DrawRect(dest, dx1, dy1, sx1, sy1, sx2, sy2, style, window);
@@ -162,8 +161,8 @@ void TARGB8888::DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2,
     }
 }
 
-void TARGB8888::DrawRuleRect(TARGB8888* dest, double dx, double dy, double sx1, double sy1, double sx2,
-                             double sy2, int32_t progress, int32_t vague, TClipWindow window) const {
+void TARGB8888::DrawRuleRect(TARGB8888* dest, double dx, double dy, double sx1, double sy1, double sx2, double sy2,
+                             int32_t progress, int32_t vague, TClipWindow window) const {
     if (!bitmap_ || !dest || !dest->bitmap_) return;
     progress = std::clamp(progress, 0, 255);
     if (progress == 0) return;

@@ -28,8 +28,10 @@ TFillPlan PrepareFill(uint32_t color, uint32_t mode, int32_t maxWidth) {
 
 void FillSpan(const TFillPlan& plan, uint32_t* dst, int32_t n) {
     if (plan.none || n <= 0) return;
-    if (plan.store) std::fill(dst, dst + n, plan.color);
-    else plan.kernel(dst, plan.colorRow, n, TKernelColors{});
+    if (plan.store)
+        std::fill(dst, dst + n, plan.color);
+    else
+        plan.kernel(dst, plan.colorRow, n, TKernelColors{});
 }
 
 void TARGB8888::Clear(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
@@ -72,8 +74,10 @@ void TARGB8888::SetAlphaRect(double x1, double y1, double x2, double y2, int32_t
     } else if (ix1 == 0 && iy1 == 0 && ix2 == Width() && iy2 == Height()) {
         // Made opaque as a whole, except an odd last column that the pair
         // loop does not reach: look rather than assume.
-        if (pairs == Width()) AlphaFlag = false;
-        else UpdateAlphaFlag();
+        if (pairs == Width())
+            AlphaFlag = false;
+        else
+            UpdateAlphaFlag();
     }
 }
 

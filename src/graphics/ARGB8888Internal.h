@@ -24,8 +24,8 @@ struct TCopyArea {
 // Clips a source rectangle drawn 1:1 with its top-left at (dx, dy): first
 // against the source (ws x hs), then against the destination (wd x hd).
 // False when nothing is left.
-bool ClipCopyArea(int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t ws,
-                  int32_t hs, int32_t wd, int32_t hd, TCopyArea& out);
+bool ClipCopyArea(int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t ws, int32_t hs,
+                  int32_t wd, int32_t hd, TCopyArea& out);
 
 // Rows [first, last) of a clipped area that the window lets through.
 struct TRowRange {
@@ -87,9 +87,7 @@ struct TRule {
         e = vague > 7 ? 16 : 1 << vague;
         h = (256 / e + 255) * progress / 255 - 256 / e;
     }
-    int32_t Weight(uint32_t ruleAlpha) const {
-        return std::clamp((static_cast<int32_t>(ruleAlpha) - h) * e, 0, 255);
-    }
+    int32_t Weight(uint32_t ruleAlpha) const { return std::clamp((static_cast<int32_t>(ruleAlpha) - h) * e, 0, 255); }
 };
 
 // from + (((to - from) * w) >> 7) on all four lanes (w 0..127).

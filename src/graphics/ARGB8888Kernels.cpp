@@ -43,13 +43,13 @@ TRowKernel SelectRowKernelAt(TKernelLevel level, uint8_t mode, const TKernelColo
     if (mode > 9) mode = 0;
     switch (level) {
 #if defined(__x86_64__) || defined(_M_X64)
-    case TKernelLevel::Avx2:
-        return kAvx2Kernels[m][mode];
-    case TKernelLevel::Sse2:
-        return kSse2Kernels[m][mode];
+        case TKernelLevel::Avx2:
+            return kAvx2Kernels[m][mode];
+        case TKernelLevel::Sse2:
+            return kSse2Kernels[m][mode];
 #endif
-    default:
-        return kScalarKernels[m][mode];
+        default:
+            return kScalarKernels[m][mode];
     }
 }
 
@@ -59,37 +59,37 @@ TRowKernel SelectRowKernel(uint8_t mode, const TKernelColors& colors) {
 
 uint32_t ModulatePixel(uint32_t s, const TKernelColors& c) {
     switch (ModulationIndex(c)) {
-    case 1:
-        return KModulate<1>(s, c.MulColor, c.AddColor);
-    case 2:
-        return KModulate<2>(s, c.MulColor, c.AddColor);
-    case 3:
-        return KModulate<3>(s, c.MulColor, c.AddColor);
-    default:
-        return s;
+        case 1:
+            return KModulate<1>(s, c.MulColor, c.AddColor);
+        case 2:
+            return KModulate<2>(s, c.MulColor, c.AddColor);
+        case 3:
+            return KModulate<3>(s, c.MulColor, c.AddColor);
+        default:
+            return s;
     }
 }
 
 uint32_t BlendPixel(uint8_t mode, uint32_t s, uint32_t d) {
     switch (mode) {
-    case kBlend:
-        return KBlend<kBlend>(s, d);
-    case kScreen:
-        return KBlend<kScreen>(s, d);
-    case kMultiply:
-        return KBlend<kMultiply>(s, d);
-    case kDifference:
-        return KBlend<kDifference>(s, d);
-    case kLighten:
-        return KBlend<kLighten>(s, d);
-    case kDarken:
-        return KBlend<kDarken>(s, d);
-    case kAdd:
-        return KBlend<kAdd>(s, d);
-    case kSubtract:
-        return KBlend<kSubtract>(s, d);
-    default:
-        return s;
+        case kBlend:
+            return KBlend<kBlend>(s, d);
+        case kScreen:
+            return KBlend<kScreen>(s, d);
+        case kMultiply:
+            return KBlend<kMultiply>(s, d);
+        case kDifference:
+            return KBlend<kDifference>(s, d);
+        case kLighten:
+            return KBlend<kLighten>(s, d);
+        case kDarken:
+            return KBlend<kDarken>(s, d);
+        case kAdd:
+            return KBlend<kAdd>(s, d);
+        case kSubtract:
+            return KBlend<kSubtract>(s, d);
+        default:
+            return s;
     }
 }
 

@@ -96,9 +96,11 @@ void SRow(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c)
         if (skip == V::kAllMask) continue;
         if constexpr (K == kBlend && (M & 1) == 0) {
             if (V::MoveMask(V::Eq32(alpha, alphaMask)) == V::kAllMask) {
-                if constexpr (M == 0) V::Store(dst + i, s);
-                else V::Store(dst + i, V::Pack(SModulate<V, M>(V::UnpackLo(s, zero), mul, add, c255),
-                                               SModulate<V, M>(V::UnpackHi(s, zero), mul, add, c255)));
+                if constexpr (M == 0)
+                    V::Store(dst + i, s);
+                else
+                    V::Store(dst + i, V::Pack(SModulate<V, M>(V::UnpackLo(s, zero), mul, add, c255),
+                                              SModulate<V, M>(V::UnpackHi(s, zero), mul, add, c255)));
                 continue;
             }
         }

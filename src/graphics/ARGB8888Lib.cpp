@@ -49,8 +49,7 @@ uint32_t NextSerial() {
 size_t RegisteredImageCount() { return Registry().size(); }
 
 TBitmap::TBitmap(int32_t width, int32_t height, bool is32Bit) : Is32Bit(is32Bit) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        int64_t{width} * height > kMaxPixels)
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)
         return;
     pixels_.assign(static_cast<size_t>(width) * height, 0);
     width_ = width;

@@ -196,8 +196,8 @@ public:
     void DrawQuad(TARGB8888* dest, const TQuad& quad, const TDrawStyle& style, TClipWindow window = {}) const;
     void DrawCrossFadeQuad(TARGB8888* dest, const TARGB8888* second, const TQuad& quad, int32_t progress,
                            const TDrawStyle& style, TClipWindow window = {}) const;
-    void DrawRuleQuad(TARGB8888* dest, const TARGB8888* mask, const TQuad& quad, int32_t progress,
-                      int32_t vague, const TDrawStyle& style, TClipWindow window = {}) const;
+    void DrawRuleQuad(TARGB8888* dest, const TARGB8888* mask, const TQuad& quad, int32_t progress, int32_t vague,
+                      const TDrawStyle& style, TClipWindow window = {}) const;
     void DrawAlphaMaskQuad(TARGB8888* dest, const TARGB8888* mask, const TQuad& quad, int32_t strength,
                            const TDrawStyle& style, TClipWindow window = {}) const;
     void DrawRuleRect(TARGB8888* dest, double dx, double dy, double sx1, double sy1, double sx2, double sy2,
@@ -216,8 +216,7 @@ public:
                     int32_t y2) const;
 
     // ---- two-picture transitions (ARGB8888Transition.cpp) --------------------
-    void AverageOnto(TARGB8888* dest, int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2,
-                     int32_t sy2) const;
+    void AverageOnto(TARGB8888* dest, int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2) const;
     void CrossFade(TARGB8888* out, const TARGB8888* to, int32_t alpha, int32_t sx1, int32_t sy1, int32_t sx2,
                    int32_t sy2, int32_t dx, int32_t dy) const;
     void RuleFade(TARGB8888* out, const TARGB8888* to, int32_t vague, int32_t progress, int32_t sx1, int32_t sy1,
@@ -239,8 +238,8 @@ public:
                 int32_t dx2, int32_t dy2) const;
 
     // ---- output (ARGB8888Convert.cpp) ----------------------------------------
-    void CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2,
-                       int32_t dx, int32_t dy) const;
+    void CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx,
+                       int32_t dy) const;
     void DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
                   int32_t width, std::string_view text);
     TTextSize MeasureText(std::string_view text, int32_t width, bool vertical, int32_t fontNumber,

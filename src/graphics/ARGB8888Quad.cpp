@@ -66,7 +66,8 @@ public:
         const int32_t first = std::max(ya, rows_.first), last = std::min(yb, rows_.last);
         for (int32_t y = first; y <= last; ++y) {
             const double t = static_cast<double>(int64_t{y} - ya) * f;
-            const TPoint pt{a.x + (b.x - a.x) * t,       0, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t,
+            const TPoint pt{a.x + (b.x - a.x) * t,    0,
+                            a.u + (b.u - a.u) * t,    a.v + (b.v - a.v) * t,
                             a.mu + (b.mu - a.mu) * t, a.mv + (b.mv - a.mv) * t};
             TSpan& s = dest_.Spans[y];
             if (pt.x < s.XLeft) SetLeft(s, pt);
@@ -147,21 +148,21 @@ struct TFormer {
 
     uint32_t operator()(uint32_t a, uint32_t b) const {
         switch (form) {
-        case TForm::CrossFade:
-            if ((b >> 24) == 0) b = (a & 0x00FFFFFF);
-            if ((a >> 24) == 0) a = (b & 0x00FFFFFF);
-            return MixLanes(b, a, w);
-        case TForm::Rule: {
-            const uint32_t alpha = ((a >> 24) * static_cast<uint32_t>(rule.Weight(b & 0xFF) >> 1)) >> 7;
-            return (a & 0x00FFFFFF) | alpha << 24;
-        }
-        case TForm::AlphaMask: {
-            const int32_t al = static_cast<int32_t>(a >> 24);
-            const int32_t m = (al * static_cast<int32_t>(b & 0xFF)) >> 8;
-            return (a & 0x00FFFFFF) | static_cast<uint32_t>(m + (((al - m) * w) >> 7)) << 24;
-        }
-        default:
-            return a;
+            case TForm::CrossFade:
+                if ((b >> 24) == 0) b = (a & 0x00FFFFFF);
+                if ((a >> 24) == 0) a = (b & 0x00FFFFFF);
+                return MixLanes(b, a, w);
+            case TForm::Rule: {
+                const uint32_t alpha = ((a >> 24) * static_cast<uint32_t>(rule.Weight(b & 0xFF) >> 1)) >> 7;
+                return (a & 0x00FFFFFF) | alpha << 24;
+            }
+            case TForm::AlphaMask: {
+                const int32_t al = static_cast<int32_t>(a >> 24);
+                const int32_t m = (al * static_cast<int32_t>(b & 0xFF)) >> 8;
+                return (a & 0x00FFFFFF) | static_cast<uint32_t>(m + (((al - m) * w) >> 7)) << 24;
+            }
+            default:
+                return a;
         }
     }
 };
@@ -232,10 +233,11 @@ void TARGB8888::DrawQuad(TARGB8888* dest, const TQuad& q, const TDrawStyle& styl
         x[i] = TruncCoord(q.X[i]);
         y[i] = TruncCoord(q.Y[i]);
     }
-    if (x[0] == x[3] && x[1] == x[2] && y[0] == y[1] && y[2] == y[3] && x[0] < x[2] && y[0] < y[2] &&
-        q.U[0] < q.U[2] && q.V[0] < q.V[2]) {
+    if (x[0] == x[3] && x[1] == x[2] && y[0] == y[1] && y[2] == y[3] && x[0] < x[2] && y[0] < y[2] && q.U[0] < q.U[2] &&
+        q.V[0] < q.V[2]) {
         const double u0 = q.U[0], v0 = q.V[0], u2 = q.U[2], v2 = q.V[2];
-        if (int64_t{TruncCoord(u2 - u0)} == int64_t{x[2]} - x[0] && int64_t{TruncCoord(v2 - v0)} == int64_t{y[2]} - y[0])
+        if (int64_t{TruncCoord(u2 - u0)} == int64_t{x[2]} - x[0] &&
+            int64_t{TruncCoord(v2 - v0)} == int64_t{y[2]} - y[0])
             DrawRect(dest, x[0], y[0], u0, v0, u2, v2, style, window);
         else
             DrawStretch(dest, x[0], y[0], x[2], y[2], u0, v0, u2, v2, style, window);
@@ -256,8 +258,8 @@ void TARGB8888::DrawCrossFadeQuad(TARGB8888* dest, const TARGB8888* second, cons
     DrawTexturedQuad(*this, second, dest, quad, f, style, window);
 }
 
-void TARGB8888::DrawRuleQuad(TARGB8888* dest, const TARGB8888* mask, const TQuad& quad, int32_t progress,
-                             int32_t vague, const TDrawStyle& style, TClipWindow window) const {
+void TARGB8888::DrawRuleQuad(TARGB8888* dest, const TARGB8888* mask, const TQuad& quad, int32_t progress, int32_t vague,
+                             const TDrawStyle& style, TClipWindow window) const {
     if (!mask) return;
     progress = std::clamp(progress, 0, 255);
     if (progress == 0) return;

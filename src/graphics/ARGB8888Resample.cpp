@@ -38,8 +38,8 @@ inline uint32_t Lerp7(uint32_t p, uint32_t q, int32_t t) {
 
 }  // namespace
 
-void TARGB8888::Resample(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t sx1, int32_t sy1,
-                         int32_t sx2, int32_t sy2) {
+void TARGB8888::Resample(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t sx1, int32_t sy1, int32_t sx2,
+                         int32_t sy2) {
     if (!bitmap_) return;
     const int32_t w = Width(), h = Height();
     TARGB8888 copy(true);
@@ -129,8 +129,7 @@ void BoxPass(const TBitmap& src, TBitmap& dst, int64_t rx, int64_t ry) {
     const int32_t w = src.Width(), h = src.Height();
     const int64_t area = (2 * rx + 1) * (2 * ry + 1);
     std::vector<TSum> columns(static_cast<size_t>(w));
-    for (int32_t x = 0; x < w; ++x)
-        FirstWindow(columns[x], ry, h, [&](int32_t y) { return src.ScanLine(y)[x]; });
+    for (int32_t x = 0; x < w; ++x) FirstWindow(columns[x], ry, h, [&](int32_t y) { return src.ScanLine(y)[x]; });
     for (int32_t y = 0; y < h; ++y) {
         if (y > 0) {
             const uint32_t* in = src.ScanLine(ClampIndex(y + ry, h));
@@ -183,8 +182,8 @@ void TARGB8888::Mirror(bool horizontal, bool vertical) {
     }
 }
 
-void TARGB8888::Shrink(TARGB8888* dest, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx1,
-                       int32_t dy1, int32_t dx2, int32_t dy2) const {
+void TARGB8888::Shrink(TARGB8888* dest, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx1, int32_t dy1,
+                       int32_t dx2, int32_t dy2) const {
     if (!bitmap_ || !dest || !dest->bitmap_) return;
     NormaliseRect(sx1, sy1, sx2, sy2);
     NormaliseRect(dx1, dy1, dx2, dy2);

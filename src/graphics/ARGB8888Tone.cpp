@@ -61,7 +61,9 @@ void TARGB8888::Gamma(double gamma) {
 
 void TARGB8888::Bright(double contrast, double brightness) {
     const int32_t b = RoundCoord(brightness * 100);
-    const auto add = [](int64_t x, int64_t y) { return static_cast<int32_t>(std::clamp<int64_t>(x + y, INT32_MIN, INT32_MAX)); };
+    const auto add = [](int64_t x, int64_t y) {
+        return static_cast<int32_t>(std::clamp<int64_t>(x + y, INT32_MIN, INT32_MAX));
+    };
     if (contrast > 0) {
         ToneLine(RoundCoord(127 * contrast), b, RoundCoord(255 - 127 * contrast), add(255, b));
     } else if (contrast == 0) {
@@ -83,26 +85,26 @@ void TARGB8888::ColorEffect(uint32_t color, int32_t operation) {
         for (int32_t i = 0; i < 256; ++i) {
             int32_t v = i;
             switch (operation) {
-            case 2:
-                v = (i * (255 - a) + a * c) >> 8;
-                break;
-            case 3: {
-                const int32_t k = mix(0, c);
-                v = i + k - (i * k) / 255;
-                break;
-            }
-            case 4:
-                v = (i * mix(255, c)) >> 8;
-                break;
-            case 5:
-                v = std::abs(i - mix(0, c));
-                break;
-            case 6:
-                v = std::max(i, mix(0, c));
-                break;
-            default:
-                v = std::min(i, mix(0, c));
-                break;
+                case 2:
+                    v = (i * (255 - a) + a * c) >> 8;
+                    break;
+                case 3: {
+                    const int32_t k = mix(0, c);
+                    v = i + k - (i * k) / 255;
+                    break;
+                }
+                case 4:
+                    v = (i * mix(255, c)) >> 8;
+                    break;
+                case 5:
+                    v = std::abs(i - mix(0, c));
+                    break;
+                case 6:
+                    v = std::max(i, mix(0, c));
+                    break;
+                default:
+                    v = std::min(i, mix(0, c));
+                    break;
             }
             tables[ch][i] = Clamp8(v);
         }

@@ -32,8 +32,8 @@ void TARGB8888::AverageOnto(TARGB8888* dest, int32_t dx, int32_t dy, int32_t sx1
     }
 }
 
-void TARGB8888::CrossFade(TARGB8888* out, const TARGB8888* to, int32_t alpha, int32_t sx1, int32_t sy1,
-                          int32_t sx2, int32_t sy2, int32_t dx, int32_t dy) const {
+void TARGB8888::CrossFade(TARGB8888* out, const TARGB8888* to, int32_t alpha, int32_t sx1, int32_t sy1, int32_t sx2,
+                          int32_t sy2, int32_t dx, int32_t dy) const {
     if (!bitmap_ || !out || !out->bitmap_ || !to || !to->bitmap_) return;
     TCopyArea a;
     if (!ClipCopyArea(dx, dy, sx1, sy1, sx2, sy2, std::min(Width(), to->Width()), std::min(Height(), to->Height()),
@@ -50,8 +50,8 @@ void TARGB8888::CrossFade(TARGB8888* out, const TARGB8888* to, int32_t alpha, in
     }
 }
 
-void TARGB8888::RuleFade(TARGB8888* out, const TARGB8888* to, int32_t vague, int32_t progress, int32_t sx1,
-                         int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx, int32_t dy) const {
+void TARGB8888::RuleFade(TARGB8888* out, const TARGB8888* to, int32_t vague, int32_t progress, int32_t sx1, int32_t sy1,
+                         int32_t sx2, int32_t sy2, int32_t dx, int32_t dy) const {
     if (!bitmap_ || !out || !out->bitmap_ || !to || !to->bitmap_) return;
     TCopyArea a;
     if (!ClipCopyArea(dx, dy, sx1, sy1, sx2, sy2, std::min(Width(), to->Width()), std::min(Height(), to->Height()),

@@ -23,8 +23,8 @@ public:
     virtual TTextSize MeasureChar(int32_t fontNumber, std::string_view text, int32_t width, int32_t height,
                                   bool vertical) = 0;
     // Draws every character of `text` at (x, y) of `target`.
-    virtual void DrawChars(int32_t fontNumber, TARGB8888& target, int32_t x, int32_t y, bool vertical,
-                           uint32_t color, int32_t width, int32_t height, std::string_view text) = 0;
+    virtual void DrawChars(int32_t fontNumber, TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color,
+                           int32_t width, int32_t height, std::string_view text) = 0;
 };
 
 // The installed table (not owned); nullptr removes it.

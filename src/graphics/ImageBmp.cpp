@@ -80,9 +80,10 @@ bool ReadInfo(ByteReader& rd, size_t size, TBmpInfo& info, std::string& why) {
     }
     info.height = static_cast<int32_t>(h);
     const uint32_t bits = info.bits, c = info.compression;
-    const bool valid = (c == kBiRgb && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
-                       (c == kBiRle8 && bits == 8 && !info.topDown) || (c == kBiRle4 && bits == 4 && !info.topDown) ||
-                       ((c == kBiBitfields || c == kBiAlphaBitfields) && (bits == 16 || bits == 32));
+    const bool valid =
+        (c == kBiRgb && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+        (c == kBiRle8 && bits == 8 && !info.topDown) || (c == kBiRle4 && bits == 4 && !info.topDown) ||
+        ((c == kBiBitfields || c == kBiAlphaBitfields) && (bits == 16 || bits == 32));
     if (!valid) {
         why = "unsupported format: " + std::to_string(bits) + " bits, compression " + std::to_string(c);
         return false;
@@ -121,32 +122,33 @@ uint32_t PaletteColour(const TBmpInfo& info, uint32_t index) {
 void DecodeRow(const TBmpInfo& info, const uint8_t* s, uint32_t* out) {
     const int32_t w = info.width;
     switch (info.bits) {
-    case 1:
-    case 4:
-    case 8: {
-        const uint32_t perByte = 8 / info.bits, mask = (1u << info.bits) - 1;
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t byte = s[x / perByte];
-            const uint32_t shift = 8 - info.bits * (x % perByte + 1);
-            out[x] = PaletteColour(info, (byte >> shift) & mask);
+        case 1:
+        case 4:
+        case 8: {
+            const uint32_t perByte = 8 / info.bits, mask = (1u << info.bits) - 1;
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t byte = s[x / perByte];
+                const uint32_t shift = 8 - info.bits * (x % perByte + 1);
+                out[x] = PaletteColour(info, (byte >> shift) & mask);
+            }
+            break;
         }
-        break;
-    }
-    case 16:
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t p = s[2 * x] | s[2 * x + 1] << 8;
-            out[x] = info.r.From(p) << 16 | info.g.From(p) << 8 | info.b.From(p);
-        }
-        break;
-    case 24:
-        for (int32_t x = 0; x < w; ++x) out[x] = s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16;
-        break;
-    default:
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t p = s[4 * x] | s[4 * x + 1] << 8 | s[4 * x + 2] << 16 | static_cast<uint32_t>(s[4 * x + 3]) << 24;
-            out[x] = (p & 0xFF000000u) | info.r.From(p) << 16 | info.g.From(p) << 8 | info.b.From(p);
-        }
-        break;
+        case 16:
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t p = s[2 * x] | s[2 * x + 1] << 8;
+                out[x] = info.r.From(p) << 16 | info.g.From(p) << 8 | info.b.From(p);
+            }
+            break;
+        case 24:
+            for (int32_t x = 0; x < w; ++x) out[x] = s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16;
+            break;
+        default:
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t p =
+                    s[4 * x] | s[4 * x + 1] << 8 | s[4 * x + 2] << 16 | static_cast<uint32_t>(s[4 * x + 3]) << 24;
+                out[x] = (p & 0xFF000000u) | info.r.From(p) << 16 | info.g.From(p) << 8 | info.b.From(p);
+            }
+            break;
     }
 }
 
@@ -157,7 +159,8 @@ bool DecodeRle(const TBmpInfo& info, std::span<const uint8_t> d, TBitmap& bmp) {
     int64_t x = 0, y = 0;
     size_t p = 0;
     const auto put = [&](uint32_t index) {
-        if (x < info.width && y < info.height) bmp.ScanLine(info.height - 1 - static_cast<int32_t>(y))[x] = PaletteColour(info, index);
+        if (x < info.width && y < info.height)
+            bmp.ScanLine(info.height - 1 - static_cast<int32_t>(y))[x] = PaletteColour(info, index);
         ++x;
     };
     while (p + 2 <= d.size()) {
@@ -212,7 +215,8 @@ std::unique_ptr<TBitmap> DecodeBmp(std::span<const uint8_t> data, std::string* e
         return bmp;
     }
     const size_t stride = (static_cast<size_t>(info.width) * info.bits + 31) / 32 * 4;
-    if (pixels.size() / stride < static_cast<size_t>(info.height)) return fail("pixel data runs past the end of the file");
+    if (pixels.size() / stride < static_cast<size_t>(info.height))
+        return fail("pixel data runs past the end of the file");
     for (int32_t i = 0; i < info.height; ++i)
         DecodeRow(info, pixels.data() + i * stride, bmp->ScanLine(info.topDown ? i : info.height - 1 - i));
     return bmp;

@@ -59,8 +59,10 @@ TARGBDecodeResult DecodeARGBFile(std::span<const uint8_t> data) {
         result.Unrecognised = true;
         return result;
     }
-    const std::span<const uint8_t> first = lengthA > 0 ? rd.View(static_cast<size_t>(lengthA)) : std::span<const uint8_t>{};
-    const std::span<const uint8_t> second = lengthB > 0 ? rd.View(static_cast<size_t>(lengthB)) : std::span<const uint8_t>{};
+    const std::span<const uint8_t> first =
+        lengthA > 0 ? rd.View(static_cast<size_t>(lengthA)) : std::span<const uint8_t>{};
+    const std::span<const uint8_t> second =
+        lengthB > 0 ? rd.View(static_cast<size_t>(lengthB)) : std::span<const uint8_t>{};
     if (!rd.Ok()) {
         result.Error = "argb: embedded file runs past the end of the file";
         return result;
@@ -68,26 +70,26 @@ TARGBDecodeResult DecodeARGBFile(std::span<const uint8_t> data) {
     std::string error;
     std::unique_ptr<TBitmap> colour, mask;
     switch (type) {
-    case kArgbBmp:
-        colour = DecodeBmp(first, &error);
-        // Other depths are widened with alpha 0: such a file is transparent.
-        if (colour) colour->Is32Bit = true;
-        break;
-    case kArgbPng:
-        colour = DecodePng(PngStart(first), &error);
-        break;
-    case kArgbJpegJpeg:
-        colour = DecodeJpeg(first, false, &error);
-        if (colour) mask = DecodeJpeg(second, true, &error);
-        break;
-    case kArgbJpegPng:
-        colour = DecodeJpeg(first, false, &error);
-        if (colour) mask = DecodePng(PngStart(second), &error);
-        break;
-    default:
-        colour = DecodePng(PngStart(first), &error);
-        if (colour) mask = DecodeJpeg(second, false, &error);
-        break;
+        case kArgbBmp:
+            colour = DecodeBmp(first, &error);
+            // Other depths are widened with alpha 0: such a file is transparent.
+            if (colour) colour->Is32Bit = true;
+            break;
+        case kArgbPng:
+            colour = DecodePng(PngStart(first), &error);
+            break;
+        case kArgbJpegJpeg:
+            colour = DecodeJpeg(first, false, &error);
+            if (colour) mask = DecodeJpeg(second, true, &error);
+            break;
+        case kArgbJpegPng:
+            colour = DecodeJpeg(first, false, &error);
+            if (colour) mask = DecodePng(PngStart(second), &error);
+            break;
+        default:
+            colour = DecodePng(PngStart(first), &error);
+            if (colour) mask = DecodeJpeg(second, false, &error);
+            break;
     }
     if (!colour || (type >= kArgbJpegJpeg && (!mask || !MergeMask(*colour, *mask, error)))) {
         result.Error = "argb type " + std::to_string(type) + ": " + error;

@@ -44,7 +44,8 @@ TEST(ARGB8888Draw, DrawRectClipsToBothPicturesLikeTheirIntersection) {
         for (int32_t y = 0; y < 6; ++y) {
             for (int32_t x = 0; x < 6; ++x) {
                 const int32_t sx = x - dx + sx1, sy = y - dy + sy1;
-                const bool inside = sx >= sx1 && sx < sx2 && sy >= sy1 && sy < sy2 && sx >= 0 && sy >= 0 && sx < 7 && sy < 5;
+                const bool inside =
+                    sx >= sx1 && sx < sx2 && sy >= sy1 && sy < sy2 && sx >= 0 && sy >= 0 && sx < 7 && sy < 5;
                 const uint32_t expect = inside ? src->ScanLine(sy)[sx] : 0xFFFFFFFF;
                 ASSERT_EQ(dst->ScanLine(y)[x], expect) << "dx " << dx << " dy " << dy << " rect " << sx1 << "," << sy1
                                                        << "," << sx2 << "," << sy2 << " at " << x << "," << y;

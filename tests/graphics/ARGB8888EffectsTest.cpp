@@ -34,10 +34,10 @@ TEST(ARGB8888Effects, ToneCurves) {
         uint8_t at0, at9, at10, at128, at255;
     };
     const TCase cases[] = {
-        {10, 0, 10, 255, 0, 0, 255, 255, 255},      // a step at 10
+        {10, 0, 10, 255, 0, 0, 255, 255, 255},        // a step at 10
         {0, 100, 255, 100, 100, 100, 100, 100, 100},  // flat
-        {0, 255, 255, 0, 255, 246, 245, 127, 0},    // inverted
-        {0, -50, 255, 305, 0, 0, 0, 128, 255},      // steeper, clamped
+        {0, 255, 255, 0, 255, 246, 245, 127, 0},      // inverted
+        {0, -50, 255, 305, 0, 0, 0, 128, 255},        // steeper, clamped
     };
     for (const TCase& c : cases) {
         auto img = MakeImage(5, 1, {0x80000000, 0x80090909, 0x800A0A0A, 0x80808080, 0x80FFFFFF});
@@ -99,8 +99,9 @@ TEST(ARGB8888Effects, MirrorAndShrink) {
     img->Mirror(false, true);
     EXPECT_EQ(Pixels(*img), (std::vector<uint32_t>{4, 3, 2, 1}));
 
-    auto src = MakeImage(4, 2, {0xFF000000, 0xFF000004, 0xFF000008, 0xFF0000FF,  //
-                                0xFF000004, 0xFF000008, 0xFF000000, 0xFF000001});
+    auto src = MakeImage(4, 2,
+                         {0xFF000000, 0xFF000004, 0xFF000008, 0xFF0000FF,  //
+                          0xFF000004, 0xFF000008, 0xFF000000, 0xFF000001});
     auto dst = MakeImage(2, 1);
     src->Shrink(dst.get(), 0, 0, 4, 2, 0, 0, 2, 1);
     // 2 x 2 blocks, f = 1024: (sum * 1024) >> 12.

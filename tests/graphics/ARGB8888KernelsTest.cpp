@@ -92,8 +92,8 @@ TEST(ARGB8888Kernels, VectorBuildsMatchScalarBitForBit) {
                     std::vector<uint32_t> expect = dst, got = dst;
                     kScalarKernels[m][mode](expect.data(), src.data(), n, colors);
                     SelectRowKernelAt(level, mode, colors)(got.data(), src.data(), n, colors);
-                    ASSERT_EQ(got, expect) << "level " << int(level) << " modulation " << m << " mode " << int{mode}
-                                           << " n " << n;
+                    ASSERT_EQ(got, expect)
+                        << "level " << int(level) << " modulation " << m << " mode " << int{mode} << " n " << n;
                 }
             }
         }

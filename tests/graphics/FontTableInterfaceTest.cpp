@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct TFakeFonts : IFontTable {
     }
     void DrawChars(int32_t font, TARGB8888&, int32_t x, int32_t y, bool, uint32_t, int32_t, int32_t,
                    std::string_view text) override {
-        drawn.push_back(std::to_string(font) + ":" + std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y));
+        drawn.push_back(std::to_string(font) + ":" + std::string(text) + "@" + std::to_string(x) + "," +
+                        std::to_string(y));
     }
 };
 
@@ -33,7 +35,9 @@ TEST(FontTableInterface, DrawTextFallsBackToFontZeroPerCharacter) {
     SetFontTable(&fonts);
     // "a", a two-byte character (0x82 0xA0), "b": the middle one is drawn
     // with font 0 and advances by its own width.
-    img.DrawText(2, 5, false, 3, 0xFFFFFFFF, 16, 16, "a\x82\xA0" "b");
+    img.DrawText(2, 5, false, 3, 0xFFFFFFFF, 16, 16,
+                 "a\x82\xA0"
+                 "b");
     EXPECT_EQ(fonts.drawn, (std::vector<std::string>{"3:a@2,5", "0:\x82\xA0@10,5", "3:b@26,5"}));
     fonts.drawn.clear();
     img.DrawText(0, 0, true, 9, 0xFFFFFFFF, 16, 16, "ab");  // font 9 taken as 0; vertical advance

@@ -50,7 +50,8 @@ std::vector<uint8_t> BmpFile(int32_t w, int32_t h, uint16_t bits, uint32_t compr
 TEST(ImageFiles, BmpDepthsDecodeToExpectedPixels) {
     std::string error;
     // 24 bits, bottom-up, two rows of three pixels (rows padded to 12 bytes).
-    auto bmp = DecodeBmp(BmpFile(3, 2, 24, 0, {}, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}}), &error);
+    auto bmp = DecodeBmp(BmpFile(3, 2, 24, 0, {}, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}}),
+                         &error);
     ASSERT_TRUE(bmp) << error;
     EXPECT_FALSE(bmp->Is32Bit);
     EXPECT_EQ(bmp->ScanLine(0)[0], 0x000C0B0Au);  // the file's last row is the top
@@ -85,7 +86,8 @@ TEST(ImageFiles, BmpDepthsDecodeToExpectedPixels) {
 }
 
 TEST(ImageFiles, DamagedBmpFailsWithAReason) {
-    const std::vector<uint8_t> good = BmpFile(3, 2, 24, 0, {}, {std::vector<uint8_t>(9, 1), std::vector<uint8_t>(9, 2)});
+    const std::vector<uint8_t> good =
+        BmpFile(3, 2, 24, 0, {}, {std::vector<uint8_t>(9, 1), std::vector<uint8_t>(9, 2)});
     struct TCase {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -158,6 +160,39 @@ TEST(ImageFiles, PngStreamsMayCarryFourLeadingBytes) {
     std::vector<uint8_t> cut(png.begin(), png.end() - 20);
     EXPECT_EQ(DecodePng(cut, &error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// Headers claiming 100,000 x 100,000 (or 65,535 x 65,535) pixels are refused
+// before any pixel memory is taken.
+TEST(ImageFiles, OversizedHeadersAreRefused) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A, 0,    0, 0, 13, 'I', 'H', 'D',
+                                'R',  0,   1,   0x86, 0xA0, 0,    1,    0x86, 0xA0, 8, 2, 0,  0,   0};
+    const uint32_t crc = Crc32(png.data() + 12, 17);
+    for (int i = 3; i >= 0; --i) png.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+    std::string error;
+    EXPECT_EQ(DecodePng(png, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+
+    auto img = MakeImage(8, 8, 0xFF808080);
+    std::vector<uint8_t> jpeg = EncodeJpeg(*img->Bitmap(), 90);
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            std::fill(jpeg.begin() + static_cast<ptrdiff_t>(i) + 5, jpeg.begin() + static_cast<ptrdiff_t>(i) + 9, 0xFF);
+            break;
+        }
+    }
+    error.clear();
+    EXPECT_EQ(DecodeJpeg(jpeg, false, &error), nullptr);
+    EXPECT_NE(error.find("65535"), std::string::npos) << error;
 }
 
 struct TNoticeRecorder : IDialogs {
@@ -253,7 +288,8 @@ TEST(ImageFiles, ArgbTypesTakeAlphaFromTheirMask) {
     for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(img.GetPixel(x, 0) >> 24, static_cast<uint32_t>(x * 0x40));
     // Type 4: PNG colour exact, JPEG mask close.
     ASSERT_TRUE(LoadArgb(img, WriteARGBFile(kArgbPngJpeg, EncodePng(*colour->Bitmap(), TPngKind::Rgb),
-                                            EncodeJpeg(*mask->Bitmap(), 100))).Ok);
+                                            EncodeJpeg(*mask->Bitmap(), 100)))
+                    .Ok);
     EXPECT_EQ(img.GetPixel(2, 1) & 0xFFFFFF, 0x3060A0u);
     EXPECT_NEAR(static_cast<int>(img.GetPixel(2, 1) >> 24), 0x80, 3);
 }

@@ -45,7 +45,9 @@ struct TTestRandom {
         state ^= state << 5;
         return state;
     }
-    int32_t Range(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(Next() % static_cast<uint32_t>(hi - lo + 1)); }
+    int32_t Range(int32_t lo, int32_t hi) {
+        return lo + static_cast<int32_t>(Next() % static_cast<uint32_t>(hi - lo + 1));
+    }
 };
 
 }  // namespace vek::test

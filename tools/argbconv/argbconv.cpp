@@ -79,18 +79,19 @@ TBitmap AlphaMask(const TBitmap& colour) {
 
 std::vector<uint8_t> BuildArgb(const TBitmap& bmp, int type, int quality) {
     switch (type) {
-    case kArgbBmp:
-        return WriteARGBFile(kArgbBmp, EncodeBmp32(bmp), {});
-    case kArgbPng:
-        return WriteARGBFile(kArgbPng, EncodePng(bmp, TPngKind::Rgba), {});
-    case kArgbJpegJpeg:
-        return WriteARGBFile(kArgbJpegJpeg, EncodeJpeg(bmp, quality), EncodeJpeg(AlphaMask(bmp), quality, true));
-    case kArgbJpegPng:
-        return WriteARGBFile(kArgbJpegPng, EncodeJpeg(bmp, quality), EncodePng(AlphaMask(bmp), TPngKind::Grey));
-    case kArgbPngJpeg:
-        return WriteARGBFile(kArgbPngJpeg, EncodePng(bmp, TPngKind::Rgb), EncodeJpeg(AlphaMask(bmp), quality, true));
-    default:
-        return {};
+        case kArgbBmp:
+            return WriteARGBFile(kArgbBmp, EncodeBmp32(bmp), {});
+        case kArgbPng:
+            return WriteARGBFile(kArgbPng, EncodePng(bmp, TPngKind::Rgba), {});
+        case kArgbJpegJpeg:
+            return WriteARGBFile(kArgbJpegJpeg, EncodeJpeg(bmp, quality), EncodeJpeg(AlphaMask(bmp), quality, true));
+        case kArgbJpegPng:
+            return WriteARGBFile(kArgbJpegPng, EncodeJpeg(bmp, quality), EncodePng(AlphaMask(bmp), TPngKind::Grey));
+        case kArgbPngJpeg:
+            return WriteARGBFile(kArgbPngJpeg, EncodePng(bmp, TPngKind::Rgb),
+                                 EncodeJpeg(AlphaMask(bmp), quality, true));
+        default:
+            return {};
     }
 }
 
