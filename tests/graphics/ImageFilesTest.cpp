@@ -171,7 +171,7 @@ uint32_t Crc32(const uint8_t* p, size_t n) {
     return ~c;
 }
 
-// Headers claiming 100,000 x 100,000 (or 65,535 x 65,535) pixels are refused
+// Headers claiming 100,000 x 100,000 (or 32,512 x 32,512) pixels are refused
 // before any pixel memory is taken.
 TEST(ImageFiles, OversizedHeadersAreRefused) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A, 0,    0, 0, 13, 'I', 'H', 'D',
@@ -186,13 +186,13 @@ TEST(ImageFiles, OversizedHeadersAreRefused) {
     std::vector<uint8_t> jpeg = EncodeJpeg(*img->Bitmap(), 90);
     for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
-            std::fill(jpeg.begin() + static_cast<ptrdiff_t>(i) + 5, jpeg.begin() + static_cast<ptrdiff_t>(i) + 9, 0xFF);
+            for (size_t k = 5; k < 9; ++k) jpeg[i + k] = k % 2 ? 0x7F : 0x00;  // 32512 x 32512
             break;
         }
     }
     error.clear();
     EXPECT_EQ(DecodeJpeg(jpeg, false, &error), nullptr);
-    EXPECT_NE(error.find("65535"), std::string::npos) << error;
+    EXPECT_NE(error.find("32512"), std::string::npos) << error;
 }
 
 struct TNoticeRecorder : IDialogs {
