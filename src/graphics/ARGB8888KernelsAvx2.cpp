@@ -52,6 +52,19 @@ struct V256 {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     }
     static uint32_t MoveMask(R a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
+    static R Srl32(R a, int n) { return _mm256_srli_epi32(a, n); }
+    // A byte value held in the low byte of each pixel, spread to the four
+    // 16-bit lanes of that pixel, for the pixels UnpackLo (UnpackHi) takes.
+    static R SpreadLo(R a) {
+        const R mask = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1,  //
+                                        0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+        return _mm256_shuffle_epi8(a, mask);
+    }
+    static R SpreadHi(R a) {
+        const R mask = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,  //
+                                        8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+        return _mm256_shuffle_epi8(a, mask);
+    }
 };
 
 }  // namespace

@@ -28,39 +28,40 @@ inline typename V::R SModulate(typename V::R s, typename V::R mul, typename V::R
     return s;
 }
 
-// Kernel K on one half (16-bit lanes) of a block.
+// Kernel K on one half (16-bit lanes) of a block; `w` holds the weight
+// (255 - a) >> 1 of each pixel in its four lanes.
 template <class V, int K>
-inline typename V::R SKernel(typename V::R s, typename V::R d, typename V::R c255) {
+inline typename V::R SKernel(typename V::R s, typename V::R d, typename V::R w, typename V::R c255) {
     using R = typename V::R;
-    if constexpr (K == kCopy0 || K == kCopy) {
-        return s;
+    if constexpr (K == kBlend) {
+        return V::Add16(s, V::Sra16(V::Mul16(V::Sub16(d, s), w), 7));
+    } else if constexpr (K == kScreen) {
+        const R p = V::Srl16(V::Mul16(s, V::AlphaLanes(s)), 8);
+        return V::Sub16(V::Add16(p, d), V::Srl16(V::Mul16(p, d), 8));
+    } else if constexpr (K == kMultiply) {
+        const R m = V::Srl16(V::Mul16(s, d), 8);
+        return V::Add16(m, V::Sra16(V::Mul16(V::Sub16(d, m), w), 7));
+    } else if constexpr (K == kDifference) {
+        const R dd = V::And(d, V::ColourLanes());
+        const R q = V::Abs16(V::Sub16(s, dd));
+        return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(dd, q), w), 7));
+    } else if constexpr (K == kLighten) {
+        const R q = V::Max16(s, d);
+        return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(d, q), w), 7));
+    } else if constexpr (K == kDarken) {
+        const R q = V::Min16(s, d);
+        return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(d, q), w), 7));
+    } else if constexpr (K == kAdd) {
+        return V::Min16(V::Add16(V::Srl16(V::Mul16(s, V::AlphaLanes(s)), 8), d), c255);
     } else {
-        const R a = V::AlphaLanes(s);
-        const R w = V::Srl16(V::Sub16(c255, a), 1);
-        if constexpr (K == kBlend) {
-            return V::Add16(s, V::Sra16(V::Mul16(V::Sub16(d, s), w), 7));
-        } else if constexpr (K == kScreen) {
-            const R p = V::Srl16(V::Mul16(s, a), 8);
-            return V::Sub16(V::Add16(p, d), V::Srl16(V::Mul16(p, d), 8));
-        } else if constexpr (K == kMultiply) {
-            const R m = V::Srl16(V::Mul16(s, d), 8);
-            return V::Add16(m, V::Sra16(V::Mul16(V::Sub16(d, m), w), 7));
-        } else if constexpr (K == kDifference) {
-            const R dd = V::And(d, V::ColourLanes());
-            const R q = V::Abs16(V::Sub16(s, dd));
-            return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(dd, q), w), 7));
-        } else if constexpr (K == kLighten) {
-            const R q = V::Max16(s, d);
-            return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(d, q), w), 7));
-        } else if constexpr (K == kDarken) {
-            const R q = V::Min16(s, d);
-            return V::Add16(q, V::Sra16(V::Mul16(V::Sub16(d, q), w), 7));
-        } else if constexpr (K == kAdd) {
-            return V::Min16(V::Add16(V::Srl16(V::Mul16(s, a), 8), d), c255);
-        } else {
-            return V::Max16(V::Sub16(d, V::Srl16(V::Mul16(s, a), 8)), V::Zero());
-        }
+        return V::Max16(V::Sub16(d, V::Srl16(V::Mul16(s, V::AlphaLanes(s)), 8)), V::Zero());
     }
+}
+
+// The weights of one half from its modulated lanes.
+template <class V>
+inline typename V::R SWeight(typename V::R s, typename V::R c255) {
+    return V::Srl16(V::Sub16(c255, V::AlphaLanes(s)), 1);
 }
 
 template <class V, int M, int K>
@@ -71,8 +72,19 @@ inline typename V::R SBlock(typename V::R s, typename V::R d, typename V::R mul,
     R lo = SModulate<V, M>(V::UnpackLo(s, zero), mul, add, c255);
     R hi = SModulate<V, M>(V::UnpackHi(s, zero), mul, add, c255);
     if constexpr (K != kCopy0 && K != kCopy) {
-        lo = SKernel<V, K>(lo, V::UnpackLo(d, zero), c255);
-        hi = SKernel<V, K>(hi, V::UnpackHi(d, zero), c255);
+        R wlo, whi;
+        if constexpr ((M & 1) == 0) {
+            // Alpha is not modulated: all eight weights come from the packed
+            // pixels at once, (~s) >> 25 being (255 - a) >> 1.
+            const R w = V::Srl32(V::AndNot(s, V::Set32(0xFFFFFFFFu)), 25);
+            wlo = V::SpreadLo(w);
+            whi = V::SpreadHi(w);
+        } else {
+            wlo = SWeight<V>(lo, c255);
+            whi = SWeight<V>(hi, c255);
+        }
+        lo = SKernel<V, K>(lo, V::UnpackLo(d, zero), wlo, c255);
+        hi = SKernel<V, K>(hi, V::UnpackHi(d, zero), whi, c255);
     }
     return V::Pack(lo, hi);
 }

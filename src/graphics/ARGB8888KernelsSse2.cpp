@@ -43,6 +43,17 @@ struct V128 {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     }
     static uint32_t MoveMask(R a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
+    static R Srl32(R a, int n) { return _mm_srli_epi32(a, n); }
+    // A byte value held in the low byte of each pixel, spread to the four
+    // 16-bit lanes of that pixel (pixels 0-1, and 2-3).
+    static R SpreadLo(R a) {
+        const R lanes = _mm_unpacklo_epi8(a, _mm_setzero_si128());
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0), 0);
+    }
+    static R SpreadHi(R a) {
+        const R lanes = _mm_unpackhi_epi8(a, _mm_setzero_si128());
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0), 0);
+    }
 };
 
 }  // namespace
