@@ -152,11 +152,19 @@ void TARGB8888::DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2,
     uint32_t* row = ScratchRow(static_cast<size_t>(n));
     int32_t* columns = reinterpret_cast<int32_t*>(ScratchRow(static_cast<size_t>(n), 1));
     for (int64_t j = 0; j < n; ++j) columns[j] = static_cast<int32_t>((u0 + j * du) >> 12);
+    // Enlarged pictures sample one source row for several destination
+    // rows: the sampled row is kept until the source row changes. (A picture
+    // drawn onto itself samples afresh, since the draw may change it.)
+    int32_t sampled = -1;
     for (int64_t k = 0; k < rows; ++k) {
         const int32_t y = static_cast<int32_t>(top + k);
         if (!RowVisible(y)) continue;
-        const uint32_t* srcRow = bitmap_->ScanLine(static_cast<int32_t>((v0 + k * dv) >> 12));
-        for (int64_t j = 0; j < n; ++j) row[j] = srcRow[columns[j]];
+        const int32_t sy = static_cast<int32_t>((v0 + k * dv) >> 12);
+        if (sy != sampled || bitmap_ == dst) {
+            const uint32_t* srcRow = bitmap_->ScanLine(sy);
+            for (int64_t j = 0; j < n; ++j) row[j] = srcRow[columns[j]];
+            sampled = sy;
+        }
         kernel(dst->ScanLine(y) + x1, row, static_cast<int32_t>(n), colors);
     }
 }

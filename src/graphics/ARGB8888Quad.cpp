@@ -137,6 +137,15 @@ bool Inside(const TWalk& u, const TWalk& v, int64_t j, int32_t w, int32_t h) {
     return a >= 0 && b >= 0 && a < int64_t{w} * 4096 && b < int64_t{h} * 4096;
 }
 
+// Samples `count` pixels along a row of texture steps (every sample was
+// checked to lie inside the picture).
+void SampleRow(const TARGB8888& pic, TWalk u, TWalk v, int64_t count, uint32_t* out) {
+    const uint32_t* base = pic.ScanLine(0);
+    const int64_t stride = pic.Width();
+    int64_t uu = u.start, vv = v.start;
+    for (int64_t j = 0; j < count; ++j, uu += u.step, vv += v.step) out[j] = base[(vv >> 12) * stride + (uu >> 12)];
+}
+
 // How the source pixel of a two-picture quad is formed from the first
 // picture's pixel a and the second picture's pixel b.
 enum class TForm { Plain, CrossFade, Rule, AlphaMask };
@@ -195,14 +204,13 @@ void DrawSpans(const TARGB8888& src, const TARGB8888* second, TARGB8888& dest, c
         const auto fits = [&](int64_t j) { return Inside(u, v, j, ws, hs) && (!second || Inside(mu, mv, j, mw, mh)); };
         if (count <= 0 || !fits(0)) continue;
         while (!fits(count - 1)) --count;
-        for (int64_t j = 0; j < count; ++j) {
-            const uint32_t a = src.ScanLine(static_cast<int32_t>(v.At(j) >> 12))[u.At(j) >> 12];
-            if (!second) {
-                row[j] = a;
-                continue;
-            }
-            const uint32_t b = second->ScanLine(static_cast<int32_t>(mv.At(j) >> 12))[mu.At(j) >> 12];
-            row[j] = former(a, b);
+        if (!second) {
+            SampleRow(src, u, v, count, row);
+        } else {
+            uint32_t* other = ScratchRow(static_cast<size_t>(wd), 1);
+            SampleRow(src, u, v, count, row);
+            SampleRow(*second, mu, mv, count, other);
+            for (int64_t j = 0; j < count; ++j) row[j] = former(row[j], other[j]);
         }
         kernel(dest.Bitmap()->ScanLine(y) + xa, row, static_cast<int32_t>(count), colors);
     }
