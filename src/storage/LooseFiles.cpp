@@ -61,6 +61,10 @@ std::string TLooseFiles::HostFolder(const std::string& relative) const {
 }
 
 const TLooseFiles::Listing& TLooseFiles::ListingOf(const std::string& hostFolder) {
+    if (foldMultiByte_ != FoldCaseMultiByte()) {
+        folders_.clear();
+        foldMultiByte_ = FoldCaseMultiByte();
+    }
     auto [it, added] = folders_.try_emplace(hostFolder);
     if (!added) return it->second;
     Listing& listing = it->second;
