@@ -38,6 +38,7 @@ void TSystemData::ReadConfigKeys(const TSettingsText& t) {
     StreamLength = t.Int("StreamLength", 131072);
     Interlace = t.Int("Interlace", 0);
     CRCCheck = t.Int("CRCCheck", 1);
+    CacheSize = t.Int("CacheSize", 0);
     TaskTrayMode = t.Int("TaskTrayMode", 0);
     ScriptFrameSkip = t.Int("ScriptFrameSkip", 0);
 }
@@ -49,6 +50,7 @@ void TSystemData::WriteConfigKeys(TSettingsText& t) const {
     t.Set("StreamLength", std::to_string(StreamLength));
     t.Set("Interlace", std::to_string(Interlace));
     t.Set("CRCCheck", std::to_string(CRCCheck));
+    t.Set("CacheSize", std::to_string(CacheSize));
     t.Set("TaskTrayMode", std::to_string(TaskTrayMode));
     t.Set("ScriptFrameSkip", std::to_string(ScriptFrameSkip));
 }
