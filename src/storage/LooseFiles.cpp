@@ -30,7 +30,9 @@ std::string GameFormOf(const std::string& hostName) {
     return IsValidUtf8(hostName) ? Utf8ToSjis(hostName) : hostName;
 }
 
-std::vector<std::string> SplitGamePath(std::string_view path) {
+// The components of a path written with either separator, without empty
+// and "." components.
+std::vector<std::string> PathComponents(std::string_view path) {
     std::vector<std::string> parts;
     std::string cur;
     for (size_t i = 0; i < path.size();) {
@@ -115,7 +117,7 @@ size_t TLooseFiles::Walk(const std::vector<std::string>& parts, std::string& hos
 }
 
 std::string TLooseFiles::Find(std::string_view gamePath) {
-    const auto parts = SplitGamePath(gamePath);
+    const auto parts = PathComponents(gamePath);
     if (parts.empty() || HasParentStep(parts)) return {};
     std::string host;
     const Item* last;
@@ -124,7 +126,7 @@ std::string TLooseFiles::Find(std::string_view gamePath) {
 }
 
 std::string TLooseFiles::FindFile(std::string_view gamePath) {
-    const auto parts = SplitGamePath(gamePath);
+    const auto parts = PathComponents(gamePath);
     if (parts.empty() || HasParentStep(parts)) return {};
     std::string host;
     const Item* last;
@@ -133,7 +135,7 @@ std::string TLooseFiles::FindFile(std::string_view gamePath) {
 }
 
 std::string TLooseFiles::PathForNewFile(std::string_view gamePath) {
-    const auto parts = SplitGamePath(gamePath);
+    const auto parts = PathComponents(gamePath);
     if (parts.empty() || HasParentStep(parts)) return {};
     std::string host;
     const Item* last;
