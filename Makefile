@@ -1,7 +1,7 @@
 # The two commands of the README. Both install what is missing first.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
-GAME  ?= games/demo
+GAME  ?= $(BUILD)/games/demo
 
 .PHONY: run test build deps asan fuzz bench clean
 

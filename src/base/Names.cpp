@@ -115,4 +115,31 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+std::vector<std::string_view> SplitGamePath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); i = NextCharPos(path, i)) {
+        if (path[i] != '\\') continue;
+        parts.push_back(path.substr(start, i - start));
+        start = i + 1;
+    }
+    parts.push_back(path.substr(start));
+    return parts;
+}
+
+std::string CollapseParentSteps(std::string_view path, bool keepLeadingParents) {
+    std::vector<std::string_view> kept;
+    for (std::string_view part : SplitGamePath(path)) {
+        if (part != "..") kept.push_back(part);
+        else if (!kept.empty() && kept.back() != "..") kept.pop_back();
+        else if (keepLeadingParents) kept.push_back(part);
+    }
+    std::string out;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i) out += '\\';
+        out.append(kept[i]);
+    }
+    return out;
+}
+
 }  // namespace vek

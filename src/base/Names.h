@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vek {
 
@@ -41,5 +42,21 @@ std::string ReplaceIgnoreCase(std::string_view text, std::string_view pattern, s
 std::string ReplaceAll(std::string_view text, std::string_view pattern, std::string_view with);
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
+
+// The value of a hexadecimal digit, or -1.
+constexpr int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Splits a game path at '\' (never inside a two-byte character).
+std::vector<std::string_view> SplitGamePath(std::string_view path);
+// Removes each ".." component with the one before it and joins the rest with
+// '\'. A ".." with nothing before it to remove is kept when
+// `keepLeadingParents` is set, else dropped (so a name cannot climb out of
+// the game folder).
+std::string CollapseParentSteps(std::string_view path, bool keepLeadingParents);
 
 }  // namespace vek

@@ -2,11 +2,12 @@
 #include "host/SystemConfigLib.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "base/ShiftJis.h"
 #include "storage/DataFile.h"
+#include "storage/LooseFiles.h"
 
 namespace vek {
 
@@ -37,6 +38,7 @@ void TSystemData::ReadConfigKeys(const TSettingsText& t) {
     StreamLength = t.Int("StreamLength", 131072);
     Interlace = t.Int("Interlace", 0);
     CRCCheck = t.Int("CRCCheck", 1);
+    CacheSize = t.Int("CacheSize", 0);
     TaskTrayMode = t.Int("TaskTrayMode", 0);
     ScriptFrameSkip = t.Int("ScriptFrameSkip", 0);
 }
@@ -48,6 +50,7 @@ void TSystemData::WriteConfigKeys(TSettingsText& t) const {
     t.Set("StreamLength", std::to_string(StreamLength));
     t.Set("Interlace", std::to_string(Interlace));
     t.Set("CRCCheck", std::to_string(CRCCheck));
+    t.Set("CacheSize", std::to_string(CacheSize));
     t.Set("TaskTrayMode", std::to_string(TaskTrayMode));
     t.Set("ScriptFrameSkip", std::to_string(ScriptFrameSkip));
 }
@@ -59,21 +62,25 @@ TSystemData& SystemData() {
 
 namespace {
 
-std::string HostPath(std::string p) {
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    return p;
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream f(HostPath(path), std::ios::binary);
-    if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+bool ReadFile(const std::string& gamePath, std::string& out) {
+    std::string host = LooseFiles().FindFile(gamePath);
+    std::vector<uint8_t> bytes;
+    if (host.empty() || !ReadHostFile(host, bytes)) return false;
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-    std::string host = HostPath(path), tmp = host + ".tmp";
+// Writes beside the final name and renames over it, so a crash never leaves
+// half a configuration. Missing folders are made: a game folder fresh from an
+// archive may lack GameData\System\, and the player's settings must not be
+// lost for that.
+bool WriteFileAtomically(const std::string& gamePath, const std::string& text) {
+    std::string host = LooseFiles().PathForNewFile(gamePath);
+    std::error_code ec;
+    std::filesystem::path parent = std::filesystem::path(host).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    host = LooseFiles().PathForNewFile(gamePath);
+    std::string tmp = host + ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
         if (!f) return false;

@@ -37,6 +37,7 @@ struct TSystemData {
     int32_t StreamLength = 131072;   // streaming buffer bytes
     int32_t Interlace = 0;           // 1: interlaced presentation
     int32_t CRCCheck = 1;            // 1: pack entries are checksum-verified
+    int32_t CacheSize = 0;           // image cache budget in bytes; the file cache gets a quarter plus 8 MB
     int32_t TaskTrayMode = 0;        // notification-area behaviour 0..3
     int32_t ScriptFrameSkip = 1;     // frame skipping of script steps
 

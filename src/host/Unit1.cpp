@@ -75,7 +75,10 @@ bool TForm1::FailKey(const char* key) { return Fail(MessageTable().Value(key), k
 
 bool TForm1::StartUp() {
     if (!ProcessorSupported()) return Fail(Sjis("このアプリケーションを動かすためにはMMX機能が必要です。"), {});
-    if (!OpenPacks("GameData\\")) return Fail(Sjis("起動に必要なデータがみつからないため起動できません。"), {});
+    if (!OpenPacks("GameData\\")) {
+        if (!LastDataFileError().empty()) std::fprintf(stderr, "vek: %s\n", SjisToUtf8(LastDataFileError()).c_str());
+        return Fail(Sjis("起動に必要なデータがみつからないため起動できません。"), {});
+    }
 
     for (const char* name : {"System\\etc\\Message.dat", "System\\etc\\Message.txt"}) {
         if (auto table = OpenDataFile(name)) {

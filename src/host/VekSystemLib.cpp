@@ -15,6 +15,7 @@
 #include "host/MessageTable.h"
 #include "host/SystemConfigLib.h"
 #include "script/VekScriptLib.h"
+#include "storage/DataFile.h"
 
 namespace vek {
 
@@ -94,6 +95,11 @@ bool TVekSystem::Setup(const TEngineServices& services) {
 }
 
 void TVekSystem::Start() {
+    // The settings that exist so far take effect; the file memory cache gets
+    // its budget here, as every later change of CacheSize will give it.
+    const TSystemData& s = SystemData();
+    SetFileCacheCapacity(static_cast<uint64_t>(std::max(s.CacheSize, 0)) / 4 + 8388608);
+    SetChecksumCheck(s.CRCCheck == 1);
     Reset();
     gameThread_->Execute("\\go,\"@@top\",\"StartUp.s\"");
 }
@@ -317,6 +323,7 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
     ClearErrors();
     systemThread_->Reset();
     gameThread_->Reset();
+    FlushFileCache();
     SetState(ssGame, 0);
     Present(true);
     if (!label.empty() && !file.empty())

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "host/TLabelLog.h"
 #include "platform/Platform.h"
 
 namespace vek {
@@ -85,6 +86,9 @@ public:
     uint32_t FramesInState() const { return framesInState_; }
     // Frames whose script step ran without input sampling (frame skipping).
     uint32_t StepsWithoutInput() const { return stepsWithoutInput_; }
+    // The two label logs both threads share: read text and viewed files.
+    TLabelLog& ReadLog() { return readLog_; }
+    TLabelLog& ViewedLog() { return viewedLog_; }
 
 private:
     void RunStep(uint32_t elapsed);
@@ -95,6 +99,8 @@ private:
     TEngineServices services_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
+    TLabelLog readLog_;
+    TLabelLog viewedLog_;
     bool ready_ = false;
     bool active_ = true;
     uint32_t frameCounter_ = 0;

@@ -1,5 +1,6 @@
 // Perl-style expression syntax: delimiters, flags, pattern characters and
 // replacement texts.
+#include "base/Names.h"
 #include "script/BRegExpParse.h"
 
 #include <algorithm>
@@ -88,12 +89,6 @@ size_t OperatorLength(std::string_view text, ExprKind kind) {
     return std::string_view::npos;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Value record helpers and the number reader shared by literals and by every
 // string that is read as a number.
+#include "base/Names.h"
 #include "script/VekCalculationValues.h"
 
 #include <charconv>
@@ -50,12 +51,6 @@ void TReturnValue::SetInvalid() {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 

@@ -11,32 +11,8 @@
 namespace vek {
 namespace {
 
-std::vector<std::string> SplitPath(std::string_view name) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t i = 0; i < name.size(); i = NextCharPos(name, i)) {
-        if (name[i] != '\\') continue;
-        parts.emplace_back(name.substr(start, i - start));
-        start = i + 1;
-    }
-    parts.emplace_back(name.substr(start));
-    return parts;
-}
 
 // Drops each ".." with the segment before it.
-std::string CollapseParents(std::string_view name) {
-    std::vector<std::string> kept;
-    for (std::string& part : SplitPath(name)) {
-        if (part == ".." && !kept.empty() && kept.back() != "..") kept.pop_back();
-        else kept.push_back(std::move(part));
-    }
-    std::string out;
-    for (size_t i = 0; i < kept.size(); ++i) {
-        if (i) out += '\\';
-        out += kept[i];
-    }
-    return out;
-}
 
 // Replaces each single-byte `from` pair or byte, never inside a character.
 std::string ReplaceBytes(std::string_view text, std::string_view from, char to, bool& changed) {
@@ -107,7 +83,7 @@ void TVekPath::ClearFolders() {
 std::string TVekPath::Normalize(std::string_view name, bool warn) const {
     const bool speak = warn && !warningsOff_;
     std::string out(name);
-    if (out.find("..") != std::string::npos) out = CollapseParents(out);
+    if (out.find("..") != std::string::npos) out = CollapseParentSteps(out, true);
     if (!out.empty() && out[0] == '\\') {
         out.erase(0, 1);
         if (speak) Warn("FileIO：パスの最初に\\を付けないでください：", name);

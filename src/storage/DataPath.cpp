@@ -11,33 +11,7 @@
 namespace vek {
 namespace {
 
-std::vector<std::string_view> SplitComponents(std::string_view s) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (size_t i = 0; i < s.size(); i = NextCharPos(s, i)) {
-        if (s[i] == '\\') {
-            parts.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    parts.push_back(s.substr(start));
-    return parts;
-}
 
-std::string ResolveParentSteps(std::string_view s) {
-    std::vector<std::string_view> kept;
-    for (std::string_view part : SplitComponents(s)) {
-        if (part != "..") kept.push_back(part);
-        else if (!kept.empty()) kept.pop_back();
-        // else: a step above the game folder; dropped.
-    }
-    std::string out;
-    for (size_t i = 0; i < kept.size(); ++i) {
-        if (i) out += '\\';
-        out.append(kept[i]);
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -66,7 +40,7 @@ std::string NormalizePath(std::string_view name) {
         }
         i = next;
     }
-    if (out.find("..") != std::string::npos) out = ResolveParentSteps(out);
+    if (out.find("..") != std::string::npos) out = CollapseParentSteps(out, false);
     return out;
 }
 

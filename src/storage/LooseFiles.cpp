@@ -30,7 +30,9 @@ std::string GameFormOf(const std::string& hostName) {
     return IsValidUtf8(hostName) ? Utf8ToSjis(hostName) : hostName;
 }
 
-std::vector<std::string> SplitGamePath(std::string_view path) {
+// The components of a path written with either separator, without empty
+// and "." components.
+std::vector<std::string> PathComponents(std::string_view path) {
     std::vector<std::string> parts;
     std::string cur;
     for (size_t i = 0; i < path.size();) {
@@ -61,6 +63,10 @@ std::string TLooseFiles::HostFolder(const std::string& relative) const {
 }
 
 const TLooseFiles::Listing& TLooseFiles::ListingOf(const std::string& hostFolder) {
+    if (foldMultiByte_ != FoldCaseMultiByte()) {
+        folders_.clear();
+        foldMultiByte_ = FoldCaseMultiByte();
+    }
     auto [it, added] = folders_.try_emplace(hostFolder);
     if (!added) return it->second;
     Listing& listing = it->second;
@@ -111,7 +117,7 @@ size_t TLooseFiles::Walk(const std::vector<std::string>& parts, std::string& hos
 }
 
 std::string TLooseFiles::Find(std::string_view gamePath) {
-    const auto parts = SplitGamePath(gamePath);
+    const auto parts = PathComponents(gamePath);
     if (parts.empty() || HasParentStep(parts)) return {};
     std::string host;
     const Item* last;
@@ -120,7 +126,7 @@ std::string TLooseFiles::Find(std::string_view gamePath) {
 }
 
 std::string TLooseFiles::FindFile(std::string_view gamePath) {
-    const auto parts = SplitGamePath(gamePath);
+    const auto parts = PathComponents(gamePath);
     if (parts.empty() || HasParentStep(parts)) return {};
     std::string host;
     const Item* last;
@@ -129,7 +135,7 @@ std::string TLooseFiles::FindFile(std::string_view gamePath) {
 }
 
 std::string TLooseFiles::PathForNewFile(std::string_view gamePath) {
-    const auto parts = SplitGamePath(gamePath);
+    const auto parts = PathComponents(gamePath);
     if (parts.empty() || HasParentStep(parts)) return {};
     std::string host;
     const Item* last;

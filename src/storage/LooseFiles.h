@@ -56,6 +56,8 @@ private:
 
     std::string root_;
     std::unordered_map<std::string, Listing> folders_;
+    // The folding the listings were made with; a game may switch it.
+    bool foldMultiByte_ = true;
 };
 
 // The process-wide instance, relative to the current directory.

@@ -79,6 +79,7 @@ bool TFilePackWriter::Begin(const std::string& hostPath, const TFilePackOptions&
 }
 
 bool TFilePackWriter::Write(const void* data, size_t n) {
+    if (n == 0) return !failed_;
     written_ += n;
     if (toMemory_) {
         auto* p = static_cast<const uint8_t*>(data);

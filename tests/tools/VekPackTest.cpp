@@ -78,8 +78,8 @@ TEST_F(VekPackTest, EveryVersionListsExtractsAndVerifiesByteIdentical) {
 TEST_F(VekPackTest, TheEngineReadsEveryEntryOfThePacksItBuilds) {
     const std::string src = *tree_ / "src";
     const std::string log = work_ / "log.txt";
-    ASSERT_EQ(RunVekPack("build " + (work_ / "GameData/data3.pack") + " " + src + " --version 1", log), 0);
-    ASSERT_EQ(RunVekPack("build " + (work_ / "GameData/data7.pack") + " " + src + " --version 3", log), 0);
+    ASSERT_EQ(RunVekPack("build " + (work_ / "GameData/data3.pack") + " " + src + " --version 1", log), 0) << Output(log);
+    ASSERT_EQ(RunVekPack("build " + (work_ / "GameData/data7.pack") + " " + src + " --version 3", log), 0) << Output(log);
     test::ChangeDir cd(work_.Path());
     ASSERT_TRUE(OpenPacks("GameData\\")) << LastDataFileError();
     SetChecksumCheck(true);
