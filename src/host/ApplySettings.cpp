@@ -72,6 +72,9 @@ void TSettingsApplier::SetDisplayMode(TSystemData& s) {
     if (target_) target_->BeforeDisplaySwitch();
     ClampScreenSize(s);
     if (s.FullScreen != 0) s.FullScreen = 1;
+    // A game that forbids full screen keeps its window whatever asks for it
+    // later (a system key, a script, a settings screen), not only at start.
+    if (s.ConfigForceWindowMode) s.FullScreen = 0;
     // The platform picks the full-screen mode: the desktop's, with the game
     // picture kept in shape inside it, at 32 bits. Colour depth and the 4:3
     // search of a mode-switching display have nothing left to choose.

@@ -109,6 +109,12 @@ TEST(ApplySettings, DisplayModeChangesOnlyWhenItMustAndBudgetsOnlyWhenTheyChange
     applier.ToggleFullScreen(s);
     EXPECT_EQ(s.FullScreen, 1);
     EXPECT_TRUE(display.full);
+
+    s.ConfigForceWindowMode = true;  // the game forbids full screen
+    applier.ToggleFullScreen(s);
+    applier.ToggleFullScreen(s);
+    EXPECT_EQ(s.FullScreen, 0);
+    EXPECT_FALSE(display.full);
 }
 
 TEST(ApplySettings, UnavailableFullScreenTellsThePlayerAndFallsBackToAWindow) {
