@@ -2,6 +2,7 @@
 #include "host/SettingsText.h"
 
 #include <charconv>
+#include <type_traits>
 
 #include "base/Names.h"
 
@@ -72,6 +73,13 @@ int32_t TSettingsText::Int(std::string_view name, int32_t fallback) const {
     return n ? *n : fallback;
 }
 
+int64_t TSettingsText::Int64(std::string_view name, int64_t fallback) const {
+    auto v = Find(name);
+    if (!v) return fallback;
+    auto n = ParseSettingInt64(*v);
+    return n ? *n : fallback;
+}
+
 bool TSettingsText::Bool(std::string_view name, bool fallback) const {
     auto v = Find(name);
     if (!v) return fallback;
@@ -93,21 +101,36 @@ void TSettingsText::Remove(std::string_view name) {
     });
 }
 
-std::optional<int32_t> ParseSettingInt(std::string_view text) {
+namespace {
+
+// Decimal with an optional sign, or "$" and at most two hexadecimal digits
+// per byte of the value, giving its bits.
+template <class Int>
+std::optional<Int> ParseSettingNumber(std::string_view text) {
+    using Bits = std::make_unsigned_t<Int>;
     if (text.empty()) return std::nullopt;
     if (text[0] == '$') {
-        uint32_t u = 0;
+        Bits u = 0;
         auto hex = text.substr(1);
-        if (hex.empty() || hex.size() > 8) return std::nullopt;
+        if (hex.empty() || hex.size() > sizeof(Int) * 2) return std::nullopt;
         auto [p, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), u, 16);
         if (ec != std::errc() || p != hex.data() + hex.size()) return std::nullopt;
-        return static_cast<int32_t>(u);
+        return static_cast<Int>(u);
     }
-    if (text[0] == '+') text.remove_prefix(1);
-    int32_t n = 0;
+    if (text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-') return std::nullopt;
+    }
+    Int n = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), n, 10);
     if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
     return n;
 }
+
+}  // namespace
+
+std::optional<int64_t> ParseSettingInt64(std::string_view text) { return ParseSettingNumber<int64_t>(text); }
+
+std::optional<int32_t> ParseSettingInt(std::string_view text) { return ParseSettingNumber<int32_t>(text); }
 
 }  // namespace vek

@@ -33,6 +33,8 @@ public:
     std::string Text(std::string_view name, std::string_view fallback) const;
     // Decimal, or hexadecimal after "$"; anything else gives the fallback.
     int32_t Int(std::string_view name, int32_t fallback) const;
+    // The same for 64-bit values ("$" takes up to 16 hexadecimal digits).
+    int64_t Int64(std::string_view name, int64_t fallback) const;
     // "TRUE" or "FALSE" in any case; anything else gives the fallback.
     bool Bool(std::string_view name, bool fallback) const;
 
@@ -49,5 +51,6 @@ private:
 // Integer reading shared by settings and scripts: decimal with an optional
 // sign, or "$" followed by hexadecimal digits (the 32 bits of the value).
 std::optional<int32_t> ParseSettingInt(std::string_view text);
+std::optional<int64_t> ParseSettingInt64(std::string_view text);
 
 }  // namespace vek

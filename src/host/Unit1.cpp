@@ -9,6 +9,7 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
+#include "host/ApplySettings.h"
 #include "host/Dialogs.h"
 #include "host/ErrorLog.h"
 #include "host/MessageTable.h"
@@ -97,12 +98,12 @@ bool TForm1::StartUp() {
     // so their library checks always pass.
     ReadConfig(kPlayerConfig);
     if (settings.ConfigForceWindowMode) settings.FullScreen = 0;
+    // The start-up settings form (shown unless ConfigStartupSkip) joins here.
     WriteConfig(kPlayerConfig);
     if (fullScreenOverride_ >= 0) settings.FullScreen = fullScreenOverride_;
     SetChecksumCheck(settings.CRCCheck == 1);
 
-    if (settings.ScreenWidth < 0 || settings.ScreenWidth > 4096) settings.ScreenWidth = 800;
-    if (settings.ScreenHeight < 0 || settings.ScreenHeight > 4096) settings.ScreenHeight = 600;
+    ClampScreenSize(settings);
     // The sound decoder and the regular-expression library are built in; the
     // line-replacement library is optional and its absence is silent.
     regex_ = std::make_unique<TBRegExp>();
@@ -121,10 +122,6 @@ bool TForm1::StartUp() {
         return FailKey("EngineSetupERROR");
     }
     SetLooseFilesAllowed(false);
-    if (settings.FullScreen && !platform_.display->SetFullScreen(true)) {
-        ShowNotice("", MessageTable().Value("FullScreenError"), MessageTable().Value("OK"));
-        settings.FullScreen = 0;
-    }
     started_ = true;
     system_->Start();
     return true;

@@ -10,6 +10,7 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
+#include "host/ApplySettings.h"
 #include "host/Dialogs.h"
 #include "host/ErrorLog.h"
 #include "host/MessageTable.h"
@@ -71,6 +72,7 @@ std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint3
 TVekSystem::TVekSystem() = default;
 
 TVekSystem::~TVekSystem() {
+    SettingsApplier().Detach();
     // Shutdown order: the system thread leans on the game thread.
     systemThread_.reset();
     gameThread_.reset();
@@ -79,12 +81,17 @@ TVekSystem::~TVekSystem() {
 bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
+    ReadVoiceData();
     TScriptServices scriptServices{services.regex, services.lineReplacer};
     gameThread_ = std::make_unique<TVekScript>("GameThread");
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
     systemThread_ = std::make_unique<TVekScript>("SystemThread");
     if (!systemThread_->Initialize(scriptServices, gameThread_.get(), s.ScreenWidth, s.ScreenHeight))
         return false;
+    // Fonts, volumes, message opacity, cache budgets and the checksum switch
+    // take effect now; the display mode waits for Start.
+    SettingsApplier().Attach(services_.platform->display.get(), nullptr);
+    SettingsApplier().ApplyEngine(s);
     SetState(ssIdle, 0);
     active_ = true;
     elapsedSum_ = 0;
@@ -95,11 +102,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
 }
 
 void TVekSystem::Start() {
-    // The settings that exist so far take effect; the file memory cache gets
-    // its budget here, as every later change of CacheSize will give it.
-    const TSystemData& s = SystemData();
-    SetFileCacheCapacity(static_cast<uint64_t>(std::max(s.CacheSize, 0)) / 4 + 8388608);
-    SetChecksumCheck(s.CRCCheck == 1);
+    ApplySettings();
     Reset();
     gameThread_->Execute("\\go,\"@@top\",\"StartUp.s\"");
 }
@@ -255,9 +258,7 @@ void TVekSystem::HandleRequest(int code, const std::string& text) {
         case 2: SetState(ssConfirmExit, 0); break;
         case 3: SetState(ssMenu, 0); break;
         case 4: SetState(ssBacklog, 0); break;
-        case 5:
-            if (display.SetFullScreen(!display.FullScreen())) SystemData().FullScreen = display.FullScreen() ? 1 : 0;
-            break;
+        case 5: ToggleFullScreen(); break;
         case 6: SetState(ssConfirmReset, 0); break;
         case 7: {
             size_t comma = text.find(',');
@@ -323,6 +324,7 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
     ClearErrors();
     systemThread_->Reset();
     gameThread_->Reset();
+    ApplySettings();
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);

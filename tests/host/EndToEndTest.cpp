@@ -80,6 +80,45 @@ TEST(EndToEnd, RunsFramesOnAVirtualClockAndCapturesThem) {
     EXPECT_NE(game.Read("GameData/System/config.txt").find("FPSLimit=40"), std::string::npos);
 }
 
+TEST(EndToEnd, GameSettingsSetTheScreenTheCaptionAndTheFramePeriod) {
+    GameCopy game("settings");
+    fs::create_directories(game.Dir() / "GameData" / "System");
+    const std::string player = "// the player's own line\r\nfpslimit=20\r\n";
+    game.Write("GameData/System/config.txt", player);
+    fs::path frames = game.Dir() / "frames";
+    RunResult r = RunVek("--seconds 2 --capture " + frames.string() + " --capture-every 1 " + game.Dir().string());
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    // 400 x 300 pictures, as Game.dat says (PNG width and height, big-endian).
+    std::ifstream png(frames / "frame_000001.png", std::ios::binary);
+    std::array<unsigned char, 24> head{};
+    png.read(reinterpret_cast<char*>(head.data()), head.size());
+    auto be32 = [&](size_t at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    EXPECT_EQ(be32(16), 400);
+    EXPECT_EQ(be32(20), 300);
+
+    // 20 frames a second: about 40 frames in two seconds of game time.
+    size_t count = 0;
+    for (const auto& e : fs::directory_iterator(frames)) count += e.path().extension() == ".png";
+    EXPECT_GE(count, 36u);
+    EXPECT_LE(count, 40u);
+
+    // The title first, then the caption template once a second has passed.
+    size_t title = r.output.find("[caption] 設定テスト\n");
+    size_t caption = r.output.find("[caption] 20 fps 設定\n");
+    EXPECT_NE(title, std::string::npos) << r.output;
+    EXPECT_NE(caption, std::string::npos) << r.output;
+    EXPECT_LT(title, caption);
+
+    // The configuration went back with every key, the player's line kept
+    // first, and the previous file beside it.
+    std::string written = game.Read("GameData/System/config.txt");
+    EXPECT_EQ(written.rfind("// the player's own line\r\nFPSLimit=20\r\n", 0), 0u) << written;
+    EXPECT_NE(written.find("AutoPlayClickTime=3000\r\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("ActorMute"), std::string::npos) << written;
+    EXPECT_EQ(game.Read("GameData/System/config.txt.bak").rfind("// the player's own line\r\n", 0), 0u);
+}
+
 TEST(EndToEnd, StartUpFailuresExitNonZeroWithTheirMessage) {
     GameCopy empty("");
     RunResult r = RunVek("--frames 5 " + empty.Dir().string());

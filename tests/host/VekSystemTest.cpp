@@ -54,6 +54,25 @@ TEST_F(VekSystemTest, RequestsWithoutTextEnterTheirStates) {
     }
 }
 
+TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
+    SystemData().FullScreen = 1;
+    system.Start();
+    EXPECT_TRUE(display().full);
+    SystemData().FullScreen = 0;
+    system.Reset();
+    EXPECT_FALSE(display().full);
+
+    // No game scripts here: the failed jumps of Start and Reset are not the
+    // point, the "screen" request is.
+    ClearErrors();
+    SetErrorFlag(false);
+    system.SetRunFlag(rfRunning);
+    system.GameThread().SetRequest(5, "");
+    system.FrameStep();
+    EXPECT_TRUE(display().full);
+    EXPECT_EQ(SystemData().FullScreen, 1);
+}
+
 TEST_F(VekSystemTest, ARequestThatNamesALabelRunsTheSystemThreadInstead) {
     system.GameThread().SetRequest(2, "@@myexit");
     EXPECT_EQ(system.FrameStep(), ssSystem);

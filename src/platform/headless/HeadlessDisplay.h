@@ -6,6 +6,7 @@
 // presented, which capture and tests read.
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -40,7 +41,11 @@ public:
     bool SetFullScreen(bool on) override;
     bool FullScreen() const override { return fullScreen_; }
     DisplayMode DesktopMode() const override { return {kDesktopWidth, kDesktopHeight, 32}; }
-    void SetCaption(const std::string& utf8) override { caption_ = utf8; }
+    // A changed caption is told on stdout, where a headless run shows it.
+    void SetCaption(const std::string& utf8) override {
+        if (utf8 != caption_) std::printf("[caption] %s\n", utf8.c_str());
+        caption_ = utf8;
+    }
     std::string Caption() const override { return caption_; }
     void SetIcon(const std::vector<uint32_t>& argb, int width, int height) override;
     void ShowCursor(bool on) override { cursorShown_ = on; }

@@ -1,0 +1,3 @@
+@@top
+// the settings alone are under test
+@@reset
