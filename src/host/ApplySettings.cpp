@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "graphics/uARGB8888Manager.h"
 #include "host/Dialogs.h"
 #include "host/MessageTable.h"
 #include "platform/Platform.h"
@@ -58,6 +59,7 @@ void TSettingsApplier::ApplyEngine(const TSystemData& s) {
     }
     const TCacheBudgets b = CacheBudgets(s.CacheSize);
     if (!budgets_ || budgets_->image != b.image) {
+        ARGB8888Manager().SetCapacity(b.image);
         if (target_) target_->SetImageCacheBudget(b.image);
     }
     if (!budgets_ || budgets_->wave != b.wave) {

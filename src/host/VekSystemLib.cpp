@@ -11,6 +11,7 @@
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "host/ApplySettings.h"
+#include "graphics/uARGB8888Manager.h"
 #include "host/Dialogs.h"
 #include "host/ErrorLog.h"
 #include "host/MessageTable.h"
@@ -325,6 +326,7 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
     systemThread_->Reset();
     gameThread_->Reset();
     ApplySettings();
+    ARGB8888Manager().Flush();
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);
