@@ -11,6 +11,7 @@
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "host/ApplySettings.h"
+#include "graphics/ARGB8888Lib.h"
 #include "graphics/uARGB8888Manager.h"
 #include "host/Dialogs.h"
 #include "host/ErrorLog.h"
@@ -137,6 +138,8 @@ uint8_t TVekSystem::FrameStep() {
     if (ErrorFlag()) runFlag_ = rfScriptError;
     const bool windowActive = services_.platform->display->IsActive();
     if (((state_ == ssConfig || runFlag_ != rfRunning) && !windowActive) || !active_) return 0;
+    // Interlaced drawing alternates the rows it touches from frame to frame.
+    InterlaceParity ^= 1;
 
     switch (state_) {
         case ssIdle:
