@@ -79,7 +79,8 @@ TVekSystem::~TVekSystem() {
 bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
-    TScriptServices scriptServices{services.regex, services.lineReplacer};
+    TScriptServices scriptServices{services.regex, services.lineReplacer,
+                                   services.platform ? services.platform->input.get() : nullptr, &readLog_};
     gameThread_ = std::make_unique<TVekScript>("GameThread");
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
     systemThread_ = std::make_unique<TVekScript>("SystemThread");
