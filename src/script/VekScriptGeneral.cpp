@@ -99,11 +99,12 @@ void TVekScript::CmdVset() {
 void TVekScript::CmdScp() {
     auto& scope = stack_.Top().scope;
     for (std::string& s : scope) s.clear();
-    size_t slot = 0;
+    // Argument i fills slot i - 1, so an empty argument leaves a gap that
+    // ends the scope there.
     for (size_t i = 1; i < args_.size() && i <= kScopeSlots; ++i) {
         if (args_[i].empty()) continue;
         calc_.Evaluate(args_[i], Level(), value_);
-        if (value_.type == kValueObject || value_.type == kValueString) scope[slot++] = value_.text;
+        if (value_.type == kValueObject || value_.type == kValueString) scope[i - 1] = value_.text;
         else ReportError(Sjis("オブジェクト型以外の変数はスコープ出来ません：") + args_[i]);
     }
 }
