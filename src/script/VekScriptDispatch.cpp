@@ -14,6 +14,18 @@
 
 namespace vek {
 
+namespace {
+
+TObjectCommandHandler objectHandlers[256] = {};
+// Distinct command texts kept cut up; a game has a few thousand lines.
+constexpr size_t kParsedCommandLimit = 16384;
+
+}  // namespace
+
+void SetObjectCommandHandler(uint8_t typeId, TObjectCommandHandler handler) { objectHandlers[typeId] = handler; }
+
+TObjectCommandHandler ObjectCommandHandler(uint8_t typeId) { return objectHandlers[typeId]; }
+
 struct TVekScript::CommandRow {
     Handler handler;
     bool control;  // runs in skipped regions too
@@ -88,8 +100,19 @@ void TVekScript::ExecuteCommand(std::string_view text) {
     TraceCommand(*this, text);
     const uint32_t errors = ErrorCount();
     text_ = text;
-    SplitCommand(text, ',', 9, args_);
-    code_ = PackName(args_[0]);
+    auto cached = parsed_.find(text);
+    if (cached == parsed_.end()) {
+        // The cache is emptied only between top-level commands, never under
+        // a command whose items are still in use.
+        if (parsed_.size() >= kParsedCommandLimit && commandDepth_ == 0) parsed_.clear();
+        ParsedCommand p;
+        SplitCommand(text, ',', 9, p.items);
+        p.code = PackName(p.items[0]);
+        cached = parsed_.emplace(std::string(text), std::move(p)).first;
+    }
+    args_.Set(cached->second.items);
+    code_ = cached->second.code;
+    ++commandDepth_;
 
     static const auto& table = CommandTable();
     const auto row = table.find(code_);
@@ -104,6 +127,7 @@ void TVekScript::ExecuteCommand(std::string_view text) {
     } else {
         OfferToScope();
     }
+    --commandDepth_;
     if (ReportedSince(errors)) ReportPosition();
 }
 
@@ -121,7 +145,8 @@ void TVekScript::OfferToScope() {
             ReportError(Sjis("未定義のオブジェクト：") + name);
             continue;
         }
-        // No object type carries commands of its own yet.
+        const TObjectCommandHandler handler = objectHandlers[object->TypeId];
+        if (handler && handler(*this, *object, args_.items(), code_)) continue;
         ReportError(Sjis("未定義の命令：") + object->Name + "(" + ObjectTypeWord(*object) + ")." + std::string(text_));
     }
 }

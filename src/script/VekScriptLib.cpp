@@ -50,8 +50,6 @@ TVekScript::TVekScript(std::string name)
       factory_(std::make_unique<ObjectFactory>(objects_)),
       calc_(factory_.get()),
       stack_(name_) {
-    args_.reserve(16);
-    reader_->SetLineEntered([this](const std::string& key, int32_t lines) { LineEntered(key, lines); });
     path_.BaseFolder = [this] {
         const std::string file = reader_->LabelFileName(reader_->CurrentLabelName());
         const size_t slash = file.find_last_of('\\');
@@ -68,6 +66,9 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     parent_ = parent;
     reader_->SetRegexService(services.regex);
     reader_->SetLineReplacer(services.lineReplacer);
+    // Read tracking costs a lookup per line; without a log there is none.
+    if (services.readLog)
+        reader_->SetLineEntered([this](const std::string& key, int32_t lines) { LineEntered(key, lines); });
     // The system thread keeps the game's system variables, not its own.
     if (parent_) calc_.SetOverrides(&parent_->calc_.OwnStore(kStoreSystem), nullptr, nullptr);
     width_ = width;

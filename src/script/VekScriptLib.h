@@ -38,6 +38,7 @@ class IRegexService;
 class ILineReplacer;
 class IInput;
 class TLabelLog;
+class TVekScript;
 
 // What the waits of later parts ask of the scene and the sound; each may be
 // left empty, and then that part counts as idle.
@@ -55,6 +56,14 @@ struct TWaitSources {
     // values and texts.
     std::function<bool(int x, int y, std::string& name, int32_t values[4], std::string texts[4])> buttonClick;
 };
+
+// Runs a command on a scene object of one type; false when the type does
+// not know the command. The command families of the object types register
+// theirs with SetObjectCommandHandler.
+using TObjectCommandHandler = bool (*)(TVekScript& thread, TVekObjectDataCustom& object,
+                                       const std::vector<std::string>& args, int32_t code);
+void SetObjectCommandHandler(uint8_t typeId, TObjectCommandHandler handler);
+TObjectCommandHandler ObjectCommandHandler(uint8_t typeId);
 
 struct TScriptServices {
     IRegexService* regex = nullptr;
@@ -279,8 +288,31 @@ private:
     TWaitSources waits_;
     TVekScript* parent_ = nullptr;
 
-    // The command being run: its items and code.
-    std::vector<std::string> args_;
+    // Commands met before, by their text: items and code. Scripts run the
+    // same lines again and again (loops, events every frame), so each text
+    // is cut up once.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct ParsedCommand {
+        std::vector<std::string> items;
+        int32_t code = 0;
+    };
+    std::unordered_map<std::string, ParsedCommand, TextHash, std::equal_to<>> parsed_;
+    int commandDepth_ = 0;
+    // The items of the command being run (item 0 the name, at least 9).
+    class TArgs {
+    public:
+        const std::string& operator[](size_t i) const { return (*items_)[i]; }
+        size_t size() const { return items_->size(); }
+        const std::vector<std::string>& items() const { return *items_; }
+        void Set(const std::vector<std::string>& items) { items_ = &items; }
+
+    private:
+        const std::vector<std::string>* items_ = nullptr;
+    };
+    TArgs args_;
     int32_t code_ = 0;
     std::string_view text_;  // the whole command, while it runs
     TReturnValue value_;  // scratch for argument values
