@@ -33,8 +33,12 @@ PlayResult Play(GameCopy& game, const std::string& options) {
 
 TEST(ScriptEndToEnd, LoopsConditionsSwitchesAndSubroutines) {
     GameCopy game("flow");
-    PlayResult run = Play(game, "--frames 5");
+    PlayResult run = Play(game, "--frames 5 --trace " + (game.Dir() / "trace.txt").string());
     ASSERT_EQ(run.result.status, 0) << run.result.output;
+    // The trace names each command with the thread and where it stood.
+    const std::string trace = game.Read("trace.txt");
+    EXPECT_NE(trace.find("GameThread startup.s @@inner("), std::string::npos) << trace.substr(0, 2000);
+    EXPECT_NE(trace.find("\\ret,@@outer\n"), std::string::npos);
     const struct {
         const char* name;
         const char* value;

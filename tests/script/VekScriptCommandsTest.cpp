@@ -133,3 +133,38 @@ TEST(ScriptCommands, ScopeSendsACommandToEveryObjectUpToTheFirstGap) {
 
 }  // namespace
 }  // namespace vek
+
+namespace vek {
+namespace {
+
+TEST(ScriptCommands, TheSystemThreadReachesTheGameThroughItsPartner) {
+    ScriptThread game;
+    game.Start("@@top\n");
+    TVekScript system("SystemThread");
+    system.Initialize({}, &game.thread, 64, 48);
+    game.Command(R"(\gvar,int,score)");
+    game.Command(R"(\svar,int,shared)");
+    game.Command(R"(\cal,score=7,shared=3)");
+    // The system store is one; game variables are reached by \vget/\vset.
+    EXPECT_EQ(system.Calculation().Evaluate("shared", 0).integer, 3);
+    system.ExecuteCommand("\\gvar,int,copy");
+    system.ExecuteCommand("\\vget,copy,score*2");
+    EXPECT_EQ(system.Calculation().Evaluate("copy", 0).integer, 14);
+    system.ExecuteCommand("\\vset,score,copy+1");
+    EXPECT_EQ(game.Int("score"), 15);
+    // With the partner switch on, declarations land in the game thread.
+    system.ExecuteCommand("\\srct,1");
+    system.ExecuteCommand("\\gvar,img,overlay");
+    EXPECT_NE(game.thread.Objects().Find("0_overlay,0"), nullptr);
+    EXPECT_EQ(system.Objects().Find("0_overlay,0"), nullptr);
+    // \thrd leaves its request for the engine.
+    system.ExecuteCommand("\\thrd,0");
+    EXPECT_EQ(system.RequestCode(), 22);
+    system.ExecuteCommand("\\thrd,1,@@menu");
+    EXPECT_EQ(system.RequestCode(), 21);
+    EXPECT_EQ(system.RequestText(), "@@menu");
+    EXPECT_EQ(game.Errors(), "");
+}
+
+}  // namespace
+}  // namespace vek
