@@ -230,6 +230,8 @@ void TVekSystem::RunStep(uint32_t elapsed) {
         UpdateInputMapping();
         thread.Step(elapsed, true, true);
     }
+    // The skip modes pace the next frames fast.
+    SystemData().SkipFlag = thread.FastFrame();
     frameCounter_ = (frameCounter_ + 1) % 16777215;
     thread.Compose(s.Interlace == 1, true, true);
     if (thread.RequestCode() == 0) {

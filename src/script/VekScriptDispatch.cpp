@@ -99,6 +99,11 @@ void TVekScript::ExecuteCommand(std::string_view text) {
     ++commandsRun_;
     TraceCommand(*this, text);
     const uint32_t errors = ErrorCount();
+    // A command may run others (an event from an object command); the outer
+    // one finds its own items again afterwards.
+    const TArgs outerArgs = args_;
+    const int32_t outerCode = code_;
+    const std::string_view outerText = text_;
     text_ = text;
     auto cached = parsed_.find(text);
     if (cached == parsed_.end()) {
@@ -128,7 +133,11 @@ void TVekScript::ExecuteCommand(std::string_view text) {
         OfferToScope();
     }
     --commandDepth_;
-    if (ReportedSince(errors)) ReportPosition();
+    // Commands run inside another are reported once, by the outer one.
+    if (commandDepth_ == 0 && ReportedSince(errors)) ReportPosition();
+    args_ = outerArgs;
+    code_ = outerCode;
+    text_ = outerText;
 }
 
 void TVekScript::OfferToScope() {
