@@ -215,3 +215,46 @@ TEST(ScriptThread, SavedStateComesBackAndDamagedStateIsRefused) {
 
 }  // namespace
 }  // namespace vek
+
+namespace vek {
+namespace {
+
+TEST(TThreadSettings, RecordKeepsItsFieldsAtTheirOffsets) {
+    TThreadSettings s;
+    s.ResetToDefaults();
+    s.scriptTimer = 0x01020304;
+    s.playMode = 4;
+    s.names[1] = "title";
+    s.sceneLabel = "@@scene";
+    s.partnerSwitch = 1;
+    s.frameEventFollows = 1;
+    ByteWriter out;
+    s.Save(out);
+    const std::vector<uint8_t>& b = out.Data();
+    ASSERT_EQ(b.size(), kThreadSettingsSize);
+    auto u32 = [&](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t{b[at + 3]} << 24; };
+    EXPECT_EQ(u32(0), 0x01020304u);
+    EXPECT_EQ(u32(4), 0x0FFFFFFFu);  // everything locked after a reset
+    EXPECT_EQ(b[16], 4);
+    EXPECT_EQ(u32(17), 10000u);
+    EXPECT_EQ(b[21 + 64], 5);  // name 1: length byte, then the text
+    EXPECT_EQ(u32(277), 0x0FFFFFFFu);
+    EXPECT_EQ(u32(281), 0x0FFFFFFFu);
+    EXPECT_EQ(b[797], 7);
+    EXPECT_EQ(b[926], 1);
+    EXPECT_EQ(u32(927), 10000u);
+    EXPECT_EQ(u32(939), 1u);
+    EXPECT_EQ(b[943], 1);
+
+    TThreadSettings back;
+    ByteReader in(b.data(), b.size());
+    ASSERT_TRUE(back.Load(in));
+    EXPECT_EQ(back.names[1], "title");
+    EXPECT_EQ(back.sceneLabel, "@@scene");
+    EXPECT_EQ(back.commandsPerFrame, 10000);
+    ByteReader shortIn(b.data(), b.size() - 1);
+    EXPECT_FALSE(back.Load(shortIn));
+}
+
+}  // namespace
+}  // namespace vek
