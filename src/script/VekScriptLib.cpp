@@ -1,5 +1,5 @@
-// The script thread: creation, reset, the per-frame step, clicks, events,
-// read tracking, error reports and the saved state (see VekScriptLib.h).
+// The script thread: creation, reset, the per-frame step, input, the
+// read-text log, error reports and the saved state (see VekScriptLib.h).
 #include "script/VekScriptLib.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@ namespace vek {
 namespace {
 
 constexpr uint32_t kCounterLimit = 0x0FFFFFFF;
-// Events run inside the step; this bounds a handler that never returns.
-constexpr uint32_t kEventCommandLimit = 10001;
+// The command limit of a fast frame (skip modes).
+constexpr uint32_t kFastFrameCommands = 10001;
 constexpr int kNoPosition = -65536;
 
 }  // namespace
@@ -158,7 +158,7 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
     AdvanceTime(elapsed);
     CallEvent("@@!OnFrameEvent", "@@OnFrameEvent");
     if (!frameEventLabel_.empty()) CallEvent(frameEventLabel_, {});
-    RunCommands(fastFrame_ ? kEventCommandLimit
+    RunCommands(fastFrame_ ? kFastFrameCommands
                            : static_cast<uint32_t>(std::max<int32_t>(settings_.commandsPerFrame, 1)));
     if (fastFrame_) autoWait_ = 0;
 }
@@ -221,118 +221,6 @@ void TVekScript::PollInput() {
     }
     if (click) Click(in->PointerX(), in->PointerY());
     else Click(kNoPosition, kNoPosition);
-}
-
-// ---- clicks ----------------------------------------------------------------
-
-void TVekScript::Click(int x, int y, bool /*fromPlayMode*/) {
-    autoWait_ = 0;
-    clickPending_ = 4;
-    TScriptRoutine& r = stack_.Top();
-    auto jumpToTimeout = [&] {
-        if (r.timeoutLabel.empty()) return;
-        r.waitKind = kWaitNone;
-        const std::string label = r.timeoutLabel;
-        ExecuteLine("\\jmp," + label);
-    };
-    switch (r.waitKind) {
-        case kWaitStop:
-            if (fastFrame_) {
-                r.timer1 = r.timer2 = 0;
-                r.waitKind = kWaitNone;
-            } else if (waits_.buttonClick) {
-                std::string name;
-                int32_t values[4];
-                std::string texts[4];
-                waits_.buttonClick(x, y, name, values, texts);
-            }
-            break;
-        case kWaitClick:
-            if (r.timer2 > 0) extraTime_ += static_cast<uint32_t>(r.timer2);
-            SetGameInt("ResultClkInt", r.timer1);
-            r.timer1 = r.timer2 = 0;
-            r.waitKind = kWaitNone;
-            break;
-        case kWaitTimer:
-            SetGameInt("ResultClkInt", settings_.scriptTimer);
-            jumpToTimeout();
-            break;
-        case kWaitSound:
-            SetGameInt("ResultClkInt", waits_.streamPosition ? waits_.streamPosition(r.soundChannel) : 0);
-            jumpToTimeout();
-            break;
-        case kWaitMessage:
-        case kWaitPage:
-            if (waits_.messageClick) waits_.messageClick();
-            break;
-        case kWaitButton: {
-            if (autoCancel_) StopPlayMode();
-            std::string name;
-            int32_t values[4] = {0, 0, 0, 0};
-            std::string texts[4];
-            if (waits_.buttonClick && waits_.buttonClick(x, y, name, values, texts)) {
-                SetGameVariable("ResultBtn", 0, TReturnValue::Object(name));
-                for (int32_t i = 0; i < 4; ++i) {
-                    SetGameVariable("ResultBtnInt", i, TReturnValue::Integer(values[i]));
-                    SetGameVariable("ResultBtnStr", i, TReturnValue::String(texts[i]));
-                }
-                r.waitKind = kWaitNone;
-            }
-            break;
-        }
-        case kWaitWave: r.waitKind = kWaitNone; break;
-        default: break;
-    }
-}
-
-// ---- events ----------------------------------------------------------------
-
-bool TVekScript::CallEvent(std::string_view eventName) {
-    return CallEvent("@@!" + std::string(eventName), "@@" + std::string(eventName));
-}
-
-bool TVekScript::CallEvent(std::string_view label, std::string_view alternative, std::string_view argument) {
-    std::string_view use;
-    if (!label.empty() && reader_->FindLabel(label) >= 0) use = label;
-    else if (!alternative.empty() && reader_->FindLabel(alternative) >= 0) use = alternative;
-    else return false;
-
-    // The caller's results survive the handler.
-    TValueArrayCustom* results[3] = {calc_.FindStorage(kStoreGame, "ResultInt"),
-                                     calc_.FindStorage(kStoreGame, "ResultStr"),
-                                     calc_.FindStorage(kStoreGame, "ResultObj")};
-    std::vector<TReturnValue> saved;
-    for (TValueArrayCustom* a : results) {
-        if (!a) continue;
-        for (int32_t i = 0; i < a->Count(); ++i) a->GetElement(i, saved.emplace_back());
-    }
-
-    const size_t depth = stack_.Count();
-    ExecuteLine("\\sub," + std::string(use) + ",self,\"" + std::string(argument) + "\"");
-    const uint32_t errors = ErrorCount();
-    ++eventDepth_;
-    for (uint32_t n = 0; n < kEventCommandLimit && stack_.Count() > depth; ++n) {
-        if (reader_->AtEnd() || ReportedSince(errors)) break;
-        ExecuteCommand(reader_->ReadCommand());
-    }
-    --eventDepth_;
-    if (stack_.Count() > depth) {
-        // A handler cut short returns to where the event was called, so the
-        // interrupted script goes on where it stood.
-        const TScriptBlock back = stack_.At(depth).blocks.front();
-        if (!SameName(back.fileName, reader_->CurrentFileName())) reader_->LoadScript(back.fileName, true);
-        reader_->JumpToLabel(back.labelName, back.linesSinceLabel, back.column);
-        stack_.PopTo(depth);
-        UpdateSelfFile();
-    }
-    calc_.RemoveLevelsAbove(static_cast<int>(depth) - 1);
-
-    size_t k = 0;
-    for (TValueArrayCustom* a : results) {
-        if (!a || a != calc_.FindStorage(kStoreGame, a->variableName)) continue;
-        for (int32_t i = 0; i < a->Count() && k < saved.size(); ++i) a->SetElement(i, saved[k++]);
-    }
-    return true;
 }
 
 // ---- read tracking and error reports ---------------------------------------

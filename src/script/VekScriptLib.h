@@ -4,8 +4,9 @@
 // has the game thread as its partner.
 //
 // Index of this unit:
-//   VekScriptLib        the thread: creation, reset, step, click, events,
-//                       error reports
+//   VekScriptLib        the thread: creation, reset, the step, input, read
+//                       tracking, error reports, saved state
+//   VekScriptEvents     CallEvent
 //   VekScriptDispatch   ExecuteCommand, the command table, argument readers,
 //                       Result variables, the scope
 //   VekScriptControl    \if \else \then \fi \for \next \case \ans \brk \cnt
@@ -341,7 +342,6 @@ private:
     bool readLogOff_ = false;
     bool autoCancel_ = true;
     int32_t autoPlayClickTime_ = 0;
-    int eventDepth_ = 0;
 };
 
 }  // namespace vek

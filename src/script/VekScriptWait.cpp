@@ -1,9 +1,10 @@
 // Waiting: the commands that make the top routine wait (\clk \wait \time
-// \msg \btn \wav \sndt \stop \play) and the test the step makes each frame
-// to end a wait. Message windows, buttons and sound are asked through
+// \msg \btn \wav \sndt \stop \play), the test the step makes each frame
+// to end a wait, and the clicks that end waits. Message windows, buttons and sound are asked through
 // TWaitSources; without them those waits end at once.
 #include <algorithm>
 
+#include "script/VekCalculationLib.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptLib.h"
 
@@ -158,6 +159,66 @@ bool TVekScript::TestWait() {
     // A stop label may have pushed a routine; the stopped one still waits.
     if (ended) r.waitKind = kWaitNone;
     return ended;
+}
+
+void TVekScript::Click(int x, int y, bool /*fromPlayMode*/) {
+    autoWait_ = 0;
+    clickPending_ = 4;
+    TScriptRoutine& r = stack_.Top();
+    auto jumpToTimeout = [&] {
+        if (r.timeoutLabel.empty()) return;
+        r.waitKind = kWaitNone;
+        const std::string label = r.timeoutLabel;
+        ExecuteLine("\\jmp," + label);
+    };
+    switch (r.waitKind) {
+        case kWaitStop:
+            if (fastFrame_) {
+                r.timer1 = r.timer2 = 0;
+                r.waitKind = kWaitNone;
+            } else if (waits_.buttonClick) {
+                std::string name;
+                int32_t values[4];
+                std::string texts[4];
+                waits_.buttonClick(x, y, name, values, texts);
+            }
+            break;
+        case kWaitClick:
+            if (r.timer2 > 0) extraTime_ += static_cast<uint32_t>(r.timer2);
+            SetGameInt("ResultClkInt", r.timer1);
+            r.timer1 = r.timer2 = 0;
+            r.waitKind = kWaitNone;
+            break;
+        case kWaitTimer:
+            SetGameInt("ResultClkInt", settings_.scriptTimer);
+            jumpToTimeout();
+            break;
+        case kWaitSound:
+            SetGameInt("ResultClkInt", waits_.streamPosition ? waits_.streamPosition(r.soundChannel) : 0);
+            jumpToTimeout();
+            break;
+        case kWaitMessage:
+        case kWaitPage:
+            if (waits_.messageClick) waits_.messageClick();
+            break;
+        case kWaitButton: {
+            if (autoCancel_) StopPlayMode();
+            std::string name;
+            int32_t values[4] = {0, 0, 0, 0};
+            std::string texts[4];
+            if (waits_.buttonClick && waits_.buttonClick(x, y, name, values, texts)) {
+                SetGameVariable("ResultBtn", 0, TReturnValue::Object(name));
+                for (int32_t i = 0; i < 4; ++i) {
+                    SetGameVariable("ResultBtnInt", i, TReturnValue::Integer(values[i]));
+                    SetGameVariable("ResultBtnStr", i, TReturnValue::String(texts[i]));
+                }
+                r.waitKind = kWaitNone;
+            }
+            break;
+        }
+        case kWaitWave: r.waitKind = kWaitNone; break;
+        default: break;
+    }
 }
 
 }  // namespace vek
