@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,9 +15,12 @@
 #include "host/ErrorLog.h"
 #include "host/FrameCapture.h"
 #include "host/Unit1.h"
+#include "host/VekSystemLib.h"
 #include "platform/InstanceLock.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "script/VekScriptDump.h"
+#include "script/VekScriptLib.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +55,7 @@ int main(int argc, char** argv) {
 
     // Paths given on the command line stay relative to where vek was started,
     // not to the game folder it enters.
-    for (std::string* p : {&cl->captureDir, &cl->inputFile, &cl->audioOut})
+    for (std::string* p : {&cl->captureDir, &cl->inputFile, &cl->audioOut, &cl->dumpVars, &cl->trace})
         if (!p->empty()) *p = fs::absolute(fs::path(*p)).string();
 
     // Wherever the engine speaks of the folder of the executable, Vek means
@@ -103,8 +107,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!vek::SetCommandTrace(cl->trace)) {
+        std::fprintf(stderr, "vek: cannot write the trace file %s\n", cl->trace.c_str());
+        return 1;
+    }
+
     vek::TForm1 form(*platform);
     form.SetFullScreenOverride(cl->fullScreen);
+    if (!cl->dumpVars.empty()) {
+        form.SetShutdownHook([&](vek::TVekSystem& system) {
+            std::ofstream out(cl->dumpVars, std::ios::binary);
+            out << vek::DumpVariablesJson(system.GameThread().Calculation());
+            if (!out) std::fprintf(stderr, "vek: cannot write %s\n", cl->dumpVars.c_str());
+        });
+    }
+    const uint32_t errorsBefore = vek::ErrorCount();
     const int64_t startMs = platform->clock->NowMs();
     int status = form.Run([&](uint64_t frame) {
         if (capture.Enabled() && capture.ShouldCapture(frame) && platform->display->IsOpen()) {
@@ -115,5 +132,8 @@ int main(int argc, char** argv) {
         if (cl->seconds && platform->clock->NowMs() - startMs >= static_cast<int64_t>(*cl->seconds * 1000)) return false;
         return true;
     });
+    vek::SetCommandTrace({});
+    // Headless runs tell scripts and tests that a script error happened.
+    if (status == 0 && cl->headless && vek::ErrorCount() != errorsBefore) return 3;
     return status;
 }

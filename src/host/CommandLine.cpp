@@ -26,6 +26,8 @@ const char* CommandLineUsage() {
            "  --capture-every N          capture every Nth frame (default 1)\n"
            "  --capture-at F1,F2,...     capture these frames only\n"
            "  --audio-out FILE.wav       write the mixed sound output\n"
+           "  --dump-vars FILE           write every script variable as JSON when the program ends\n"
+           "  --trace FILE               write every script command run, with its position\n"
            "  --window | --fullscreen    override the configured display mode\n";
 }
 
@@ -81,6 +83,10 @@ std::optional<TCommandLine> ParseCommandLine(const std::vector<std::string>& arg
             if (!value(cl.captureAt)) return std::nullopt;
         } else if (a == "--audio-out") {
             if (!value(cl.audioOut)) return std::nullopt;
+        } else if (a == "--dump-vars") {
+            if (!value(cl.dumpVars)) return std::nullopt;
+        } else if (a == "--trace") {
+            if (!value(cl.trace)) return std::nullopt;
         } else if (!a.empty() && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;

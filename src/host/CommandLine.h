@@ -18,6 +18,8 @@ struct TCommandLine {
     uint64_t captureEvery = 0;      // every Nth frame (0: every frame unless captureAt)
     std::string captureAt;          // frame numbers separated by commas
     std::string audioOut;
+    std::string dumpVars;           // the variables as JSON at the end
+    std::string trace;              // every command run, with its position
     int fullScreen = -1;            // -1 as configured, 0 --window, 1 --fullscreen
     bool help = false;
 };

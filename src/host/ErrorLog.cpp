@@ -10,6 +10,7 @@ namespace {
 struct ErrorState {
     std::vector<std::string> lines;
     bool flag = false;
+    uint32_t count = 0;
     std::string path = "ERRORLOG.txt";
     std::function<void(std::string_view)> echo;
 };
@@ -50,12 +51,15 @@ void Append(std::string line) {
 
 void ReportError(std::string_view message) {
     State().flag = true;
+    ++State().count;
     Append("[ERROR]:" + std::string(message));
 }
 
 void AddErrorLine(std::string_view text) { Append(std::string(text)); }
 
 void ClearErrors() { State().lines.clear(); }
+
+uint32_t ErrorCount() { return State().count; }
 
 bool ErrorFlag() { return State().flag; }
 void SetErrorFlag(bool on) { State().flag = on; }

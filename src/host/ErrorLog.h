@@ -6,6 +6,7 @@
 // lines are appended, each ending in CR LF.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ void AddErrorLine(std::string_view text);
 void ClearErrors();
 
 bool ErrorFlag();
+// How many errors were reported since the program started; a script thread
+// compares it before and after a command to see whether that command failed.
+uint32_t ErrorCount();
 void SetErrorFlag(bool on);
 const std::vector<std::string>& ErrorLines();
 

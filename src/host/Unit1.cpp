@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
@@ -221,6 +222,7 @@ void TForm1::MinimizeChanged(bool minimized) {
 
 void TForm1::Shutdown() {
     if (system_) {
+        if (shutdownHook_) std::exchange(shutdownHook_, nullptr)(*system_);
         WriteConfig(kPlayerConfig);
         std::remove("SaveData/BackUpSaveData.svd");
         system_.reset();

@@ -36,6 +36,10 @@ public:
     void MinimizeChanged(bool minimized);
     void Shutdown();
 
+    // Called once at shutdown while the engine system still exists (the
+    // variable dump of --dump-vars).
+    void SetShutdownHook(std::function<void(TVekSystem&)> hook) { shutdownHook_ = std::move(hook); }
+
     // --window / --fullscreen: overrides FullScreen of the player's
     // configuration for this run (-1: no override).
     void SetFullScreenOverride(int mode) { fullScreenOverride_ = mode; }
@@ -65,6 +69,7 @@ private:
     int32_t taskTrayMode_ = -1;
     int fullScreenOverride_ = -1;
     std::string failure_;
+    std::function<void(TVekSystem&)> shutdownHook_;
     std::vector<WindowEvent> events_;
 };
 

@@ -84,7 +84,8 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
     ReadVoiceData();
-    TScriptServices scriptServices{services.regex, services.lineReplacer};
+    TScriptServices scriptServices{services.regex, services.lineReplacer,
+                                   services.platform ? services.platform->input.get() : nullptr, &readLog_};
     gameThread_ = std::make_unique<TVekScript>("GameThread");
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
     systemThread_ = std::make_unique<TVekScript>("SystemThread");
@@ -236,6 +237,8 @@ void TVekSystem::RunStep(uint32_t elapsed) {
         UpdateInputMapping();
         thread.Step(elapsed, true, true);
     }
+    // The skip modes pace the next frames fast.
+    SystemData().SkipFlag = thread.FastFrame();
     frameCounter_ = (frameCounter_ + 1) % 16777215;
     thread.Compose(s.Interlace == 1, true, true);
     if (thread.RequestCode() == 0) {

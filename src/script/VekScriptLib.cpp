@@ -1,57 +1,76 @@
-// A script thread (see VekScriptLib.h).
+// The script thread: creation, reset, the per-frame step, input, the
+// read-text log, error reports and the saved state (see VekScriptLib.h).
 #include "script/VekScriptLib.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "host/ErrorLog.h"
+#include "host/TLabelLog.h"
+#include "platform/Platform.h"
 #include "script/VekReaderLib.h"
+#include "script/VekScriptSplit.h"
 
 namespace vek {
 namespace {
 
-// The most commands one step runs, so that a script without waits cannot
-// hold the frame forever.
-constexpr int kCommandsPerStep = 10000;
-
-// The arguments of a command line after its name: split at commas outside
-// quotes, each trimmed and unquoted.
-std::vector<std::string> Arguments(std::string_view command) {
-    std::vector<std::string> args;
-    size_t comma = command.find(',');
-    if (comma == std::string_view::npos) return args;
-    std::string_view rest = command.substr(comma + 1);
-    std::string current;
-    bool quoted = false;
-    auto flush = [&] {
-        std::string_view t = TrimView(current);
-        if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
-        args.emplace_back(t);
-        current.clear();
-    };
-    for (size_t i = 0; i < rest.size();) {
-        size_t next = NextCharPos(rest, i);
-        if (rest[i] == '"') quoted = !quoted;
-        if (rest[i] == ',' && !quoted) flush();
-        else current.append(rest.substr(i, next - i));
-        i = next;
-    }
-    flush();
-    return args;
-}
+constexpr uint32_t kCounterLimit = 0x0FFFFFFF;
+// The command limit of a fast frame (skip modes).
+constexpr uint32_t kFastFrameCommands = 10001;
+constexpr int kNoPosition = -65536;
 
 }  // namespace
 
-TVekScript::TVekScript(std::string name) : name_(std::move(name)), reader_(std::make_unique<TVekReader>()) {}
+// Owning object variables create and destroy their scene objects here.
+class TVekScript::ObjectFactory final : public IValueObjectFactory {
+public:
+    explicit ObjectFactory(TVekObjectManager& objects) : objects_(objects) {}
+    bool CreateObject(std::string_view typeName, std::string_view, std::string_view objectName) override {
+        return objects_.CreateObject(typeName, objectName);
+    }
+    bool DestroyObject(std::string_view objectName) override { return objects_.DeleteObject(objectName); }
+    void SaveObjectState(ByteWriter& out, std::string_view objectName) override {
+        objects_.SaveObject(objectName, out);
+    }
+    bool LoadObjectState(ByteReader& in, std::string_view typeName, std::string_view objectName) override {
+        objects_.DeleteObject(objectName);
+        return objects_.LoadObject(typeName, objectName, in);
+    }
+
+private:
+    TVekObjectManager& objects_;
+};
+
+TVekScript::TVekScript(std::string name)
+    : name_(std::move(name)),
+      reader_(std::make_unique<TVekReader>()),
+      factory_(std::make_unique<ObjectFactory>(objects_)),
+      calc_(factory_.get()),
+      stack_(name_) {
+    path_.BaseFolder = [this] {
+        const std::string file = reader_->LabelFileName(reader_->CurrentLabelName());
+        const size_t slash = file.find_last_of('\\');
+        return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    };
+    Reset();
+}
 
 TVekScript::~TVekScript() = default;
 
 bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent, int width, int height) {
     if (width <= 0 || height <= 0) return false;
+    services_ = services;
     parent_ = parent;
     reader_->SetRegexService(services.regex);
     reader_->SetLineReplacer(services.lineReplacer);
+    // Read tracking costs a lookup per line; without a log there is none.
+    if (services.readLog)
+        reader_->SetLineEntered([this](const std::string& key, int32_t lines) { LineEntered(key, lines); });
+    // The system thread keeps the game's system variables, not its own.
+    if (parent_) calc_.SetOverrides(&parent_->calc_.OwnStore(kStoreSystem), nullptr, nullptr);
     width_ = width;
     height_ = height;
     picture_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
@@ -63,40 +82,181 @@ void TVekScript::SetRequest(int code, std::string text) {
     requestText_ = std::move(text);
 }
 
-void TVekScript::Execute(std::string_view line) { RunCommand(TrimView(line)); }
+// ---- reset -----------------------------------------------------------------
 
-bool TVekScript::RunCommand(std::string_view command) {
-    ++commandsRun_;
-    if (command.size() < 2 || command[0] != '\\') return true;
-    size_t end = command.find(',');
-    std::string name = FoldCase(TrimView(command.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1)));
-    if (name == "go") {
-        auto args = Arguments(command);
-        std::string label = args.size() > 0 ? args[0] : std::string();
-        std::string file = args.size() > 1 ? args[1] : std::string("self");
-        if (!reader_->GotoLabel(file.empty() ? "self" : file, label)) {
-            ReportError(Sjis("\\go：ジャンプ先が見つかりません：") + label + ":" + (args.size() > 1 ? args[1] : ""));
-            return false;
-        }
-    }
-    return true;
+void TVekScript::ResetStack() {
+    stack_.Clear();
+    stack_.Push();
+    TScriptBlock bottom;
+    bottom.kind = kBlockSubroutine;
+    stack_.Top().PushBlock(std::move(bottom));
 }
+
+void TVekScript::Reset() {
+    clickPending_ = 0;
+    frameCount_ = 0;
+    pendingTime_ = 0;
+    frameEventLabel_.clear();
+    calc_.ResetVariables();
+    reader_->Clear();
+    path_.ClearFolders();
+    ResetStack();
+    settings_.ResetToDefaults();
+    autoWait_ = 0;
+    extraTime_ = 0;
+    drawWait_ = 0;
+    zeroNext_ = false;
+    fastFrame_ = false;
+    ClearRequest();
+    dirty_ = true;
+}
+
+// ---- running lines ---------------------------------------------------------
+
+bool TVekScript::ExecuteLine(std::string_view line) {
+    const uint32_t errors = ErrorCount();
+    // Item 0 is what stands before the first backslash; it is not a command.
+    std::vector<std::string> pieces = SplitText(line, "\\", true, true);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        if (pieces[i].empty()) continue;
+        ExecuteCommand("\\" + pieces[i]);
+    }
+    return ErrorCount() == errors;
+}
+
+// ---- the step --------------------------------------------------------------
 
 void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
-    (void)elapsed;
-    (void)inputEnabled;
-    if (!run) return;
-    for (int n = 0; n < kCommandsPerStep && requestCode_ == 0 && !ErrorFlag(); ++n) {
+    if (frameCount_ < kCounterLimit) ++frameCount_;
+    ClearRequest();
+    if (postedCode_ != 0) {
+        SetRequest(std::exchange(postedCode_, 0), std::move(postedText_));
+        postedText_.clear();
+    }
+    objects_.SetNavigationWeights(settings_.navAlong, settings_.navAcross);
+    fastFrame_ = settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead;
+    if (!run) {
+        pendingTime_ += elapsed;
+        return;
+    }
+    if (clickPending_ > 0) --clickPending_;
+    if (inputEnabled) PollInput();
+
+    if ((settings_.lockMask & _lkView) && settings_.playMode == kPlayView) StopPlayMode();
+    if ((settings_.lockMask & _lkAuto) && settings_.playMode == kPlayAuto) StopPlayMode();
+    if ((settings_.lockMask & _lkSkip) && (settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead))
+        StopPlayMode();
+
+    const TScriptRoutine& top = stack_.Top();
+    if (settings_.playMode == kPlayAuto && autoWait_ == 0 &&
+        (top.waitKind == kWaitClick || top.waitKind == kWaitPage) && top.timer1 < 1 &&
+        !(waits_.voicePlaying && waits_.voicePlaying()))
+        Click(kNoPosition, kNoPosition, true);
+    else if ((settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead) && top.waitKind >= kWaitTime)
+        Click(kNoPosition, kNoPosition, true);
+
+    AdvanceTime(elapsed);
+    CallEvent("@@!OnFrameEvent", "@@OnFrameEvent");
+    if (!frameEventLabel_.empty()) CallEvent(frameEventLabel_, {});
+    RunCommands(fastFrame_ ? kFastFrameCommands
+                           : static_cast<uint32_t>(std::max<int32_t>(settings_.commandsPerFrame, 1)));
+    if (fastFrame_) autoWait_ = 0;
+}
+
+void TVekScript::AdvanceTime(uint32_t elapsed) {
+    elapsed += pendingTime_;
+    settings_.scriptTimer = static_cast<int32_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(std::max(settings_.scriptTimer, 0)) + elapsed, kCounterLimit));
+    if (drawWait_ > 0) --drawWait_;
+    if (zeroNext_) {
+        elapsed = 0;
+        zeroNext_ = false;
+    }
+    elapsed += extraTime_;
+    extraTime_ = 0;
+    // \time and \sndt compare timer 1 with the script timer and a play
+    // position; counting it down as well would end them at half the time.
+    TScriptRoutine& top = stack_.Top();
+    if (top.timer1 > 0 && top.waitKind != kWaitTimer && top.waitKind != kWaitSound) {
+        const int64_t e = elapsed;
+        top.timer1 = static_cast<int32_t>(std::max<int64_t>(top.timer1 - e, 0));
+        top.timer2 = static_cast<int32_t>(std::max<int64_t>(top.timer2 - e, 0));
+    }
+    pendingTime_ = 0;
+    autoWait_ = static_cast<int32_t>(std::max<int64_t>(int64_t{autoWait_} - elapsed, 0));
+}
+
+void TVekScript::RunCommands(uint32_t limit) {
+    const uint32_t errors = ErrorCount();
+    for (uint32_t n = 0; n < limit; ++n) {
+        if (drawWait_ > 0 || requestCode_ != 0) break;
+        if (stack_.Top().waitKind == kWaitNone) ExecuteCommand(reader_->ReadCommand());
+        else TestWait();
+        if (stack_.Top().waitKind > kWaitPlay || ReportedSince(errors)) break;
         if (reader_->AtEnd()) break;
-        std::string command = reader_->ReadCommand();
-        if (!RunCommand(command)) break;
     }
 }
 
-void TVekScript::Compose(bool interlace, bool full, bool allLayers) {
-    (void)interlace;
-    (void)full;
-    (void)allLayers;
+bool TVekScript::ReportedSince(uint32_t count) const { return ErrorCount() != count; }
+
+// Until the system key bindings exist, a left-button press is the click
+// action and Enter or Space the key click.
+void TVekScript::PollInput() {
+    IInput* in = services_.input;
+    if (!in) return;
+    const uint32_t buttons = in->Buttons();
+    const bool click = (buttons & kMouseLeft) && !(lastButtons_ & kMouseLeft);
+    lastButtons_ = buttons;
+    const bool keyDown = in->KeyDown(13) || in->KeyDown(32);
+    const bool keyClick = keyDown && !lastKeyClick_;
+    lastKeyClick_ = keyDown;
+    if (!click && !keyClick) return;
+    if (settings_.playMode == kPlayView) {
+        StopPlayMode();
+        return;
+    }
+    if (autoCancel_ && (settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead)) {
+        StopPlayMode();
+        return;
+    }
+    if (click) Click(in->PointerX(), in->PointerY());
+    else Click(kNoPosition, kNoPosition);
+}
+
+// ---- read tracking and error reports ---------------------------------------
+
+void TVekScript::LineEntered(const std::string& key, int32_t linesSinceLabel) {
+    if (!services_.readLog || readLogOff_) return;
+    if (services_.readLog->Record(key, linesSinceLabel) && settings_.playMode == kPlaySkipRead) StopPlayMode();
+}
+
+void TVekScript::ReportPosition() {
+    const std::string label = reader_->CurrentLabelName();
+    const std::string file = reader_->LabelFileName(label);
+    const int64_t line = int64_t{reader_->LabelLineInFile(label)} + reader_->LinesSinceLabel() + 1;
+    // A file that an author keeps loose beside the packs is named with the
+    // folder it was found in, so the report leads straight to it.
+    std::string folder;
+    for (int n = 15; n >= 0 && !file.empty(); --n) {
+        std::string loose = "GameData/Data" + std::to_string(n) + "/" + file;
+        std::replace(loose.begin(), loose.end(), '\\', '/');
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(loose, ec)) {
+            folder = "GameData\\Data" + std::to_string(n) + "\\";
+            break;
+        }
+    }
+    AddErrorLine("");
+    AddErrorLine(Sjis("[スレッド名]:") + name_);
+    AddErrorLine(Sjis("[ファイル上の位置]:") + folder + file + " (" + std::to_string(line) + Sjis("行)"));
+    AddErrorLine(Sjis("[現在の詳細な位置]:") + PositionText());
+}
+
+std::string TVekScript::PositionText() const { return reader_->PositionText(); }
+
+// ---- composing -------------------------------------------------------------
+
+void TVekScript::Compose(bool /*interlace*/, bool /*full*/, bool /*allLayers*/) {
     // An empty scene is a black picture; it is redrawn only when marked.
     if (!dirty_) return;
     std::fill(picture_.begin(), picture_.end(), 0xFF000000u);
@@ -104,20 +264,58 @@ void TVekScript::Compose(bool interlace, bool full, bool allLayers) {
     dirty_ = false;
 }
 
-bool TVekScript::CallEvent(std::string_view eventName) {
-    for (const std::string& label : {"@@!" + std::string(eventName), "@@" + std::string(eventName)}) {
-        if (reader_->FindLabel(label) >= 0) return reader_->JumpToLabel(label, 0, 0);
+// ---- saved state -----------------------------------------------------------
+
+void TVekScript::SaveState(ByteWriter& out) {
+    stack_.Save(out);
+    reader_->SaveState(out);
+    path_.SaveState(out);
+    calc_.SaveStore(kStoreGame, out);
+    calc_.SaveStore(kStoreLocal, out);
+    TThreadSettings s = settings_;
+    s.frameEventFollows = 1;
+    s.flashFollows = 1;
+    s.Save(out);
+    out.CountedString(frameEventLabel_);
+    out.U8(readLogOff_ ? 1 : 0);
+    out.Zeros(1025);  // file-view switch and prefixes
+    out.I32(0);       // movie-player state: none
+}
+
+bool TVekScript::LoadState(ByteReader& in, std::string& error) {
+    TScriptThread stack(name_);
+    if (!stack.Load(in)) {
+        error = "thread state: routine stack is damaged or cut short";
+        return false;
     }
-    return false;
-}
-
-void TVekScript::Reset() {
-    reader_->Clear();
-    ClearRequest();
-    playMode_ = 0;
+    if (!reader_->LoadState(in)) {
+        error = "thread state: script position does not fit the game's files";
+        return false;
+    }
+    auto fail = [&](const char* what) {
+        // Part of the state is in place; a half-loaded thread must not run.
+        error = what;
+        Reset();
+        return false;
+    };
+    if (!path_.LoadState(in)) return fail("thread state: search folders are damaged");
+    if (!calc_.LoadStore(kStoreGame, in, error) || !calc_.LoadStore(kStoreLocal, in, error))
+        return fail("thread state: variables are damaged");
+    TThreadSettings s;
+    if (!s.Load(in)) return fail("thread state: settings record is cut short");
+    std::string frameLabel = s.frameEventFollows ? in.CountedString() : std::string();
+    const uint8_t readOff = in.U8();
+    if (!in.Skip(1025)) return fail("thread state: file-view block is cut short");
+    if (s.flashFollows) in.I32();
+    if (!in.Ok()) return fail("thread state: ends early");
+    stack_ = std::move(stack);
+    settings_ = std::move(s);
+    frameEventLabel_ = std::move(frameLabel);
+    readLogOff_ = readOff != 0;
+    StopPlayMode();
+    UpdateSelfFile();
     dirty_ = true;
+    return true;
 }
-
-std::string TVekScript::PositionText() const { return reader_->PositionText(); }
 
 }  // namespace vek

@@ -1,50 +1,111 @@
-// A script thread: one interpreter with its reader and its picture, stepped
-// once per frame by the engine system. The engine runs two of them, the game
-// thread and the system thread.
+// A script thread: one interpreter with its reader, variable stores, routine
+// stack and scene, stepped once per frame by the engine system. The engine
+// runs two of them, the game thread and the system thread; the system thread
+// has the game thread as its partner.
 //
-// This is the thread's face to the engine host: execute a command line now,
-// step one frame, compose, and the system request left after a step. Until
-// the full interpreter is in place a step walks the script's commands and
-// carries out the jump command `\go` (labels, includes and jumps work);
-// every other command is passed over.
+// Index of this unit:
+//   VekScriptLib        the thread: creation, reset, the step, input, read
+//                       tracking, error reports, saved state
+//   VekScriptEvents     CallEvent
+//   VekScriptDispatch   ExecuteCommand, the command table, argument readers,
+//                       Result variables, the scope
+//   VekScriptControl    \if \else \then \fi \for \next \case \ans \brk \cnt
+//   VekScriptJump       labels, \go \jmp \sub \ret
+//   VekScriptWait       the wait commands, ending waits, clicks
+//   VekScriptGeneral    declarations, \cal, variables, scope, threads
+//   VekScriptText       text, format, split and regular-expression commands
+//   VekScriptSettings   the thread settings record
+//   VekScriptDump       the variables as JSON (--dump-vars) and the trace
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "graphics/uVekObjectManager.h"
+#include "script/VekCalculationLib.h"
+#include "script/VekScriptSettings.h"
+#include "script/VekScriptStack.h"
+#include "script/uVekPath.h"
 
 namespace vek {
 
 class TVekReader;
 class IRegexService;
 class ILineReplacer;
+class IInput;
+class TLabelLog;
+class TVekScript;
+
+// What the waits of later parts ask of the scene and the sound; each may be
+// left empty, and then that part counts as idle.
+struct TWaitSources {
+    // 0 when no message window is busy, 7 while one prints, 8 while one
+    // waits at a full page.
+    std::function<int()> messageState;
+    // A click handed to the message windows.
+    std::function<void()> messageClick;
+    // Streaming channel: playing or paused, and its play position in ms.
+    std::function<bool(int channel)> streamBusy;
+    std::function<int32_t(int channel)> streamPosition;
+    std::function<bool()> voicePlaying;
+    // A click on the scene's buttons: true on a hit, with the button's name,
+    // values and texts.
+    std::function<bool(int x, int y, std::string& name, int32_t values[4], std::string texts[4])> buttonClick;
+};
+
+// Runs a command on a scene object of one type; false when the type does
+// not know the command. The command families of the object types register
+// theirs with SetObjectCommandHandler.
+using TObjectCommandHandler = bool (*)(TVekScript& thread, TVekObjectDataCustom& object,
+                                       const std::vector<std::string>& args, int32_t code);
+void SetObjectCommandHandler(uint8_t typeId, TObjectCommandHandler handler);
+TObjectCommandHandler ObjectCommandHandler(uint8_t typeId);
 
 struct TScriptServices {
     IRegexService* regex = nullptr;
     ILineReplacer* lineReplacer = nullptr;
+    IInput* input = nullptr;     // clicks and keys; none: no input
+    TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
 };
 
 class TVekScript {
 public:
     explicit TVekScript(std::string name);
     ~TVekScript();
+    TVekScript(const TVekScript&) = delete;
+    TVekScript& operator=(const TVekScript&) = delete;
 
     const std::string& Name() const { return name_; }
     // Prepares the thread with the engine's services and a picture of the
-    // game size. `parent` is the partner thread (the game thread for the
-    // system thread).
+    // game size; `parent` is the partner thread (the game thread for the
+    // system thread), whose system store this thread then shares.
     bool Initialize(const TScriptServices& services, TVekScript* parent, int width, int height);
 
-    // Runs one command line at once (e.g. `\go,"@@top","StartUp.s"`).
-    void Execute(std::string_view line);
-    // One frame: elapsed milliseconds, whether system keys and clicks are
-    // sampled, and `run` (always 1 from the engine).
+    // Runs a line at once: every command of it, outside the frame step.
+    bool ExecuteLine(std::string_view line);
+    void Execute(std::string_view line) { ExecuteLine(line); }
+    // One command through the dispatcher.
+    void ExecuteCommand(std::string_view text);
+    // One frame: elapsed milliseconds, whether clicks and keys are sampled,
+    // and `run` (false only advances time).
     void Step(uint32_t elapsed, bool inputEnabled, bool run);
-    // Draws the scene into the thread's picture.
+    // A click at (x, y), or with both -65536 a click without position.
+    void Click(int x, int y, bool fromPlayMode = false);
+    // Runs an event label completely inside the current step: `label` when
+    // the script has it, else `alternative`; false when neither exists.
+    bool CallEvent(std::string_view label, std::string_view alternative, std::string_view argument = {});
+    // "@@!name" before "@@name".
+    bool CallEvent(std::string_view eventName);
+    void Reset();
+
+    // Draws the scene into the thread's picture (black until the compositor
+    // exists).
     void Compose(bool interlace, bool full, bool allLayers);
-    // The next frame redraws the whole picture.
     void MarkAllDirty() { dirty_ = true; }
 
     // The request left by the last step (0: none) and its text.
@@ -52,40 +113,235 @@ public:
     const std::string& RequestText() const { return requestText_; }
     void SetRequest(int code, std::string text);
     void ClearRequest() { SetRequest(0, {}); }
+    // A request raised between steps (by the engine or a test): the next
+    // step leaves it after clearing the old one.
+    void PostRequest(int code, std::string text) {
+        postedCode_ = code;
+        postedText_ = std::move(text);
+    }
 
-    int PlayMode() const { return playMode_; }
-    void ClearPlayMode() { playMode_ = 0; }
+    uint8_t PlayMode() const { return settings_.playMode; }
+    void SetPlayMode(uint8_t mode) { settings_.playMode = mode; }
+    void StopPlayMode() { settings_.playMode = 0; }
+    void ClearPlayMode() { StopPlayMode(); }
+    // Skip modes or a skip click: the engine runs frames fast.
+    bool FastFrame() const { return fastFrame_; }
+    TVekScript* PartnerThread() { return parent_; }
 
-    // Calls an event label, preferring "@@!name" over "@@name"; false when
-    // neither exists.
-    bool CallEvent(std::string_view eventName);
-    // Back to the state of a new thread (script unloaded, request cleared).
-    void Reset();
+    // The thread's part of a save (routine stack, reader, path resolver,
+    // stores, settings record and what follows it). A damaged record gives
+    // false and a message.
+    void SaveState(ByteWriter& out);
+    bool LoadState(ByteReader& in, std::string& error);
 
     // "file label(line行,column桁)" of the current position, or "EOF".
     std::string PositionText() const;
 
+    // Settings the engine hands over (game settings).
+    void SetPlayModeAutoCancel(bool on) { autoCancel_ = on; }
+    void SetAutoPlayClickTime(int32_t ms) { autoPlayClickTime_ = ms; }
+    TWaitSources& WaitSources() { return waits_; }
+
     TVekReader& Reader() { return *reader_; }
+    TVekCalculation& Calculation() { return calc_; }
+    TVekObjectManager& Objects() { return objects_; }
+    TVekPath& Path() { return path_; }
+    TScriptThread& Routines() { return stack_; }
+    TThreadSettings& Settings() { return settings_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     const uint32_t* Picture() const { return picture_.data(); }
     uint32_t PictureSerial() const { return serial_; }
     uint32_t CommandsRun() const { return commandsRun_; }
+    uint32_t FrameCount() const { return frameCount_; }
+    int ClickPending() const { return clickPending_; }
+    // The level variables are read and declared at: routines - 1.
+    int Level() const { return static_cast<int>(stack_.Count()) - 1; }
+
+    using Handler = void (TVekScript::*)();
 
 private:
-    bool RunCommand(std::string_view command);
+    class ObjectFactory;
+    struct CommandRow;
+
+    // ---- thread (VekScriptLib.cpp) ----
+    void ResetStack();
+    void RunCommands(uint32_t limit);
+    void AdvanceTime(uint32_t elapsed);
+    void PollInput();
+    void ReportPosition();
+    void LineEntered(const std::string& key, int32_t linesSinceLabel);
+    bool ReportedSince(uint32_t count) const;
+
+    // ---- dispatch (VekScriptDispatch.cpp) ----
+    static const std::unordered_map<int32_t, CommandRow>& CommandTable();
+    bool InSkippedRegion();
+    void OfferToScope();
+    const std::string& Arg(size_t i) const { return args_[i]; }
+    bool ArgEmpty(size_t i) const { return args_[i].empty(); }
+    TReturnValue ArgValue(size_t i);
+    int32_t ArgInt(size_t i);
+    std::string ArgString(size_t i);
+    std::string ArgLabel(size_t i);
+    std::string ArgText(size_t i);
+    // A file argument: "self" when empty or self, else its evaluated text.
+    std::string FileArg(size_t i);
+    void ClearResults();
+    void SetResultInt(int32_t index, int32_t value);
+    void SetResultStr(int32_t index, std::string_view value);
+    void SetResultObj(int32_t index, std::string_view value);
+    void SetGameVariable(std::string_view name, int32_t index, const TReturnValue& value);
+    void SetGameInt(std::string_view name, int32_t value) {
+        SetGameVariable(name, 0, TReturnValue::Integer(value));
+    }
+    // The thread that declarations and scope lookups act on.
+    TVekScript& Target() { return settings_.partnerSwitch && parent_ ? *parent_ : *this; }
+
+    // ---- control (VekScriptControl.cpp) ----
+    void PushControlBlock(uint8_t kind);
+    void CmdIf();
+    void CmdElse();
+    void CmdThen();
+    void CmdEnd();
+    void CmdFor();
+    void CmdCase();
+    void CmdAns();
+    void CmdBrk();
+    void CmdCnt();
+    void BreakLoop(uint8_t kind, const char* message);
+
+    // ---- jumps and labels (VekScriptJump.cpp) ----
+    void RunLabel();
+    void UpdateSelfFile();
+    void AfterJump(size_t routinesBefore);
+    void CmdGo();
+    void CmdJmp();
+    void CmdSub();
+    void CmdRet();
+    bool CallSubroutine(const std::string& label, const std::string& file, const std::string* arguments,
+                        size_t count);
+    void SetParameters(const std::string* arguments, size_t count, int level);
+
+    // ---- waits (VekScriptWait.cpp) ----
+    void CmdClk();
+    void CmdWait();
+    void CmdTime();
+    void CmdMsg();
+    void CmdBtn();
+    void CmdWav();
+    void CmdSndt();
+    void CmdStop();
+    void CmdPlay();
+    void CmdDraw();
+    void CmdZero();
+    // Tests the top routine's wait; true when it ended (the routine runs).
+    bool TestWait();
+    void StopTick(TScriptRoutine& routine);
+
+    // ---- general (VekScriptGeneral.cpp) ----
+    void DeclareIn(int store);
+    void CmdVar() { DeclareIn(kStoreLocal); }
+    void CmdGvar() { DeclareIn(kStoreGame); }
+    void CmdSvar() { DeclareIn(kStoreSystem); }
+    void CmdDel();
+    void CmdInit();
+    void CmdCal();
+    void CmdVexs();
+    void CmdFobj();
+    void CmdSwap();
+    void CmdVget();
+    void CmdVset();
+    void CmdScp();
+    void CmdSrct();
+    void CmdThrd();
+    void CmdNothing() {}
+
+    // ---- text (VekScriptText.cpp) ----
+    void CmdLen();
+    void CmdHlen();
+    void CmdPos();
+    void CmdHpos();
+    void CmdCpy();
+    void CmdHcpy();
+    void CmdUpc();
+    void CmdLowc();
+    void CmdTrim();
+    void CmdZenc();
+    void CmdHanc();
+    void CmdRep();
+    void CmdFmt();
+    void CmdDiv();
+    void CmdBmat();  // also \bspl
+    void CmdBsub();
+    void CmdBtra();
+    void CmdFexs();
+    void CmdLexs();
 
     std::string name_;
     std::unique_ptr<TVekReader> reader_;
+    std::unique_ptr<ObjectFactory> factory_;
+    TVekObjectManager objects_;
+    TVekCalculation calc_;
+    TVekPath path_;
+    TScriptThread stack_;
+    TThreadSettings settings_;
+    TScriptServices services_;
+    TWaitSources waits_;
     TVekScript* parent_ = nullptr;
+
+    // Commands met before, by their text: items and code. Scripts run the
+    // same lines again and again (loops, events every frame), so each text
+    // is cut up once.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct ParsedCommand {
+        std::vector<std::string> items;
+        int32_t code = 0;
+    };
+    std::unordered_map<std::string, ParsedCommand, TextHash, std::equal_to<>> parsed_;
+    int commandDepth_ = 0;
+    // The items of the command being run (item 0 the name, at least 9).
+    class TArgs {
+    public:
+        const std::string& operator[](size_t i) const { return (*items_)[i]; }
+        size_t size() const { return items_->size(); }
+        const std::vector<std::string>& items() const { return *items_; }
+        void Set(const std::vector<std::string>& items) { items_ = &items; }
+
+    private:
+        const std::vector<std::string>* items_ = nullptr;
+    };
+    TArgs args_;
+    int32_t code_ = 0;
+    std::string_view text_;  // the whole command, while it runs
+    TReturnValue value_;  // scratch for argument values
+
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> picture_;
     uint32_t serial_ = 0;
     bool dirty_ = true;
+
     int requestCode_ = 0;
+    int postedCode_ = 0;
+    std::string postedText_;
     std::string requestText_;
-    int playMode_ = 0;
     uint32_t commandsRun_ = 0;
+    uint32_t frameCount_ = 0;
+    uint32_t pendingTime_ = 0;
+    uint32_t extraTime_ = 0;
+    int32_t autoWait_ = 0;
+    int32_t drawWait_ = 0;
+    bool zeroNext_ = false;
+    bool fastFrame_ = false;
+    int clickPending_ = 0;
+    uint32_t lastButtons_ = 0;
+    bool lastKeyClick_ = false;
+    std::string frameEventLabel_;
+    bool readLogOff_ = false;
+    bool autoCancel_ = true;
+    int32_t autoPlayClickTime_ = 0;
 };
 
 }  // namespace vek

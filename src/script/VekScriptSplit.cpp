@@ -30,7 +30,15 @@ int32_t PackName(std::string_view name) {
 }
 
 void SplitCommand(std::string_view text, char separator, size_t minimumCount, std::vector<std::string>& out) {
-    out.clear();
+    // Items are written over the strings already in `out`, so a dispatcher
+    // that splits every command into the same vector allocates nothing once
+    // warm.
+    size_t count = 0;
+    auto put = [&](std::string_view item) {
+        if (count < out.size()) out[count].assign(item);
+        else out.emplace_back(item);
+        ++count;
+    };
     const std::string_view t = TrimView(text);
     int braces = 0, brackets = 0;
     bool quoted = false;
@@ -46,12 +54,13 @@ void SplitCommand(std::string_view text, char separator, size_t minimumCount, st
         if (c == '(' || c == '[') ++brackets;
         else if (c == ')' || c == ']') --brackets;
         else if (c == separator && brackets == 0) {
-            out.emplace_back(TrimView(t.substr(start, i - start)));
+            put(TrimView(t.substr(start, i - start)));
             start = i + 1;
         }
     }
-    if (start < t.size()) out.emplace_back(TrimView(t.substr(start)));
-    while (out.size() < minimumCount) out.emplace_back();
+    if (start < t.size()) put(TrimView(t.substr(start)));
+    while (count < minimumCount) put({});
+    out.resize(count);
 }
 
 std::vector<std::string> SplitCommand(std::string_view text, char separator, size_t minimumCount) {

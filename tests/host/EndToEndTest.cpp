@@ -12,55 +12,12 @@
 #include <iterator>
 
 #include "base/ShiftJis.h"
+#include "VekRunner.h"
 
 namespace fs = std::filesystem;
 
 namespace vek {
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
-
-// A copy of a built test game in a fresh folder, so runs never share files.
-class GameCopy {
-public:
-    explicit GameCopy(const std::string& name) {
-        std::string templ = (fs::temp_directory_path() / "vekgameXXXXXX").string();
-        dir_ = mkdtemp(templ.data()) ? templ : std::string();
-        fs::path built = fs::path(VEK_BINARY_DIR) / "tests" / "games" / name;
-        if (!name.empty()) fs::copy(built, dir_, fs::copy_options::recursive);
-    }
-    ~GameCopy() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fs::path& Dir() const { return dir_; }
-    std::string Read(const std::string& file) const {
-        std::ifstream f(dir_ / file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
-    void Write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
-
-private:
-    fs::path dir_;
-};
-
-RunResult RunVek(const std::string& args) {
-    const char* bin = std::getenv("VEK_BIN");
-    std::string exe = bin ? bin : std::string(VEK_BINARY_DIR) + "/vek";
-    std::string cmd = exe + " --headless " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
 
 TEST(EndToEnd, RunsFramesOnAVirtualClockAndCapturesThem) {
     GameCopy game("basic");
@@ -156,7 +113,8 @@ TEST(EndToEnd, NoCloseTextExitsWithoutADialogAndScriptErrorsAreLogged) {
     GameCopy game("noclosetext");
     game.Write("close.txt", "frame 3 close\n");
     RunResult r = RunVek("--frames 30 --input " + (game.Dir() / "close.txt").string() + " " + game.Dir().string());
-    EXPECT_EQ(r.status, 0) << r.output;
+    // A headless run that met a script error says so in its status.
+    EXPECT_EQ(r.status, 3) << r.output;
     EXPECT_EQ(r.output.find("[dialog]"), std::string::npos) << r.output;
     // The jump to a missing label was reported and logged in Shift-JIS.
     std::string log = game.Read("ERRORLOG.txt");

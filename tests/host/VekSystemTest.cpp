@@ -47,7 +47,7 @@ TEST_F(VekSystemTest, RequestsWithoutTextEnterTheirStates) {
                  {18, ssConfig, 1}, {19, ssConfig, 2}, {12, ssGame, 0}};
     for (const auto& c : cases) {
         system.SetState(ssGame, 0);
-        system.GameThread().SetRequest(c.code, "");
+        system.GameThread().PostRequest(c.code, "");
         EXPECT_EQ(system.FrameStep(), c.state) << "request " << c.code;
         EXPECT_EQ(system.StateParameter(), c.parameter) << "request " << c.code;
         EXPECT_EQ(system.GameThread().RequestCode(), 0);
@@ -67,14 +67,14 @@ TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
     ClearErrors();
     SetErrorFlag(false);
     system.SetRunFlag(rfRunning);
-    system.GameThread().SetRequest(5, "");
+    system.GameThread().PostRequest(5, "");
     system.FrameStep();
     EXPECT_TRUE(display().full);
     EXPECT_EQ(SystemData().FullScreen, 1);
 }
 
 TEST_F(VekSystemTest, ARequestThatNamesALabelRunsTheSystemThreadInstead) {
-    system.GameThread().SetRequest(2, "@@myexit");
+    system.GameThread().PostRequest(2, "@@myexit");
     EXPECT_EQ(system.FrameStep(), ssSystem);
     EXPECT_EQ(&system.CurrentThread(), &system.SystemThread());
     // There is no SysStartUp.s here, so the jump was reported; carry on.
@@ -82,15 +82,15 @@ TEST_F(VekSystemTest, ARequestThatNamesALabelRunsTheSystemThreadInstead) {
     SetErrorFlag(false);
     system.SetRunFlag(rfRunning);
     // Ending the system thread returns to the game.
-    system.SystemThread().SetRequest(22, "");
+    system.SystemThread().PostRequest(22, "");
     EXPECT_EQ(system.FrameStep(), ssGame);
 }
 
 TEST_F(VekSystemTest, FullScreenAndMinimizeRequests) {
-    system.GameThread().SetRequest(5, "");
+    system.GameThread().PostRequest(5, "");
     system.FrameStep();
     EXPECT_TRUE(display().full);
-    system.GameThread().SetRequest(23, "");
+    system.GameThread().PostRequest(23, "");
     system.FrameStep();
     EXPECT_FALSE(display().full);
     EXPECT_TRUE(display().minimized);

@@ -1,6 +1,32 @@
 // The title sequence.
 @@title
+\gvar,int,count,total,shown
+\gvar,str,greeting,line,banner
 \go,"@@opening","self"
 
 @@opening
 // The story starts here; pictures, text and sound join as the engine grows.
+\cal,greeting="‚æ‚¤‚±‚»"
+\sub,@@sum,"common.s",1,2,3
+\cal,total=ResultInt[0]
+\for,count=0,count<5,count++
+\if,count==2
+\cnt
+\fi
+\fmt,"%s",greeting,"(%.2d)",count
+\cal,line=ResultStr[0],shown=shown+1
+\wait,200
+\next
+\case,total
+\ans,6
+\cal,banner="˜Z"
+\else
+\cal,banner="?"
+\fi
+\zenc,"Vek demo"
+\cal,banner=banner+ResultStr[0]
+
+// Nothing more to show yet: wait for clicks.
+@@idle
+\clk
+\go,"@@idle"

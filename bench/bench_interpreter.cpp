@@ -1,0 +1,87 @@
+// The interpreter's command loop: one frame step of 10,000 simple commands
+// (\cal, \if/\fi, \for/\next), reported as commands per second, and one
+// command dispatched to 16 scoped objects.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/ErrorLog.h"
+#include "script/VekScriptLib.h"
+#include "storage/DataFile.h"
+#include "storage/PackWriter.h"
+
+namespace vek {
+namespace {
+
+// A game folder holding one script in a pack, made the current directory
+// for one benchmark and put away after it.
+class ScriptGame {
+public:
+    explicit ScriptGame(const std::string& script) {
+        old_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vek-bench-script-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        std::filesystem::create_directories(dir_ + "/GameData");
+        TFilePackWriter w;
+        w.Begin(dir_ + "/GameData/data0.pack", TFilePackOptions{});
+        w.Add("main.s", std::span(reinterpret_cast<const uint8_t*>(script.data()), script.size()));
+        w.Finish();
+        std::filesystem::current_path(dir_);
+        SetErrorLogPath(dir_ + "/ERRORLOG.txt");
+        ClosePacks();
+        OpenPacks("GameData\\");
+    }
+    ~ScriptGame() {
+        ClosePacks();
+        SetErrorLogPath("ERRORLOG.txt");
+        std::filesystem::current_path(old_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+private:
+    std::filesystem::path old_;
+    std::string dir_;
+};
+
+void BM_StepOfSimpleCommands(benchmark::State& state) {
+    ScriptGame game(
+        "@@top\r\n\\gvar,int,i,a,b\r\n@@loop\r\n"
+        "\\for,i=0,i<100,i++\r\n\\cal,a=a+1\r\n\\if,a>50\r\n\\cal,a=0,b=b+1\r\n\\fi\r\n\\next\r\n"
+        "\\jmp,@@loop\r\n");
+    TVekScript thread("GameThread");
+    thread.Initialize({}, nullptr, 64, 48);
+    thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
+    const uint32_t first = thread.CommandsRun();
+    for (auto _ : state) thread.Step(16, false, true);
+    const double commands = static_cast<double>(thread.CommandsRun() - first);
+    state.counters["commands/s"] = benchmark::Counter(commands, benchmark::Counter::kIsRate);
+    state.counters["errors"] = static_cast<double>(ErrorLines().size());
+}
+BENCHMARK(BM_StepOfSimpleCommands)->Unit(benchmark::kMillisecond);
+
+void BM_CommandToSixteenScopedObjects(benchmark::State& state) {
+    ScriptGame game("@@top\r\n");
+    TVekScript thread("GameThread");
+    thread.Initialize({}, nullptr, 64, 48);
+    // A list object that takes every command and does nothing: what is
+    // measured is the dispatcher's scope walk with its name lookups.
+    static int taken = 0;
+    SetObjectCommandHandler(28, [](TVekScript&, TVekObjectDataCustom&, const std::vector<std::string>&, int32_t) {
+        ++taken;
+        return true;
+    });
+    thread.ExecuteCommand("\\var,list,o[16]");
+    std::string scope = "\\scp";
+    for (int i = 0; i < 16; ++i) scope += ",o[" + std::to_string(i) + "]";
+    thread.ExecuteCommand(scope);
+    for (auto _ : state) thread.ExecuteCommand("\\x,10");
+    SetObjectCommandHandler(28, nullptr);
+    state.counters["errors"] = static_cast<double>(ErrorLines().size());
+}
+BENCHMARK(BM_CommandToSixteenScopedObjects);
+
+}  // namespace
+}  // namespace vek

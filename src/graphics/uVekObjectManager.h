@@ -1,0 +1,131 @@
+// The scene: every object a script names (pictures, windows, sounds, files,
+// the service markers) is a TVekObjectDataCustom kept by the interpreter's
+// TVekObjectManager, found by name on every object command.
+//
+// This unit holds the object base with its view transform fields and virtual
+// operations, the table of object types, the name cache and the manager's
+// keeping of objects (add, find, delete, clear). Types without their own
+// commands yet are plain markers of their type.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/ByteStream.h"
+
+namespace vek {
+
+// One row of the object type table: the word used when declaring, the type
+// number and the layer objects of the type live on.
+struct TObjectTypeInfo {
+    const char* word;
+    uint8_t id;
+    uint8_t layer;
+};
+
+// The row of a type word (compared after folding), or nullptr.
+const TObjectTypeInfo* FindObjectType(std::string_view word);
+// The row of a type number, or nullptr.
+const TObjectTypeInfo* ObjectTypeById(uint8_t id);
+
+// Hash of a normalised object name: each byte times ((index + 1) & 255).
+int32_t ObjectNameHash(std::string_view normalized);
+
+class TVekObjectDataCustom {
+public:
+    TVekObjectDataCustom(std::string name, uint8_t typeId, uint8_t layer);
+    virtual ~TVekObjectDataCustom() = default;
+    TVekObjectDataCustom(const TVekObjectDataCustom&) = delete;
+    TVekObjectDataCustom& operator=(const TVekObjectDataCustom&) = delete;
+
+    virtual void Reset();
+    virtual std::string Describe() const { return {}; }
+    virtual bool SaveState(ByteWriter&) { return true; }
+    virtual bool LoadState(ByteReader&) { return true; }
+    virtual void Update(uint32_t /*inputMask*/, int32_t /*step*/) {}
+    virtual void Reload() {}
+    virtual void Remember() {}
+    virtual int32_t Priority() const { return -10000; }
+    virtual bool HitTest(uint32_t /*inputMask*/, int /*x*/, int /*y*/) { return false; }
+    virtual bool IsBlocking() const { return false; }
+
+    float ViewX = 0, ViewY = 0;
+    float ViewScaleX = 1, ViewScaleY = 1;
+    float ViewRotation = 0;
+    float CachedSin = 0, CachedCos = 1, CachedAngle = 0;
+    std::string Name;
+    uint8_t TypeId;
+    uint8_t Layer;
+    int32_t NameHash;
+};
+
+// The type word of an object (e.g. "img"), "" for an unknown number.
+const char* ObjectTypeWord(const TVekObjectDataCustom& object);
+
+// A ring of recent (normalised name -> object) pairs in front of the scan.
+class TObjectNameCache {
+public:
+    explicit TObjectNameCache(size_t slots) : slots_(slots) {}
+    void Put(std::string_view key, int32_t hash, TVekObjectDataCustom* object);
+    TVekObjectDataCustom* Get(std::string_view key, int32_t hash) const;
+    void Remove(std::string_view key);
+    void Clear();
+
+private:
+    struct Slot {
+        TVekObjectDataCustom* object = nullptr;
+        std::string key;
+        int32_t hash = 0;
+    };
+    std::vector<Slot> slots_;
+    size_t position_ = 0;
+};
+
+class TVekObjectManager {
+public:
+    TVekObjectManager();
+    ~TVekObjectManager();
+
+    // Takes the object; false (and the object is freed) when it is null or
+    // its name is taken.
+    bool Add(std::unique_ptr<TVekObjectDataCustom> object);
+    int IndexOf(std::string_view name);
+    TVekObjectDataCustom* Find(std::string_view name);
+    bool Delete(std::string_view name);
+    void Clear();
+    void SetNavigationWeights(int32_t along, int32_t across);
+    void SetCamera(float x, float y, float scaleX, float scaleY, float rotation);
+
+    // The interpreter's object factory.
+    bool CreateObject(std::string_view typeWord, std::string_view name);
+    bool DeleteObject(std::string_view name);
+    // Writes the object's state; false when there is no such object.
+    bool SaveObject(std::string_view name, ByteWriter& out);
+    // Creates the object and reads its state; the object is kept only when
+    // the state reads.
+    bool LoadObject(std::string_view typeWord, std::string_view name, ByteReader& in);
+
+    size_t Count() const { return objects_.size(); }
+    TVekObjectDataCustom& At(size_t i) { return *objects_[i]; }
+    int32_t NavAlongWeight() const { return navAlong_; }
+    int32_t NavAcrossWeight() const { return navAcross_; }
+    bool OrderDirty() const { return orderDirty_; }
+
+    float CameraX = 0, CameraY = 0, CameraScaleX = 1, CameraScaleY = 1, CameraRotation = 0;
+
+private:
+    TObjectNameCache nameCache_{16};
+    int32_t navAlong_ = 1, navAcross_ = 10;
+    bool orderDirty_ = true;
+    std::vector<std::unique_ptr<TVekObjectDataCustom>> objects_;
+    std::string key_;  // scratch for normalised names
+};
+
+// A new object of the type word, not yet in any manager; nullptr for a word
+// that is not a type.
+std::unique_ptr<TVekObjectDataCustom> NewSceneObject(std::string_view typeWord, std::string_view name);
+
+}  // namespace vek

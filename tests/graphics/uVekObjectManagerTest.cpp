@@ -1,0 +1,86 @@
+// Keeping scene objects: names without regard to case, the name cache in
+// front of the scan, the type table, and the objects a thread starts with.
+#include "graphics/uVekObjectManager.h"
+
+#include <gtest/gtest.h>
+
+#include "script/VekScriptLib.h"
+
+namespace vek {
+namespace {
+
+TEST(TVekObjectManager, NamesAreUniqueWithoutRegardToCase) {
+    TVekObjectManager m;
+    EXPECT_TRUE(m.CreateObject("img", "A"));
+    EXPECT_FALSE(m.CreateObject("IMG", "a"));      // the second is refused
+    EXPECT_FALSE(m.CreateObject("nosuch", "b"));  // not a type word
+    EXPECT_FALSE(m.Add(nullptr));
+    ASSERT_EQ(m.Count(), 1u);
+    TVekObjectDataCustom* a = m.Find("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Name, "A");
+    EXPECT_EQ(a->TypeId, 6);
+    EXPECT_EQ(a->Layer, 1);
+    EXPECT_STREQ(ObjectTypeWord(*a), "img");
+
+    // A deleted name leaves the cache with it, so a new object of the same
+    // name is found, not the freed one.
+    EXPECT_TRUE(m.Delete("A"));
+    EXPECT_FALSE(m.Delete("A"));
+    EXPECT_EQ(m.Find("a"), nullptr);
+    EXPECT_TRUE(m.CreateObject("msg", "a"));
+    ASSERT_NE(m.Find("A"), nullptr);
+    EXPECT_EQ(m.Find("A")->TypeId, 7);
+}
+
+TEST(TVekObjectManager, ManyNamesBeyondTheCacheAreAllFound) {
+    TVekObjectManager m;
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(m.CreateObject("list", "obj" + std::to_string(i)));
+    for (int round = 0; round < 2; ++round)
+        for (int i = 39; i >= 0; --i) ASSERT_NE(m.Find("OBJ" + std::to_string(i)), nullptr) << i;
+    EXPECT_EQ(m.IndexOf("obj17"), 17);
+    EXPECT_EQ(m.IndexOf("obj40"), -1);
+}
+
+TEST(TVekObjectManager, ClearRestoresDefaultsAndSavedObjectsComeBack) {
+    TVekObjectManager m;
+    m.SetNavigationWeights(5, 6);
+    m.SetCamera(1, 2, 3, 4, 5);
+    m.CreateObject("file", "f");
+    ByteWriter out;
+    EXPECT_TRUE(m.SaveObject("f", out));
+    EXPECT_FALSE(m.SaveObject("g", out));
+    m.Clear();
+    EXPECT_EQ(m.Count(), 0u);
+    EXPECT_EQ(m.NavAlongWeight(), 1);
+    EXPECT_EQ(m.NavAcrossWeight(), 10);
+    EXPECT_EQ(m.CameraScaleX, 1.0f);
+    ByteReader in(out.Data().data(), out.Size());
+    EXPECT_TRUE(m.LoadObject("file", "f", in));
+    EXPECT_FALSE(m.LoadObject("file", "F", in));  // the name is taken
+    EXPECT_EQ(m.Find("f")->TypeId, 21);
+}
+
+TEST(TVekObjectManager, AThreadStartsWithItsServiceObjects) {
+    TVekScript thread("GameThread");
+    TVekObjectManager& m = thread.Objects();
+    const struct {
+        const char* name;
+        uint8_t type;
+    } expected[] = {{"0_sys,0", 1}, {"0_dat,0", 2}, {"0_snd,0", 4}, {"0_snd,15", 4},
+                    {"0_dsnd,14", 5}, {"0_llog,0", 24}, {"0_ext,0", 37}};
+    for (const auto& e : expected) {
+        TVekObjectDataCustom* o = m.Find(e.name);
+        ASSERT_NE(o, nullptr) << e.name;
+        EXPECT_EQ(o->TypeId, e.type) << e.name;
+    }
+    // A reset frees the game's objects and makes the service objects again.
+    thread.ExecuteCommand("\\gvar,img,pic");
+    EXPECT_NE(m.Find("0_pic,0"), nullptr);
+    thread.Reset();
+    EXPECT_EQ(m.Find("0_pic,0"), nullptr);
+    EXPECT_NE(m.Find("0_sys,0"), nullptr);
+}
+
+}  // namespace
+}  // namespace vek

@@ -1,0 +1,63 @@
+// Running the vek program headless on a copy of a built test game, for the
+// end-to-end tests.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace vek {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// A copy of a built test game in a fresh folder, so runs never share files.
+class GameCopy {
+public:
+    explicit GameCopy(const std::string& name) {
+        std::string templ = (fs::temp_directory_path() / "vekgameXXXXXX").string();
+        dir_ = mkdtemp(templ.data()) ? templ : std::string();
+        fs::path built = fs::path(VEK_BINARY_DIR) / "tests" / "games" / name;
+        if (!name.empty()) fs::copy(built, dir_, fs::copy_options::recursive);
+    }
+    ~GameCopy() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const fs::path& Dir() const { return dir_; }
+    std::string Read(const std::string& file) const {
+        std::ifstream f(dir_ / file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    void Write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
+
+private:
+    fs::path dir_;
+};
+
+inline RunResult RunVek(const std::string& args) {
+    const char* bin = std::getenv("VEK_BIN");
+    std::string exe = bin ? bin : std::string(VEK_BINARY_DIR) + "/vek";
+    std::string cmd = exe + " --headless " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+}  // namespace vek

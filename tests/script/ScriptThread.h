@@ -1,0 +1,59 @@
+// A script thread on a throw-away game folder for interpreter tests: scripts
+// are written in UTF-8 and stored as Shift-JIS, frames are stepped with a
+// fixed elapsed time, and variables are read back by expression.
+#pragma once
+
+#include <string>
+
+#include "ScriptFolder.h"
+#include "base/ShiftJis.h"
+#include "host/ErrorLog.h"
+#include "script/BRegExpLib.h"
+#include "script/VekScriptLib.h"
+
+namespace vek {
+
+class ScriptThread {
+public:
+    ScriptThread() {
+        TScriptServices services;
+        services.regex = &regex_;
+        thread.Initialize(services, nullptr, 64, 48);
+    }
+
+    // Stores main.s and starts the thread at its @@top.
+    void Start(const std::string& utf8Script) {
+        folder_.Write("main.s", Utf8ToSjis(utf8Script));
+        thread.Reset();
+        thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
+    }
+    void Steps(int frames, uint32_t elapsed = 25) {
+        for (int i = 0; i < frames; ++i) thread.Step(elapsed, false, true);
+    }
+    // A command run at once, its text in UTF-8.
+    void Command(const std::string& utf8) { thread.ExecuteCommand(Utf8ToSjis(utf8)); }
+
+    int32_t Int(const std::string& expression) { return thread.Calculation().Evaluate(expression, thread.Level()).integer; }
+    // Text of an expression, in UTF-8.
+    std::string Str(const std::string& expression) {
+        return SjisToUtf8(thread.Calculation().Evaluate(expression, thread.Level()).text);
+    }
+    // Every error line so far, in UTF-8.
+    std::string Errors() const {
+        std::string all;
+        for (const std::string& line : ErrorLines()) all += SjisToUtf8(line) + "\n";
+        return all;
+    }
+    void ClearErrorList() {
+        ClearErrors();
+        SetErrorFlag(false);
+    }
+
+    TVekScript thread{"GameThread"};
+
+private:
+    ScriptFolder folder_;
+    TBRegExp regex_;
+};
+
+}  // namespace vek
