@@ -95,6 +95,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     // take effect now; the display mode waits for Start.
     SettingsApplier().Attach(services_.platform->display.get(), nullptr);
     SettingsApplier().ApplyEngine(s);
+    PassPlaySettings();
     SetState(ssIdle, 0);
     active_ = true;
     elapsedSum_ = 0;
@@ -104,8 +105,18 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     return true;
 }
 
+// The play-mode settings the threads consult on every step.
+void TVekSystem::PassPlaySettings() {
+    const TSystemData& s = SystemData();
+    for (TVekScript* thread : {gameThread_.get(), systemThread_.get()}) {
+        thread->SetPlayModeAutoCancel(s.OldPlayModeAutoCancel);
+        thread->SetAutoPlayClickTime(s.AutoPlayClickTime);
+    }
+}
+
 void TVekSystem::Start() {
     ApplySettings();
+    PassPlaySettings();
     Reset();
     gameThread_->Execute("\\go,\"@@top\",\"StartUp.s\"");
 }
@@ -332,6 +343,7 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
     systemThread_->Reset();
     gameThread_->Reset();
     ApplySettings();
+    PassPlaySettings();
     ARGB8888Manager().Flush();
     FlushFileCache();
     SetState(ssGame, 0);

@@ -92,6 +92,7 @@ public:
 
 private:
     void RunStep(uint32_t elapsed);
+    void PassPlaySettings();
     void HandleRequest(int code, const std::string& text);
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
