@@ -4,7 +4,7 @@
 # on a prepared one.
 set -e
 
-PACKAGES="cmake ninja-build g++ pkg-config ccache clang libclang-rt-dev
+PACKAGES="cmake ninja-build gcc g++ pkg-config ccache clang libclang-rt-dev
 libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libpcre2-dev libimgui-dev
 libfontconfig-dev fonts-ipafont-gothic
 libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev"
