@@ -10,6 +10,7 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
+#include "graphics/ImageIco.h"
 #include "host/ApplySettings.h"
 #include "host/Dialogs.h"
 #include "host/ErrorLog.h"
@@ -37,6 +38,17 @@ bool ProcessorSupported() {
 }
 
 constexpr const char* kPlayerConfig = "GameData\\System\\config.txt";
+
+// The game's own icon for the window, when it has one; a damaged icon file
+// leaves the default icon, since it must never keep a game from starting.
+void LoadGameIcon(IDisplay& display) {
+    auto file = OpenDataFile("system\\etc\\icon.ico");
+    if (!file) return;
+    auto icon = DecodeIco({file->Data(), file->Size()}, nullptr);
+    if (!icon) return;
+    const size_t pixels = static_cast<size_t>(icon->Width()) * static_cast<size_t>(icon->Height());
+    display.SetIcon(std::vector<uint32_t>(icon->Pixels(), icon->Pixels() + pixels), icon->Width(), icon->Height());
+}
 
 }  // namespace
 
@@ -94,6 +106,7 @@ bool TForm1::StartUp() {
     SetFoldCaseMultiByte(settings.OldFilePackMBCSMode);
     SetApplicationTitle(settings.GameTitle);
     platform_.display->SetCaption(SjisToUtf8(settings.GameTitle));
+    LoadGameIcon(*platform_.display);
 
     // The system-information and regular-expression services are built in,
     // so their library checks always pass.

@@ -48,7 +48,13 @@ struct FakeDisplay : IDisplay {
     DisplayMode DesktopMode() const override { return {1920, 1080, 32}; }
     void SetCaption(const std::string& c) override { caption = c; }
     std::string Caption() const override { return caption; }
-    void SetIcon(const std::vector<uint32_t>&, int, int) override {}
+    std::vector<uint32_t> icon;
+    int iconWidth = 0, iconHeight = 0;
+    void SetIcon(const std::vector<uint32_t>& argb, int w, int h) override {
+        icon = argb;
+        iconWidth = w;
+        iconHeight = h;
+    }
     void ShowCursor(bool) override {}
     void Minimize() override { minimized = true; }
     void Restore() override { minimized = false; }

@@ -1,0 +1,78 @@
+// The game's icon at start-up, on a copy of a packed test game with a loose
+// icon file beside it: a good icon reaches the window, a damaged one is
+// passed over without a word.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../graphics/IcoTestUtil.h"
+#include "FakePlatform.h"
+#include "host/ErrorLog.h"
+#include "host/SystemConfigLib.h"
+#include "host/Unit1.h"
+#include "storage/LooseFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace vek {
+namespace {
+
+class GameIconTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = SystemData();
+        ClearErrors();
+        oldDir_ = fs::current_path();
+        std::string templ = (fs::temp_directory_path() / "vekiconXXXXXX").string();
+        dir_ = mkdtemp(templ.data());
+        fs::copy(fs::path(VEK_BINARY_DIR) / "tests" / "games" / "basic", dir_, fs::copy_options::recursive);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        form_.reset();
+        SystemData() = saved_;
+        ClearErrors();
+        fs::current_path(oldDir_);
+        LooseFiles().Forget();
+        fs::remove_all(dir_);
+    }
+    // Starts the game with `icon` as System/etc/icon.ico (none when empty).
+    void Start(const std::vector<uint8_t>& icon) {
+        if (!icon.empty()) {
+            fs::create_directories("System/etc");
+            std::ofstream("System/etc/icon.ico", std::ios::binary)
+                .write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
+        }
+        LooseFiles().Forget();
+        form_ = std::make_unique<TForm1>(platform_);
+        ASSERT_TRUE(form_->StartUp()) << form_->FailureMessage();
+    }
+    test::FakeDisplay& display() { return static_cast<test::FakeDisplay&>(*platform_.display); }
+    test::FakeDialogs& dialogs() { return static_cast<test::FakeDialogs&>(*platform_.dialogs); }
+
+    TSystemData saved_;
+    fs::path oldDir_, dir_;
+    Platform platform_ = test::MakeFakePlatform();
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(GameIconTest, AGoodIconBecomesTheWindowIcon) {
+    Start(test::IcoFile({test::IcoDib(2, 1, 24, {}, {{1, 2, 3, 4, 5, 6}}, {{0x40}})}));
+    EXPECT_EQ(display().iconWidth, 2);
+    EXPECT_EQ(display().iconHeight, 1);
+    EXPECT_EQ(display().icon, (std::vector<uint32_t>{0xFF030201, 0x00060504}));
+}
+
+TEST_F(GameIconTest, ADamagedIconIsPassedOverSilently) {
+    auto icon = test::IcoFile({test::IcoDib(2, 1, 24, {}, {{1, 2, 3, 4, 5, 6}}, {{0x40}})});
+    icon.resize(icon.size() - 3);
+    Start(icon);
+    EXPECT_EQ(display().iconWidth, 0);
+    EXPECT_TRUE(dialogs().shown.empty());
+    EXPECT_EQ(ErrorCount(), 0u);
+}
+
+}  // namespace
+}  // namespace vek
