@@ -106,7 +106,15 @@ void TVekCalculation::EvaluateNested(std::string_view text, int level, TReturnVa
         // Tokenizing steps `++`/`--` operands as it meets them; a compiled
         // text does the same steps in the same order before it runs.
         const Program& p = *it->second;
-        for (const Program::Increment& inc : p.increments) IncrementVariable(p.Text(inc.off, inc.len), level, inc.delta);
+        for (const Program::Increment& inc : p.increments) {
+            Located at;
+            RefView r;
+            r.name = p.Text(inc.off, inc.len);
+            if (inc.plain && LocatePlain(p, inc.foldOff, inc.len, inc.hash, level, at))
+                IncrementLocated(at, r, r.name, inc.delta);
+            else
+                IncrementVariable(r.name, level, inc.delta);
+        }
         RunPostfix(p, f.stack, level, out);
         return;
     }
@@ -122,6 +130,7 @@ void TVekCalculation::EvaluateNested(std::string_view text, int level, TReturnVa
         out.SetInvalid();
         return;
     }
+    ClassifyOperands(f.prog);
     programs_.emplace(std::string(t), std::make_unique<Program>(f.prog));
     RunPostfix(f.prog, f.stack, level, out);
 }
@@ -330,10 +339,73 @@ bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, 
 
 // ---- postfix evaluation ------------------------------------------------
 
+// Finds what ResolveText would find out about each operand anew: numbers
+// are read and plain names (no sign, no index) folded and hashed once.
+namespace {
+
+// A reference without sign or index: the whole text is the variable's name.
+bool IsPlainName(std::string_view t) {
+    return !t.empty() && t[0] != '"' && t[0] != '^' && t[0] != '+' && t[0] != '-' && t.back() != ']' &&
+           TrimView(t) == t;
+}
+
+}  // namespace
+
+void TVekCalculation::ClassifyOperands(Program& p) {
+    p.foldedWide = FoldCaseMultiByte();
+    std::string folded;
+    auto fold = [&](std::string_view t, uint32_t& off, uint32_t& hash) {
+        FoldCaseInto(t, folded);
+        off = static_cast<uint32_t>(p.folded.size());
+        hash = NameHash(folded);
+        p.folded += folded;
+    };
+    for (Program::Item& item : p.postfix) {
+        if (item.kind != Program::kOperand) continue;
+        const std::string_view t = p.Text(item.off, item.len);
+        if (t.empty() || t[0] == '"') continue;
+        int64_t v;
+        if (StartsNumber(t[0]) && ReadInt64(t, v)) {
+            item.operand = Program::kNumber;
+            item.number = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+            continue;
+        }
+        if (!IsPlainName(t)) continue;
+        item.operand = Program::kName;
+        fold(t, item.foldOff, item.hash);
+    }
+    for (Program::Increment& inc : p.increments) {
+        inc.plain = IsPlainName(p.Text(inc.off, inc.len));
+        if (inc.plain) fold(p.Text(inc.off, inc.len), inc.foldOff, inc.hash);
+    }
+}
+
+bool TVekCalculation::LocatePlain(const Program& p, uint32_t foldOff, uint32_t len, uint32_t hash, int level,
+                                  Located& at) {
+    if (p.foldedWide != FoldCaseMultiByte()) return false;
+    at = LocateFolded(std::string_view(p.folded).substr(foldOff, len), hash, level);
+    return true;
+}
+
 bool TVekCalculation::ResolveSlot(const Program& p, TReturnValue& slot, int level) {
-    if (slot.type == kValueUnresolved) {
-        const Program::Item& item = p.postfix[static_cast<uint32_t>(slot.integer)];
-        ResolveText(p.Text(item.off, item.len), level, slot);
+    if (slot.type != kValueUnresolved) return slot.type != kValueInvalid;
+    const Program::Item& item = p.postfix[static_cast<uint32_t>(slot.integer)];
+    const std::string_view text = p.Text(item.off, item.len);
+    switch (item.operand) {
+        case Program::kNumber:
+            slot.type = kValueInteger;
+            slot.integer = item.number;
+            slot.text.assign(text);  // a number literal keeps its text as written
+            break;
+        case Program::kName: {
+            Located at;
+            RefView r;
+            r.name = text;
+            if (LocatePlain(p, item.foldOff, item.len, item.hash, level, at)) ReadLocated(at, r, text, slot);
+            else ResolveText(text, level, slot);
+            break;
+        }
+        default: ResolveText(text, level, slot); break;
     }
     return slot.type != kValueInvalid;
 }
@@ -368,7 +440,13 @@ void TVekCalculation::RunPostfix(const Program& p, TValueStack& st, int level, T
             const Program::Item& at = p.postfix[static_cast<uint32_t>(left.integer)];
             const std::string_view target = p.Text(at.off, at.len);
             if (IsLiteral(target)) return fail();
-            AssignVariable(target, level, right);
+            Located to;
+            RefView r;
+            r.name = target;
+            if (right.type != kValueUnresolved && at.operand == Program::kName && LocatePlain(p, at.foldOff, at.len, at.hash, level, to))
+                WriteLocated(to, r, target, right);
+            else
+                AssignVariable(target, level, right);
             left.SetInteger(1);
             assigned_ = true;
         } else {

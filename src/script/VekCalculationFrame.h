@@ -27,25 +27,38 @@ struct TVekCalculation::RefView {
 struct TVekCalculation::Program {
     enum Kind : uint8_t { kOperand, kOperator, kSign };
 
+    // What an operand is, found once when the text is compiled.
+    enum OperandKind : uint8_t { kOther, kNumber, kName };
+
     struct Item {
         Kind kind;
         TOperator op;      // operators
         char sign;         // signs applied to a parenthesised operand
         uint32_t off, len; // operands: their text in `buf`
+        OperandKind operand = kOther;
+        int32_t number = 0;    // kNumber: its value
+        uint32_t foldOff = 0;  // kName: the folded name in `folded`
+        uint32_t hash = 0;     // kName: NameHash of the folded name
     };
     struct Increment {
         uint32_t off, len;  // the variable's text in `buf`
         int32_t delta;
+        bool plain = false;    // a plain name, folded into `folded`
+        uint32_t foldOff = 0;
+        uint32_t hash = 0;
     };
 
     std::string_view Text(uint32_t off, uint32_t len) const { return std::string_view(buf).substr(off, len); }
     void Clear() {
         buf.clear();
+        folded.clear();
         postfix.clear();
         increments.clear();
     }
 
     std::string buf;
+    std::string folded;      // folded names of kName operands
+    bool foldedWide = true;  // the folding mode they were folded in
     std::vector<Item> postfix;
     std::vector<Increment> increments;
 };

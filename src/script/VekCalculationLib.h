@@ -126,6 +126,10 @@ private:
     // references and variables (VekCalculationLib.cpp)
     bool ParseRef(std::string_view text, int level, bool evaluateIndices, RefView& out);
     Located Locate(std::string_view name, int level);
+    Located LocateFolded(std::string_view folded, uint32_t hash, int level);
+    void ReadLocated(const Located& at, const RefView& r, std::string_view text, TReturnValue& out);
+    bool WriteLocated(const Located& at, const RefView& r, std::string_view reference, const TReturnValue& value);
+    bool IncrementLocated(const Located& at, const RefView& r, std::string_view reference, int32_t delta);
     void ReadVariable(std::string_view text, int level, TReturnValue& out);
     bool WriteVariable(std::string_view reference, int level, const TReturnValue& value);
     void Report(const char* utf8Message, std::string_view tail = {});
@@ -136,6 +140,10 @@ private:
     void ResolveText(std::string_view text, int level, TReturnValue& out);
     bool Tokenize(EvalFrame& f, std::string_view text, int level);
     bool Reduce(EvalFrame& f, size_t begin, size_t end, int level, int parens);
+    static void ClassifyOperands(Program& p);
+    // The variable a plain-name operand of a compiled text names; false when
+    // the operand is not a plain name (or was folded in another mode).
+    bool LocatePlain(const Program& p, uint32_t foldOff, uint32_t len, uint32_t hash, int level, Located& at);
     void RunPostfix(const Program& p, TValueStack& st, int level, TReturnValue& out);
     bool ResolveSlot(const Program& p, TReturnValue& slot, int level);
     EvalFrame& Frame(int depth);
