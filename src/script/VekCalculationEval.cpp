@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kMaxEvalDepth = 48;     // nested index expressions
 constexpr int kMaxParenDepth = 256;   // nested parentheses in one expression
+// Distinct expression texts kept compiled; a game has a few thousand.
+constexpr size_t kProgramLimit = 8192;
 
 // True when the text has an operator byte or a parenthesis outside two-byte
 // characters; otherwise it is a single operand.
@@ -94,13 +96,31 @@ void TVekCalculation::EvaluateNested(std::string_view text, int level, TReturnVa
         ResolveText(t, level, out);
         return;
     }
+    // Entries are dropped only between top-level evaluations: a nested one
+    // may run while an outer one still reads its compiled text.
+    if (depth_ == 0 && programs_.size() >= kProgramLimit) programs_.clear();
     EvalFrame& f = Frame(depth_);
     DepthGuard guard(depth_);
-    f.buf.clear();
-    f.tokens.clear();
-    f.postfix.clear();
-    f.ops.clear();
     f.stack.Clear();
+    if (const auto it = programs_.find(t); it != programs_.end()) {
+        // Tokenizing steps `++`/`--` operands as it meets them; a compiled
+        // text does the same steps in the same order before it runs.
+        const Program& p = *it->second;
+        for (const Program::Increment& inc : p.increments) {
+            Located at;
+            RefView r;
+            r.name = p.Text(inc.off, inc.len);
+            if (inc.plain && LocatePlain(p, inc.foldOff, inc.len, inc.hash, level, at))
+                IncrementLocated(at, r, r.name, inc.delta);
+            else
+                IncrementVariable(r.name, level, inc.delta);
+        }
+        RunPostfix(p, f.stack, level, out);
+        return;
+    }
+    f.prog.Clear();
+    f.tokens.clear();
+    f.ops.clear();
     if (!Tokenize(f, t, level)) {
         Report("カッコが正しく閉じられていません");
         out.SetInvalid();
@@ -110,7 +130,9 @@ void TVekCalculation::EvaluateNested(std::string_view text, int level, TReturnVa
         out.SetInvalid();
         return;
     }
-    RunPostfix(f, level, out);
+    ClassifyOperands(f.prog);
+    programs_.emplace(std::string(t), std::make_unique<Program>(f.prog));
+    RunPostfix(f.prog, f.stack, level, out);
 }
 
 void TVekCalculation::ResolveText(std::string_view t, int level, TReturnValue& out) {
@@ -151,11 +173,11 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
     auto append = [&](size_t i, size_t n) {
         if (!open) {
             Token& tok = f.tokens.emplace_back();
-            tok.off = static_cast<uint32_t>(f.buf.size());
+            tok.off = static_cast<uint32_t>(f.prog.buf.size());
             open = true;
             sawParen = false;
         }
-        f.buf.append(t.data() + i, n);
+        f.prog.buf.append(t.data() + i, n);
         cur().len += static_cast<uint32_t>(n);
     };
     auto flush = [&] { open = false; };
@@ -238,7 +260,9 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
         }
         if ((c == '+' || c == '-') && next == c && open) {
             // i++ / i--: the variable changes now and the operand stays.
-            IncrementVariable(std::string_view(f.buf).substr(cur().off, cur().len), level, c == '+' ? 1 : -1);
+            const int32_t delta = c == '+' ? 1 : -1;
+            f.prog.increments.push_back(Program::Increment{cur().off, cur().len, delta});
+            IncrementVariable(f.prog.Text(cur().off, cur().len), level, delta);
             i += 2;
             continue;
         }
@@ -266,7 +290,8 @@ bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
 // same order as merging, group by group from the tightest, each operator with
 // its neighbours from left to right.
 bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, int parens) {
-    using Item = EvalFrame::Item;
+    using Item = Program::Item;
+    std::vector<Item>& postfix = f.prog.postfix;
     if (parens > kMaxParenDepth) {
         Report("計算式が間違っています。");
         return false;
@@ -275,7 +300,7 @@ bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, 
     for (size_t k = begin; k < end; ++k) {
         if (f.tokens[k].kind == EvalFrame::kOperand) {
             if (!f.tokens[k].paren) {
-                f.postfix.push_back(Item{EvalFrame::kOperand, TOperator::None, 0, static_cast<uint32_t>(k)});
+                postfix.push_back(Item{Program::kOperand, TOperator::None, 0, f.tokens[k].off, f.tokens[k].len});
                 continue;
             }
             // The operand is replaced by the postfix form of the expression
@@ -288,25 +313,25 @@ bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, 
                 Report("カッコが正しく閉じられていません");
                 return false;
             }
-            const size_t before = f.postfix.size();
+            const size_t before = postfix.size();
             if (!Reduce(f, innerBegin, f.tokens.size(), level, parens + 1)) return false;
-            if (f.postfix.size() == before) {
+            if (postfix.size() == before) {
                 // "()" holds no value; keep the operand so evaluation fails.
-                f.postfix.push_back(Item{EvalFrame::kOperand, TOperator::None, 0, static_cast<uint32_t>(k)});
+                postfix.push_back(Item{Program::kOperand, TOperator::None, 0, f.tokens[k].off, f.tokens[k].len});
             }
-            if (sign == '-' || sign == '^') f.postfix.push_back(Item{EvalFrame::kSign, TOperator::None, sign, 0});
+            if (sign == '-' || sign == '^') postfix.push_back(Item{Program::kSign, TOperator::None, sign, 0, 0});
             continue;
         }
         const TOperator op = f.tokens[k].op;
         const int group = OperatorGroup(op);
         while (f.ops.size() > base && OperatorGroup(f.ops.back()) <= group) {
-            f.postfix.push_back(Item{EvalFrame::kOperator, f.ops.back(), 0, 0});
+            postfix.push_back(Item{Program::kOperator, f.ops.back(), 0, 0, 0});
             f.ops.pop_back();
         }
         f.ops.push_back(op);
     }
     while (f.ops.size() > base) {
-        f.postfix.push_back(Item{EvalFrame::kOperator, f.ops.back(), 0, 0});
+        postfix.push_back(Item{Program::kOperator, f.ops.back(), 0, 0, 0});
         f.ops.pop_back();
     }
     return true;
@@ -314,32 +339,95 @@ bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, 
 
 // ---- postfix evaluation ------------------------------------------------
 
-bool TVekCalculation::ResolveSlot(EvalFrame& f, TReturnValue& slot, int level) {
-    if (slot.type == kValueUnresolved) {
-        const auto token = static_cast<uint32_t>(slot.integer);
-        ResolveText(f.TokenText(token), level, slot);
+// Finds what ResolveText would find out about each operand anew: numbers
+// are read and plain names (no sign, no index) folded and hashed once.
+namespace {
+
+// A reference without sign or index: the whole text is the variable's name.
+bool IsPlainName(std::string_view t) {
+    return !t.empty() && t[0] != '"' && t[0] != '^' && t[0] != '+' && t[0] != '-' && t.back() != ']' &&
+           TrimView(t) == t;
+}
+
+}  // namespace
+
+void TVekCalculation::ClassifyOperands(Program& p) {
+    p.foldedWide = FoldCaseMultiByte();
+    std::string folded;
+    auto fold = [&](std::string_view t, uint32_t& off, uint32_t& hash) {
+        FoldCaseInto(t, folded);
+        off = static_cast<uint32_t>(p.folded.size());
+        hash = NameHash(folded);
+        p.folded += folded;
+    };
+    for (Program::Item& item : p.postfix) {
+        if (item.kind != Program::kOperand) continue;
+        const std::string_view t = p.Text(item.off, item.len);
+        if (t.empty() || t[0] == '"') continue;
+        int64_t v;
+        if (StartsNumber(t[0]) && ReadInt64(t, v)) {
+            item.operand = Program::kNumber;
+            item.number = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+            continue;
+        }
+        if (!IsPlainName(t)) continue;
+        item.operand = Program::kName;
+        fold(t, item.foldOff, item.hash);
+    }
+    for (Program::Increment& inc : p.increments) {
+        inc.plain = IsPlainName(p.Text(inc.off, inc.len));
+        if (inc.plain) fold(p.Text(inc.off, inc.len), inc.foldOff, inc.hash);
+    }
+}
+
+bool TVekCalculation::LocatePlain(const Program& p, uint32_t foldOff, uint32_t len, uint32_t hash, int level,
+                                  Located& at) {
+    if (p.foldedWide != FoldCaseMultiByte()) return false;
+    at = LocateFolded(std::string_view(p.folded).substr(foldOff, len), hash, level);
+    return true;
+}
+
+bool TVekCalculation::ResolveSlot(const Program& p, TReturnValue& slot, int level) {
+    if (slot.type != kValueUnresolved) return slot.type != kValueInvalid;
+    const Program::Item& item = p.postfix[static_cast<uint32_t>(slot.integer)];
+    const std::string_view text = p.Text(item.off, item.len);
+    switch (item.operand) {
+        case Program::kNumber:
+            slot.type = kValueInteger;
+            slot.integer = item.number;
+            slot.text.assign(text);  // a number literal keeps its text as written
+            break;
+        case Program::kName: {
+            Located at;
+            RefView r;
+            r.name = text;
+            if (LocatePlain(p, item.foldOff, item.len, item.hash, level, at)) ReadLocated(at, r, text, slot);
+            else ResolveText(text, level, slot);
+            break;
+        }
+        default: ResolveText(text, level, slot); break;
     }
     return slot.type != kValueInvalid;
 }
 
-void TVekCalculation::RunPostfix(EvalFrame& f, int level, TReturnValue& out) {
-    TValueStack& st = f.stack;
+void TVekCalculation::RunPostfix(const Program& p, TValueStack& st, int level, TReturnValue& out) {
     auto fail = [&] {
         Report("計算式が間違っています。");
         out.SetInvalid();
     };
-    for (const EvalFrame::Item& item : f.postfix) {
-        if (item.kind == EvalFrame::kOperand) {
-            // Unresolved operands refer to their token; the text is read from
-            // the frame when the operand is resolved.
+    for (size_t k = 0; k < p.postfix.size(); ++k) {
+        const Program::Item& item = p.postfix[k];
+        if (item.kind == Program::kOperand) {
+            // Unresolved operands refer to their postfix item; the text is
+            // read from the program when the operand is resolved.
             TReturnValue& slot = st.PushSlot();
             slot.type = kValueUnresolved;
-            slot.integer = static_cast<int32_t>(item.token);
+            slot.integer = static_cast<int32_t>(k);
             slot.text.clear();
             continue;
         }
-        if (item.kind == EvalFrame::kSign) {
-            if (st.Count() == 0 || !ResolveSlot(f, st.Top(), level)) return fail();
+        if (item.kind == Program::kSign) {
+            if (st.Count() == 0 || !ResolveSlot(p, st.Top(), level)) return fail();
             ApplySign(item.sign, st.Top());
             continue;
         }
@@ -347,22 +435,29 @@ void TVekCalculation::RunPostfix(EvalFrame& f, int level, TReturnValue& out) {
         TReturnValue& left = st.At(st.Count() - 2);
         TReturnValue& right = st.At(st.Count() - 1);
         if (item.op == TOperator::Assign) {
-            if (!ResolveSlot(f, right, level)) return fail();
+            if (!ResolveSlot(p, right, level)) return fail();
             if (left.type != kValueUnresolved) return fail();
-            const std::string_view target = f.TokenText(static_cast<uint32_t>(left.integer));
+            const Program::Item& at = p.postfix[static_cast<uint32_t>(left.integer)];
+            const std::string_view target = p.Text(at.off, at.len);
             if (IsLiteral(target)) return fail();
-            AssignVariable(target, level, right);
+            Located to;
+            RefView r;
+            r.name = target;
+            if (right.type != kValueUnresolved && at.operand == Program::kName && LocatePlain(p, at.foldOff, at.len, at.hash, level, to))
+                WriteLocated(to, r, target, right);
+            else
+                AssignVariable(target, level, right);
             left.SetInteger(1);
             assigned_ = true;
         } else {
-            const bool l = ResolveSlot(f, left, level);
-            const bool r = ResolveSlot(f, right, level);
+            const bool l = ResolveSlot(p, left, level);
+            const bool r = ResolveSlot(p, right, level);
             if (!l || !r || !ApplyOperation(item.op, left, right, compare_)) return fail();
         }
         st.Drop(1);
     }
     if (st.Count() != 1) return fail();
-    if (!ResolveSlot(f, st.Top(), level)) Report("計算中エラーが発生しました。");
+    if (!ResolveSlot(p, st.Top(), level)) Report("計算中エラーが発生しました。");
     std::swap(out, st.Top());
     st.Clear();
 }

@@ -19,12 +19,59 @@ struct TVekCalculation::RefView {
     char sign = 0;
 };
 
-struct TVekCalculation::EvalFrame {
+// The compiled form of one expression text: its operand texts, the postfix
+// sequence and the `++`/`--` steps met while tokenizing, in the order they
+// happened. Nothing in it depends on variables, so one compiled text serves
+// every later evaluation of the same text; variables are looked up when the
+// postfix sequence runs.
+struct TVekCalculation::Program {
     enum Kind : uint8_t { kOperand, kOperator, kSign };
 
-    // An operand's text lives in `buf` (spaces between its pieces dropped).
-    // An operand that starts (after its sign) with "(" also keeps the text
-    // inside the parentheses, as a view of the evaluated text.
+    // What an operand is, found once when the text is compiled.
+    enum OperandKind : uint8_t { kOther, kNumber, kName };
+
+    struct Item {
+        Kind kind;
+        TOperator op;      // operators
+        char sign;         // signs applied to a parenthesised operand
+        uint32_t off, len; // operands: their text in `buf`
+        OperandKind operand = kOther;
+        int32_t number = 0;    // kNumber: its value
+        uint32_t foldOff = 0;  // kName: the folded name in `folded`
+        uint32_t hash = 0;     // kName: NameHash of the folded name
+    };
+    struct Increment {
+        uint32_t off, len;  // the variable's text in `buf`
+        int32_t delta;
+        bool plain = false;    // a plain name, folded into `folded`
+        uint32_t foldOff = 0;
+        uint32_t hash = 0;
+    };
+
+    std::string_view Text(uint32_t off, uint32_t len) const { return std::string_view(buf).substr(off, len); }
+    void Clear() {
+        buf.clear();
+        folded.clear();
+        postfix.clear();
+        increments.clear();
+    }
+
+    std::string buf;
+    std::string folded;      // folded names of kName operands
+    bool foldedWide = true;  // the folding mode they were folded in
+    std::vector<Item> postfix;
+    std::vector<Increment> increments;
+};
+
+struct TVekCalculation::EvalFrame {
+    using Kind = Program::Kind;
+    static constexpr Kind kOperand = Program::kOperand;
+    static constexpr Kind kOperator = Program::kOperator;
+    static constexpr Kind kSign = Program::kSign;
+
+    // An operand's text lives in `prog.buf` (spaces between its pieces
+    // dropped). An operand that starts (after its sign) with "(" also keeps
+    // the text inside the parentheses, as a view of the evaluated text.
     struct Token {
         Kind kind = kOperand;
         TOperator op = TOperator::None;
@@ -33,20 +80,9 @@ struct TVekCalculation::EvalFrame {
         std::string_view inner;
         bool paren = false;
     };
-    struct Item {
-        Kind kind;
-        TOperator op;  // operators
-        char sign;     // signs applied to a parenthesised operand
-        uint32_t token;
-    };
 
-    std::string_view TokenText(uint32_t t) const {
-        return std::string_view(buf).substr(tokens[t].off, tokens[t].len);
-    }
-
-    std::string buf;
+    Program prog;  // what this frame compiles
     std::vector<Token> tokens;
-    std::vector<Item> postfix;
     std::vector<TOperator> ops;
     TValueStack stack;
     TReturnValue index;  // value of an index expression read at this depth

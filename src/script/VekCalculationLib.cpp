@@ -168,15 +168,18 @@ TValueAdr TVekCalculation::ParseReference(std::string_view reference, int level)
 
 TVekCalculation::Located TVekCalculation::Locate(std::string_view name, int level) {
     FoldCaseInto(name, fold_);
-    const uint32_t hash = NameHash(fold_);
+    return LocateFolded(fold_, NameHash(fold_), level);
+}
+
+TVekCalculation::Located TVekCalculation::LocateFolded(std::string_view folded, uint32_t hash, int level) {
     Located at;
-    if (TValue* s = Store(kStoreLocal); (at.index = s->Find(fold_, hash, static_cast<int16_t>(level))) >= 0) {
+    if (TValue* s = Store(kStoreLocal); (at.index = s->Find(folded, hash, static_cast<int16_t>(level))) >= 0) {
         at.store = s;
         at.kind = kStoreLocal;
-    } else if (s = Store(kStoreGame); (at.index = s->Find(fold_, hash, 0)) >= 0) {
+    } else if (s = Store(kStoreGame); (at.index = s->Find(folded, hash, 0)) >= 0) {
         at.store = s;
         at.kind = kStoreGame;
-    } else if (s = Store(kStoreSystem); (at.index = s->Find(fold_, hash, 0)) >= 0) {
+    } else if (s = Store(kStoreSystem); (at.index = s->Find(folded, hash, 0)) >= 0) {
         at.store = s;
         at.kind = kStoreSystem;
     }
@@ -188,7 +191,10 @@ TVekCalculation::Located TVekCalculation::Locate(std::string_view name, int leve
 void TVekCalculation::ReadVariable(std::string_view text, int level, TReturnValue& out) {
     RefView r;
     ParseRef(text, level, true, r);
-    const Located at = Locate(r.name, level);
+    ReadLocated(Locate(r.name, level), r, text, out);
+}
+
+void TVekCalculation::ReadLocated(const Located& at, const RefView& r, std::string_view text, TReturnValue& out) {
     TValueData* d = at.data();
     if (!d || !d->storage) {
         Report("未定義の変数：", text);
@@ -215,7 +221,11 @@ void TVekCalculation::ReadVariable(std::string_view text, int level, TReturnValu
 bool TVekCalculation::WriteVariable(std::string_view reference, int level, const TReturnValue& value) {
     RefView r;
     ParseRef(reference, level, true, r);
-    const Located at = Locate(r.name, level);
+    return WriteLocated(Locate(r.name, level), r, reference, value);
+}
+
+bool TVekCalculation::WriteLocated(const Located& at, const RefView& r, std::string_view reference,
+                                   const TReturnValue& value) {
     TValueData* d = at.data();
     if (!d || !d->storage) {
         Report("未定義の変数：", reference);
@@ -255,7 +265,11 @@ bool TVekCalculation::AssignVariable(std::string_view reference, int level, cons
 bool TVekCalculation::IncrementVariable(std::string_view reference, int level, int32_t delta) {
     RefView r;
     ParseRef(reference, level, true, r);
-    const Located at = Locate(r.name, level);
+    return IncrementLocated(Locate(r.name, level), r, reference, delta);
+}
+
+bool TVekCalculation::IncrementLocated(const Located& at, const RefView& r, std::string_view reference,
+                                       int32_t delta) {
     TValueData* d = at.data();
     if (!d || !d->storage) {
         Report("未定義の変数：", reference);

@@ -23,9 +23,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/ByteStream.h"
@@ -108,6 +110,11 @@ public:
 
 private:
     struct EvalFrame;
+    struct Program;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     struct RefView;
     struct Located {
         TValue* store = nullptr;
@@ -119,6 +126,10 @@ private:
     // references and variables (VekCalculationLib.cpp)
     bool ParseRef(std::string_view text, int level, bool evaluateIndices, RefView& out);
     Located Locate(std::string_view name, int level);
+    Located LocateFolded(std::string_view folded, uint32_t hash, int level);
+    void ReadLocated(const Located& at, const RefView& r, std::string_view text, TReturnValue& out);
+    bool WriteLocated(const Located& at, const RefView& r, std::string_view reference, const TReturnValue& value);
+    bool IncrementLocated(const Located& at, const RefView& r, std::string_view reference, int32_t delta);
     void ReadVariable(std::string_view text, int level, TReturnValue& out);
     bool WriteVariable(std::string_view reference, int level, const TReturnValue& value);
     void Report(const char* utf8Message, std::string_view tail = {});
@@ -129,8 +140,12 @@ private:
     void ResolveText(std::string_view text, int level, TReturnValue& out);
     bool Tokenize(EvalFrame& f, std::string_view text, int level);
     bool Reduce(EvalFrame& f, size_t begin, size_t end, int level, int parens);
-    void RunPostfix(EvalFrame& f, int level, TReturnValue& out);
-    bool ResolveSlot(EvalFrame& f, TReturnValue& slot, int level);
+    static void ClassifyOperands(Program& p);
+    // The variable a plain-name operand of a compiled text names; false when
+    // the operand is not a plain name (or was folded in another mode).
+    bool LocatePlain(const Program& p, uint32_t foldOff, uint32_t len, uint32_t hash, int level, Located& at);
+    void RunPostfix(const Program& p, TValueStack& st, int level, TReturnValue& out);
+    bool ResolveSlot(const Program& p, TReturnValue& slot, int level);
     EvalFrame& Frame(int depth);
 
     TValue own_[3];
@@ -142,6 +157,9 @@ private:
 
     int depth_ = 0;  // active nested evaluations
     std::vector<std::unique_ptr<EvalFrame>> frames_;
+    // Compiled expressions by their trimmed text. Entries are only dropped
+    // when no evaluation is running, so a running one never loses its own.
+    std::unordered_map<std::string, std::unique_ptr<Program>, TextHash, std::equal_to<>> programs_;
     std::string fold_;  // folded name of the current lookup
     TFoldBuffers compare_;
 };

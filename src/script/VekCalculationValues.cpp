@@ -100,10 +100,21 @@ int32_t TextToInt(std::string_view text) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 
+// Every integer result carries its text, so this runs for most values an
+// expression produces: digits are written backwards into a small buffer and
+// appended once.
 void IntToText(int32_t v, std::string& out) {
-    char buf[16];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.assign(buf, static_cast<size_t>(res.ptr - buf));
+    char buf[12];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    uint32_t u = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) *--p = '-';
+    out.clear();
+    out.append(p, static_cast<size_t>(end - p));
 }
 
 TReturnValue TValueStack::Pop() {

@@ -26,14 +26,15 @@ bool StartsAsCommand(char c) { return c == '\t' || c == ' ' || c == '/' || c == 
 
 }  // namespace
 
-std::string TVekReader::ProcessLine(std::string line) const {
+// Works in place: with no plug-in, an empty table and no prefix that
+// applies, a line passes untouched and costs nothing.
+void TVekReader::ProcessLine(std::string& line) const {
     if (replaceEnabled_) {
         if (replacer_ && replacer_->Loaded()) line = replacer_->ReplaceLine(line);
-        line = replacements_.Apply(std::move(line), regex_);
+        if (!replacements_.Empty()) line = replacements_.Apply(std::move(line), regex_);
     }
-    if (line.empty()) line = emptyLinePrefix_;
-    if (!line.empty() && !StartsAsCommand(line[0])) line.insert(0, textLinePrefix_);
-    return line;
+    if (line.empty()) line.assign(emptyLinePrefix_);
+    if (!line.empty() && !textLinePrefix_.empty() && !StartsAsCommand(line[0])) line.insert(0, textLinePrefix_);
 }
 
 bool TVekReader::SetLine(int32_t index, int32_t column) {
@@ -53,9 +54,9 @@ bool TVekReader::SetLine(int32_t index, int32_t column) {
     }
     currentLine_ = index;
     column_ = column < 0 ? 0 : column;
-    std::string line = lines_[index];
-    if (processing) line = ProcessLine(std::move(line));
-    currentLineText_ = std::move(line);
+    // Assigned, not copied into a new string: the line buffer is reused.
+    currentLineText_.assign(lines_[index]);
+    if (processing) ProcessLine(currentLineText_);
     return true;
 }
 
@@ -64,27 +65,28 @@ void TVekReader::NextLine() {
     SetLine(ClampToInt32(int64_t{currentLine_} + 1), 0);
 }
 
-std::string TVekReader::ReadCommand() {
+const std::string& TVekReader::ReadCommand() {
     previousLine_ = currentLine_;
     previousColumn_ = column_;
     previousFileName_ = fileName_;
     if (column_ >= static_cast<int64_t>(currentLineText_.size())) NextLine();
     const std::string_view text = currentLineText_;
-    if (static_cast<size_t>(column_) >= text.size()) return {};
+    command_.clear();
+    if (static_cast<size_t>(column_) >= text.size()) return command_;
 
     size_t end = ScanCommandEnd(text, static_cast<size_t>(column_));
-    std::string command = Trim(text.substr(column_, end - column_));
+    command_.assign(TrimView(text.substr(column_, end - column_)));
     column_ = static_cast<int32_t>(end);
-    if (command.starts_with("@@")) {
+    if (command_.starts_with("@@")) {
         // A label line met in reading becomes the current label. A label the
         // table does not know keeps the one before, so positions stay valid.
-        int found = FindLabel(command);
+        int found = FindLabel(command_);
         if (found >= 0) {
             currentLabel_ = found;
             linesSinceLabel_ = 0;
         }
     }
-    return command;
+    return command_;
 }
 
 bool TVekReader::AtEnd() const {

@@ -53,7 +53,8 @@ public:
     bool JumpToLabel(std::string_view labelName, int32_t lineOffset, int32_t column);
     bool SetLine(int32_t index, int32_t column);
     void NextLine();
-    std::string ReadCommand();
+    // The next command, trimmed; valid until the next call.
+    const std::string& ReadCommand();
     bool AtEnd() const;
     void Clear();
 
@@ -106,7 +107,7 @@ private:
     void Commit(LoadContext&& ctx, std::string_view fileName);
     bool LoadFile(LoadContext& ctx, const std::string& name);
     void Include(LoadContext& ctx, const std::string& current, const std::string& name, bool once);
-    std::string ProcessLine(std::string line) const;
+    void ProcessLine(std::string& line) const;
 
     LineEnteredFn lineEntered_;
     IRegexService* regex_ = nullptr;
@@ -129,6 +130,7 @@ private:
     std::string textLinePrefix_;   // put before plain text lines, at most 127 bytes
     std::string emptyLinePrefix_;  // stands for an empty line, at most 127 bytes
     std::string currentLineText_;  // the current line after the replacement stage
+    std::string command_;          // what ReadCommand returned last
 };
 
 // Short strings of the reader's record hold at most this many bytes.

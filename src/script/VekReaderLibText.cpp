@@ -66,12 +66,31 @@ std::string StripComments(std::string_view line, bool& inBlock) {
     return out;
 }
 
+namespace {
+
+// Bytes that ScanCommandEnd must look at; every other byte is stepped over
+// at once (this scan runs for every command of every frame).
+struct CommandSyntaxBytes {
+    bool marks[256] = {};
+    constexpr CommandSyntaxBytes() {
+        for (int b = 0; b < 256; ++b) marks[b] = IsLeadByte(static_cast<uint8_t>(b));
+        marks[static_cast<uint8_t>('{')] = marks[static_cast<uint8_t>('}')] = true;
+        marks[static_cast<uint8_t>('"')] = marks[static_cast<uint8_t>('\\')] = true;
+    }
+};
+constexpr CommandSyntaxBytes kCommandSyntax;
+
+}  // namespace
+
 size_t ScanCommandEnd(std::string_view line, size_t from) {
     int depth = 0;
     bool inQuote = false;
     int backslashes = 0;
     size_t i = from;
-    while (i < line.size()) {
+    const size_t n = line.size();
+    while (i < n) {
+        while (i < n && !kCommandSyntax.marks[static_cast<uint8_t>(line[i])]) ++i;
+        if (i == n) break;
         char c = line[i];
         if (IsLeadByte(c)) {
             i = NextCharPos(line, i);

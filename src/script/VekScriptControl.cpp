@@ -9,14 +9,16 @@
 
 namespace vek {
 
+// Built in place: an \if or \for comes every few commands.
 void TVekScript::PushControlBlock(uint8_t kind) {
-    TScriptBlock b;
+    std::vector<TScriptBlock>& blocks = stack_.Top().blocks;
+    TScriptBlock& b = blocks.emplace_back();
     b.kind = kind;
     b.fileName = reader_->CurrentFileName();
     b.labelName = reader_->CurrentLabelName();
     b.linesSinceLabel = reader_->LinesSinceLabel();
     b.column = reader_->Column();
-    if (!stack_.Top().PushBlock(std::move(b))) ReportError(Sjis("ブロックスタックが限界値を超えました。"));
+    if (blocks.size() > kStackLimit) ReportError(Sjis("ブロックスタックが限界値を超えました。"));
 }
 
 void TVekScript::CmdIf() {

@@ -115,6 +115,9 @@ void TVekScript::ExecuteCommand(std::string_view text) {
         p.code = PackName(p.items[0]);
         cached = parsed_.emplace(std::string(text), std::move(p)).first;
     }
+    // From here on the text is the cache's own copy: the caller's may be
+    // the reader's buffer, which a command that reads on overwrites.
+    text_ = cached->first;
     args_.Set(cached->second.items);
     code_ = cached->second.code;
     ++commandDepth_;

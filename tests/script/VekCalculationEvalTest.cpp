@@ -190,6 +190,39 @@ TEST_F(EvaluateTest, IncrementDuringTokenizing) {
     Errors();
 }
 
+TEST_F(EvaluateTest, TheSameTextEvaluatedAgainSeesTheVariablesOfNow) {
+    // A text evaluated before keeps its compiled form; what it reads is
+    // looked up anew every time.
+    Var("v", kElementInteger, "1");
+    EXPECT_EQ(calc.Evaluate("v+1", 0).integer, 2);
+    ASSERT_TRUE(calc.DeleteVariable("v", 0));
+    Var("v", kElementString, "\"a\"");
+    const TReturnValue s = calc.Evaluate("v+1", 0);
+    EXPECT_EQ(s.type, kValueString);
+    EXPECT_EQ(s.text, "a1");
+    ASSERT_TRUE(calc.DeleteVariable("v", 0));
+    EXPECT_TRUE(calc.Evaluate("v+1", 0).IsInvalid());
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"未定義の変数：v", "計算式が間違っています。"}));
+    // A local of a deeper routine hides the one of level 0 there only.
+    ASSERT_TRUE(calc.Declare("x", "", 1, kAccessAll, kStoreLocal, kElementInteger, 1));
+    EXPECT_EQ(calc.Evaluate("x*2", 1).integer, 0);
+    EXPECT_EQ(calc.Evaluate("x*2", 0).integer, 10);
+
+    // Steps happen on every evaluation, in text order, before the rest.
+    Var("y", kElementInteger, "0");
+    for (int round = 1; round <= 2; ++round) {
+        calc.Evaluate("y = (i++)*100 + a[i--]", 0);
+        EXPECT_EQ(Int("i"), 2) << round;
+        EXPECT_EQ(Int("y"), 330) << round;
+    }
+    // A text that fails to tokenize still steps each time it is met.
+    for (int round = 1; round <= 2; ++round) {
+        EXPECT_TRUE(calc.Evaluate("i++ + (1", 0).IsInvalid());
+        EXPECT_EQ(Int("i"), 2 + round);
+    }
+    Errors();
+}
+
 struct ErrorCase {
     const char* expr;
     std::vector<std::string> messages;

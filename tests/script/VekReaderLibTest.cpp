@@ -192,6 +192,24 @@ TEST(TVekReader, SilentLabelsSkipPrefixesReplacementsAndTheCallback) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(entered[i], std::make_pair(std::string("main.s@@talk"), i));
 }
 
+TEST(TVekReader, StageChangesMidScriptApplyFromTheNextLine) {
+    ScriptFolder folder;
+    folder.Write("main.s", "\\a\n\\wait\nhello\n\n\\wait\nhello\n");
+    TVekReader r;
+    ASSERT_TRUE(r.LoadScript("main.s", true));
+    ASSERT_TRUE(r.SetLine(0, 0));
+    EXPECT_EQ(r.ReadCommand(), "\\a");
+    r.AddReplacement("wait", "WAIT", 0);
+    EXPECT_EQ(r.ReadCommand(), "\\WAIT");
+    r.SetTextLinePrefix("\\t,");
+    EXPECT_EQ(r.ReadCommand(), "\\t,hello");
+    r.SetEmptyLinePrefix("\\clk");
+    EXPECT_EQ(r.ReadCommand(), "\\clk");
+    r.ClearReplacements();
+    EXPECT_EQ(r.ReadCommand(), "\\wait");
+    EXPECT_EQ(r.ReadCommand(), "hello");
+}
+
 class UpperReplacer : public ILineReplacer {
 public:
     bool Loaded() const override { return true; }
