@@ -245,15 +245,33 @@ std::vector<uint8_t> BpeCompress(std::span<const uint8_t> data) {
     return w.Take();
 }
 
-bool BpeExpand(std::span<const uint8_t> stream, std::vector<uint8_t>& out, std::string* error) {
-    out.clear();
-    ByteReader in(stream);
+namespace {
+
+// Reads the header of either form; the reader stands on the first block after.
+uint32_t ReadHeader(ByteReader& in, uint32_t& flags) {
     uint32_t size = in.U32();
-    uint32_t flags = 0;
+    flags = 0;
     if (size == kBpeMagic) {
         flags = in.U32();
         size = in.U32();
     }
+    return size;
+}
+
+}  // namespace
+
+uint32_t BpeDeclaredSize(std::span<const uint8_t> stream) {
+    ByteReader in(stream);
+    uint32_t flags;
+    const uint32_t size = ReadHeader(in, flags);
+    return in.Ok() ? size : 0;
+}
+
+bool BpeExpand(std::span<const uint8_t> stream, std::vector<uint8_t>& out, std::string* error) {
+    out.clear();
+    ByteReader in(stream);
+    uint32_t flags;
+    const uint32_t size = ReadHeader(in, flags);
     if (in.Failed()) return Fail(error, "compressed stream is shorter than its header");
     if (size > kBpeMaxSize) return Fail(error, "compressed stream claims more than 64 MB");
     const bool shortLengths = flags & 1;

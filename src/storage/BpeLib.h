@@ -28,4 +28,8 @@ std::vector<uint8_t> BpeCompress(std::span<const uint8_t> data);
 // the declared size.
 bool BpeExpand(std::span<const uint8_t> stream, std::vector<uint8_t>& out, std::string* error = nullptr);
 
+// The uncompressed size a stream's header declares (0 when the header is cut
+// off), without expanding it.
+uint32_t BpeDeclaredSize(std::span<const uint8_t> stream);
+
 }  // namespace vek

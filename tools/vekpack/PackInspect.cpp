@@ -1,11 +1,11 @@
-// vekpack list, extract and verify: reading a pack the way the engine does,
-// and checking what the engine would only find out at the worst moment.
+// vekpack list, extract and verify: reads a pack through the engine's own
+// reader, and checks every entry, checksum and index name up front, so an
+// author learns of a damaged pack before a player does.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "VekPack.h"
-#include "base/ByteStream.h"
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "storage/BpeLib.h"
@@ -25,22 +25,23 @@ bool OpenPack(const std::string& path, TFilePack& pack) {
     return false;
 }
 
+// Entries shorter than one 8-byte block have nothing to sum.
+bool HasChecksum(const TFilePackEntry& e) { return e.size >= 8; }
+
+bool ChecksumMatches(const TFilePackEntry& e, const std::vector<uint8_t>& stored) {
+    return !HasChecksum(e) || PackChecksum(stored.data(), stored.size()) == e.checksum;
+}
+
 const char* ChecksumState(const TFilePackEntry& e, const std::vector<uint8_t>& stored) {
-    if (e.size < 8) return "-";  // no whole block to sum
-    return PackChecksum(stored.data(), stored.size()) == e.checksum ? "ok" : "BAD";
+    if (!HasChecksum(e)) return "-";
+    return ChecksumMatches(e, stored) ? "ok" : "BAD";
 }
 
 // The size an entry expands to, from the header of its compressed stream.
 uint64_t PlainSize(const TFilePack& pack, const TFilePackEntry& e, std::vector<uint8_t> stored) {
     if (!e.compressed) return e.size;
     if (e.enciphered) CipherBlock(stored.data(), stored.size(), true, pack.Seed());
-    ByteReader r(stored);
-    uint32_t size = r.U32();
-    if (size == kBpeMagic) {
-        r.U32();
-        size = r.U32();
-    }
-    return size;
+    return BpeDeclaredSize(stored);
 }
 
 std::string Printable(const std::string& sjisName) { return SjisToUtf8(sjisName); }
@@ -158,7 +159,7 @@ int Verify(const std::string& path) {
             ++problems;
             continue;
         }
-        if (e.size >= 8 && PackChecksum(stored.data(), stored.size()) != e.checksum) {
+        if (!ChecksumMatches(e, stored)) {
             Error("checksum of " + Printable(pack.Name(k)) + " does not match");
             ++problems;
             continue;
