@@ -1,9 +1,7 @@
 // Loading a picture by the extension of its name, and saving one as a BMP
 // or JPEG file.
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
+#include "base/AtomicFile.h"
 #include "base/ShiftJis.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/ImageCodecs.h"
@@ -103,18 +101,7 @@ bool TARGB8888::SaveToFile(const std::string& path, int32_t quality) const {
     const std::string ext = Extension(path);
     const bool ok = ext == ".jpg" || ext == ".jpeg" ? SaveJpegToStream(stream, quality) : SaveBitmapToStream(stream);
     if (!ok) return false;
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool written = std::fwrite(stream.Data(), 1, stream.Size(), f) == stream.Size();
-    written = std::fclose(f) == 0 && written;
-    std::error_code ec;
-    if (written) std::filesystem::rename(temp, path, ec);
-    if (!written || ec) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(stream.Data()), stream.Size()));
 }
 
 }  // namespace vek

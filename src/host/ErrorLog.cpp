@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "base/AtomicFile.h"
+
 namespace vek {
 namespace {
 
@@ -25,14 +27,7 @@ void WriteLogLine(const std::string& line, bool rewrite) {
     if (rewrite) {
         // The first line replaces the old log; write it beside and rename so
         // a crash never leaves half a file.
-        std::string tmp = s.path + ".tmp";
-        if (FILE* f = std::fopen(tmp.c_str(), "wb")) {
-            bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-            ok = std::fwrite("\r\n", 1, 2, f) == 2 && ok;
-            ok = std::fclose(f) == 0 && ok;
-            if (ok) std::rename(tmp.c_str(), s.path.c_str());
-            else std::remove(tmp.c_str());
-        }
+        WriteFileAtomically(s.path, line + "\r\n");
     } else if (FILE* f = std::fopen(s.path.c_str(), "ab")) {
         std::fwrite(line.data(), 1, line.size(), f);
         std::fwrite("\r\n", 1, 2, f);

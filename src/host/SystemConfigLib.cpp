@@ -3,12 +3,10 @@
 // SystemConfigLib.h).
 #include "host/SystemConfigLib.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "base/AtomicFile.h"
 #include "storage/DataFile.h"
 #include "storage/LooseFiles.h"
 
@@ -38,37 +36,16 @@ bool ReadFile(const std::string& gamePath, std::string& out) {
     return true;
 }
 
-// Writes beside the final name and renames over it, so a crash or a full
-// disk never leaves half a configuration. Missing folders are made: a game
-// folder fresh from an archive may lack GameData\System\, and the player's
+// Writes a game path atomically. Missing folders are made: a game folder
+// fresh from an archive may lack GameData\System\, and the player's
 // settings must not be lost for that. On failure `why` says what failed.
-bool WriteFileAtomically(const std::string& gamePath, const std::string& text, std::string& why) {
+bool WriteGameFile(const std::string& gamePath, const std::string& text, std::string& why) {
     std::string host = LooseFiles().PathForNewFile(gamePath);
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(host).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     host = LooseFiles().PathForNewFile(gamePath);
-    const std::string tmp = host + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            why = tmp + ": " + std::strerror(errno);
-            return false;
-        }
-        f.write(text.data(), static_cast<std::streamsize>(text.size()));
-        f.close();
-        if (!f) {
-            why = tmp + ": " + std::strerror(errno);
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), host.c_str()) != 0) {
-        why = host + ": " + std::strerror(errno);
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(host, text, &why);
 }
 
 }  // namespace
@@ -99,10 +76,10 @@ bool WriteConfig(const std::string& path) {
         // The backup is the previous file; failing to make it is no reason
         // not to save the configuration.
         std::string ignored;
-        WriteFileAtomically(path + ".bak", old, ignored);
+        WriteGameFile(path + ".bak", old, ignored);
     }
     SystemData().WriteConfigKeys(text);
-    if (WriteFileAtomically(path, text.ToText(), why)) return true;
+    if (WriteGameFile(path, text.ToText(), why)) return true;
     // Told once per run: the game goes on with the configuration in memory.
     static bool told = false;
     if (!told) std::fprintf(stderr, "vek: the configuration could not be saved: %s\n", why.c_str());

@@ -146,7 +146,6 @@ bool TForm1::StartUp() {
 void TForm1::Idle() {
     if (inIdle_ || closed_) return;
     inIdle_ = true;
-    taskTrayMode_ = SystemData().TaskTrayMode;  // the platform has no notification area
     frameRan_ = false;
     if (closing_) {
         closed_ = true;

@@ -66,7 +66,6 @@ private:
     bool lastMinimized_ = false;
     bool startFailed_ = false;
     bool frameRan_ = false;
-    int32_t taskTrayMode_ = -1;
     int fullScreenOverride_ = -1;
     std::string failure_;
     std::function<void(TVekSystem&)> shutdownHook_;

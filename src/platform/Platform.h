@@ -31,6 +31,16 @@ struct FrameBuffer {
     int pitch = 0;  // bytes from one row to the next
     uint32_t* pixels = nullptr;
     uint32_t redMask = 0x00FF0000, greenMask = 0x0000FF00, blueMask = 0x000000FF, alphaMask = 0xFF000000;
+
+    // A buffer of width x height pixels with no padding between rows.
+    static FrameBuffer Packed(uint32_t* pixels, int width, int height) {
+        FrameBuffer fb;
+        fb.width = width;
+        fb.height = height;
+        fb.pitch = width * 4;
+        fb.pixels = pixels;
+        return fb;
+    }
 };
 
 struct DisplayMode {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "base/AtomicFile.h"
 #include "base/ByteStream.h"
 #include "base/Names.h"
 #include "storage/BpeLib.h"
@@ -24,16 +25,6 @@ std::string_view VersionText(int version) {
     return version == 10 ? "FilePackVer1.0" : version == 20 ? "FilePackVer2.0" : "FilePackVer3.0";
 }
 
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
 
 }  // namespace
 
@@ -191,7 +182,8 @@ bool TFilePackWriter::Finish(std::string* error) {
     }
     const std::string hashPath = PackHashPath(path_);
     if (options_.hashFile) {
-        if (!WriteWhole(hashPath, hashBytes_)) return Fail(error, "cannot write " + hashPath);
+        const std::string_view bytes(reinterpret_cast<const char*>(hashBytes_.data()), hashBytes_.size());
+        if (!WriteFileAtomically(hashPath, bytes)) return Fail(error, "cannot write " + hashPath);
     } else {
         std::remove(hashPath.c_str());  // a stale index would point at the wrong entries
     }

@@ -31,14 +31,7 @@ struct FakeDisplay : IDisplay {
     }
     void Close() override { open = false; }
     bool IsOpen() const override { return open; }
-    FrameBuffer BackBuffer() override {
-        FrameBuffer fb;
-        fb.width = width;
-        fb.height = height;
-        fb.pitch = width * 4;
-        fb.pixels = pixels.data();
-        return fb;
-    }
+    FrameBuffer BackBuffer() override { return FrameBuffer::Packed(pixels.data(), width, height); }
     void Present(int, int, int, int) override { ++presents; }
     bool SetFullScreen(bool on) override {
         full = on;

@@ -25,23 +25,11 @@ void HeadlessDisplay::Close() {
 }
 
 FrameBuffer HeadlessDisplay::BackBuffer() {
-    FrameBuffer fb;
-    if (!open_) return fb;
-    fb.width = width_;
-    fb.height = height_;
-    fb.pitch = width_ * 4;
-    fb.pixels = back_.data();
-    return fb;
+    return open_ ? FrameBuffer::Packed(back_.data(), width_, height_) : FrameBuffer{};
 }
 
 FrameBuffer HeadlessDisplay::LastFrame() {
-    FrameBuffer fb;
-    if (shown_.empty()) return fb;
-    fb.width = width_;
-    fb.height = height_;
-    fb.pitch = width_ * 4;
-    fb.pixels = shown_.data();
-    return fb;
+    return shown_.empty() ? FrameBuffer{} : FrameBuffer::Packed(shown_.data(), width_, height_);
 }
 
 void HeadlessDisplay::Present(int x1, int y1, int x2, int y2) {

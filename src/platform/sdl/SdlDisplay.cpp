@@ -69,13 +69,7 @@ void SdlDisplay::Close() {
 }
 
 FrameBuffer SdlDisplay::BackBuffer() {
-    FrameBuffer fb;
-    if (!window_) return fb;
-    fb.width = width_;
-    fb.height = height_;
-    fb.pitch = width_ * 4;
-    fb.pixels = back_.data();
-    return fb;
+    return window_ ? FrameBuffer::Packed(back_.data(), width_, height_) : FrameBuffer{};
 }
 
 void SdlDisplay::Present(int x1, int y1, int x2, int y2) {
