@@ -214,6 +214,7 @@ bool TForm1::FormClose() {
     }
     req.testOrder = {0, 1, 2};
     const int answer = platform_.dialogs->Show(req);
+    system_->Present(true);  // the dialog drew over the picture
     if (answer == 0) return closing_ = true;
     if (answer == 2) system_->Reset();
     return false;

@@ -126,6 +126,7 @@ TVekScript& TVekSystem::CurrentThread() { return state_ == ssSystem ? *systemThr
 void TVekSystem::SetState(uint8_t state, int32_t parameter) {
     state_ = state;
     stateParameter_ = parameter;
+    presentedThread_ = nullptr;  // a new state (often after a dialog) shows its first frame in full
     framesInState_ = 0;
     frameCounter_ = 0;
 }
@@ -318,6 +319,11 @@ void TVekSystem::Present(bool full) {
     // States 7 to 10 show the game thread's picture, which the system screens
     // draw into; otherwise the current thread's.
     TVekScript& thread = (state_ >= ssMenu && state_ <= ssLoad) ? *gameThread_ : CurrentThread();
+    // A frame in which nothing was redrawn costs no copy and no presentation;
+    // the display still shows it.
+    if (!full && &thread == presentedThread_ && thread.PictureSerial() == presentedSerial_) return;
+    presentedThread_ = &thread;
+    presentedSerial_ = thread.PictureSerial();
     const TSystemData& s = SystemData();
     const int xOff = (fb.width - s.ScreenWidth) / 2;
     const int yOff = (fb.height - s.ScreenHeight) / 2;

@@ -114,6 +114,9 @@ private:
     uint32_t busyAverage_ = 0;
     uint32_t stepsWithoutInput_ = 0;
     bool haltShown_ = false;
+    // The picture last put on the display, to skip frames that changed nothing.
+    const TVekScript* presentedThread_ = nullptr;
+    uint32_t presentedSerial_ = 0;
 };
 
 }  // namespace vek
