@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekScriptLib.h"
 #include "storage/DataFile.h"
 #include "storage/PackWriter.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekScriptFormat.h"
 #include "script/VekScriptSplit.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "FuzzTables.h"
-#include "host/TLabelLog.h"
+#include "storage/TLabelLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto file = vek::fuzz::ShapeTable(data, size, 256);

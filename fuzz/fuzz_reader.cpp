@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/ByteStream.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/RegexService.h"
 #include "script/VekReaderLib.h"
 #include "script/uVekPath.h"

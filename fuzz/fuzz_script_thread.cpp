@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/ByteStream.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekScriptLib.h"
 
 namespace {

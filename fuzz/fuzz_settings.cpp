@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/SystemConfigLib.h"
+#include "services/SystemConfigLib.h"
 
 namespace {
 

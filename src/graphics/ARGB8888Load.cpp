@@ -6,7 +6,7 @@
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/uARGBSaveFile.h"
-#include "host/Dialogs.h"
+#include "services/Dialogs.h"
 
 namespace vek {
 namespace {

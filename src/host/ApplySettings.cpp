@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "graphics/uARGB8888Manager.h"
-#include "host/Dialogs.h"
-#include "host/MessageTable.h"
+#include "services/Dialogs.h"
+#include "services/MessageTable.h"
 #include "platform/Platform.h"
 #include "storage/DataFile.h"
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "host/SystemConfigLib.h"
+#include "services/SystemConfigLib.h"
 
 namespace vek {
 

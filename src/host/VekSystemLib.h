@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "host/TLabelLog.h"
+#include "storage/TLabelLog.h"
 #include "platform/Platform.h"
 
 namespace vek {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/SharedLibrary.h"
+#include "platform/posix/SharedLibrary.h"
 #include "script/RegexService.h"
 
 namespace vek {

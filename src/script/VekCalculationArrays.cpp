@@ -2,7 +2,7 @@
 #include "script/VekCalculationArrays.h"
 
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 
 namespace vek {
 

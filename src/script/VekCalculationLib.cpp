@@ -4,7 +4,7 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekCalculationFrame.h"
 
 namespace vek {

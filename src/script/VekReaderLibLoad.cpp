@@ -7,7 +7,7 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekReaderLib.h"
 #include "script/VekReaderLibText.h"
 #include "storage/DataFile.h"

@@ -3,7 +3,7 @@
 // lines inside run, and it records where a loop jumps back to.
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptLib.h"
 

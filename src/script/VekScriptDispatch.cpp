@@ -6,7 +6,7 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptDump.h"
 #include "script/VekScriptLib.h"

@@ -1,7 +1,7 @@
 // Events: a label run as a subroutine completely inside the current step,
 // bounded in commands, leaving the caller's Result variables as they were.
 #include "base/Names.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptLib.h"
 

@@ -2,7 +2,7 @@
 // \init, \cal, \vexs, \fobj, \swap, \vget, \vset, \scp, \srct, \thrd.
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekScriptLib.h"
 
 namespace vek {

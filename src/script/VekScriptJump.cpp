@@ -3,7 +3,7 @@
 // return, and \ret goes back there.
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptLib.h"
 

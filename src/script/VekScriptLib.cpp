@@ -8,8 +8,8 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
-#include "host/TLabelLog.h"
+#include "base/ErrorLog.h"
+#include "storage/TLabelLog.h"
 #include "platform/Platform.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptSplit.h"

@@ -26,7 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "graphics/uVekObjectManager.h"
+#include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekScriptStack.h"

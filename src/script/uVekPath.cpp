@@ -5,7 +5,7 @@
 #include "base/ByteStream.h"
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "storage/DataFile.h"
 
 namespace vek {

@@ -11,7 +11,7 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "storage/DataPath.h"
 #include "storage/LooseFiles.h"
 #include "storage/uCache.h"

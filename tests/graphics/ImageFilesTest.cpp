@@ -9,7 +9,7 @@
 #include "graphics/ImageCodecs.h"
 #include "graphics/uARGBSaveFile.h"
 #include "graphics/uJpegLoader.h"
-#include "host/Dialogs.h"
+#include "services/Dialogs.h"
 #include "platform/Platform.h"
 
 namespace vek {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "host/ApplySettings.h"
-#include "host/Dialogs.h"
-#include "host/MessageTable.h"
+#include "services/Dialogs.h"
+#include "services/MessageTable.h"
 #include "FakePlatform.h"
 
 namespace vek {

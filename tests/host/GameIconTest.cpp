@@ -9,8 +9,8 @@
 
 #include "../graphics/IcoTestUtil.h"
 #include "FakePlatform.h"
-#include "host/ErrorLog.h"
-#include "host/SystemConfigLib.h"
+#include "base/ErrorLog.h"
+#include "services/SystemConfigLib.h"
 #include "host/Unit1.h"
 #include "storage/LooseFiles.h"
 

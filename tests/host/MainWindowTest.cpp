@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "FakePlatform.h"
-#include "host/ErrorLog.h"
-#include "host/SystemConfigLib.h"
+#include "base/ErrorLog.h"
+#include "services/SystemConfigLib.h"
 #include "host/Unit1.h"
 #include "host/VekSystemLib.h"
 #include "storage/LooseFiles.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
-#include "host/ErrorLog.h"
-#include "host/SystemConfigLib.h"
+#include "base/ErrorLog.h"
+#include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
 #include "script/VekScriptLib.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/VekCalculationLib.h"
 
 namespace vek::testing_support {

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "storage/DataFile.h"
 #include "storage/PackWriter.h"
 

@@ -9,7 +9,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "platform/SharedLibrary.h"
+#include "platform/posix/SharedLibrary.h"
 
 namespace vek {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ScriptFolder.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/BRegExpLib.h"
 #include "script/VekScriptLib.h"
 

@@ -5,7 +5,7 @@
 #include "ScriptFolder.h"
 #include "base/ByteStream.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "script/RegexService.h"
 
 namespace vek {

@@ -7,7 +7,7 @@
 #include "ScriptFolder.h"
 #include "base/ByteStream.h"
 #include "base/ShiftJis.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 
 namespace vek {
 namespace {

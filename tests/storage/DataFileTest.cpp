@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 #include "storage/LooseFiles.h"
 #include "storage/PackWriter.h"
 #include "storage/uCache.h"

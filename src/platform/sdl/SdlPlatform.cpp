@@ -1,7 +1,7 @@
 // Assembles the SDL drivers (see SdlPlatform.h).
 #include "platform/sdl/SdlPlatform.h"
 
-#include "platform/SystemClock.h"
+#include "platform/posix/SystemClock.h"
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 
 namespace vek {
 namespace {

@@ -1,7 +1,7 @@
 // Settings files: reading Game.dat, the factory and player configurations and
 // the voice lists, and writing the player's configuration (see
 // SystemConfigLib.h).
-#include "host/SystemConfigLib.h"
+#include "services/SystemConfigLib.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "host/TLabelLog.h"
+#include "storage/TLabelLog.h"
 
 #include <gtest/gtest.h>
 

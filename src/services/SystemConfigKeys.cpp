@@ -6,7 +6,7 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/SystemConfigLib.h"
+#include "services/SystemConfigLib.h"
 
 namespace vek {
 namespace {

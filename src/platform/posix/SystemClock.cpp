@@ -1,5 +1,5 @@
 // Monotonic millisecond clock (see SystemClock.h).
-#include "platform/SystemClock.h"
+#include "platform/posix/SystemClock.h"
 
 #include <chrono>
 #include <thread>

@@ -1,5 +1,5 @@
 // The scene's objects and their keeping (see uVekObjectManager.h).
-#include "graphics/uVekObjectManager.h"
+#include "scene/uVekObjectManager.h"
 
 #include "base/Names.h"
 

@@ -3,8 +3,8 @@
 #include <cwctype>
 
 #include "base/ShiftJis.h"
-#include "host/Dialogs.h"
-#include "host/MessageTable.h"
+#include "services/Dialogs.h"
+#include "services/MessageTable.h"
 #include "platform/Platform.h"
 
 namespace vek {

@@ -1,12 +1,12 @@
 // Modal dialogs (see Dialogs.h): the engine's rules, shown through the
 // platform's dialog driver.
-#include "host/Dialogs.h"
+#include "services/Dialogs.h"
 
 #include <cstdio>
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "host/MessageTable.h"
+#include "services/MessageTable.h"
 #include "platform/Platform.h"
 
 namespace vek {

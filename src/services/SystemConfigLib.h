@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/SettingsText.h"
+#include "services/SettingsText.h"
 
 namespace vek {
 

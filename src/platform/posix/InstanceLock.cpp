@@ -1,5 +1,5 @@
 // Single-instance lock file (see InstanceLock.h).
-#include "platform/InstanceLock.h"
+#include "platform/posix/InstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

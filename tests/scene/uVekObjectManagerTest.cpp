@@ -1,6 +1,6 @@
 // Keeping scene objects: names without regard to case, the name cache in
 // front of the scan, the type table, and the objects a thread starts with.
-#include "graphics/uVekObjectManager.h"
+#include "scene/uVekObjectManager.h"
 
 #include <gtest/gtest.h>
 

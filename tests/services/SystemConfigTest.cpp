@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "base/ShiftJis.h"
-#include "host/SystemConfigLib.h"
+#include "services/SystemConfigLib.h"
 #include "storage/LooseFiles.h"
 #include "../storage/TestFiles.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/CommandLine.h"
-#include "host/SettingsText.h"
+#include "services/SettingsText.h"
 
 namespace vek {
 namespace {

@@ -1,5 +1,5 @@
 // Name=value files (see SettingsText.h).
-#include "host/SettingsText.h"
+#include "services/SettingsText.h"
 
 #include <charconv>
 #include <type_traits>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/SettingsText.h"
+#include "services/SettingsText.h"
 
 namespace vek {
 

@@ -1,4 +1,4 @@
-#include "host/SystemInfoLib.h"
+#include "platform/posix/SystemInfoLib.h"
 
 #include <gtest/gtest.h>
 

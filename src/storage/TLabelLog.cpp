@@ -1,5 +1,5 @@
 // TLabelLog (see TLabelLog.h).
-#include "host/TLabelLog.h"
+#include "storage/TLabelLog.h"
 
 namespace vek {
 namespace {

@@ -1,6 +1,6 @@
 // Error list and ERRORLOG.txt (see ErrorLog.h). Failures to write the file
 // are ignored: the log must never stop the game.
-#include "host/ErrorLog.h"
+#include "base/ErrorLog.h"
 
 #include <cstdio>
 

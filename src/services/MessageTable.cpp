@@ -1,5 +1,5 @@
 // Message table and application title (see MessageTable.h).
-#include "host/MessageTable.h"
+#include "services/MessageTable.h"
 
 #include "base/Names.h"
 

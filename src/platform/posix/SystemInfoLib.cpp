@@ -1,5 +1,5 @@
 // System-information answers from /proc, /sys, statvfs and uname.
-#include "host/SystemInfoLib.h"
+#include "platform/posix/SystemInfoLib.h"
 
 #include <sys/statvfs.h>
 #include <sys/utsname.h>

@@ -1,5 +1,5 @@
 // dlopen-based loading of plug-in shared objects.
-#include "platform/SharedLibrary.h"
+#include "platform/posix/SharedLibrary.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
