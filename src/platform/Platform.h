@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/AudioOutput.h"
+
 namespace vek {
 
 // A 64-bit millisecond clock and a sleep. The headless clock advances only
@@ -137,6 +139,9 @@ struct Platform {
     std::unique_ptr<IDisplay> display;
     std::unique_ptr<IInput> input;
     std::unique_ptr<IDialogs> dialogs;
+    // The sound output; null when the platform has none (the engine then
+    // mixes into a null sink paced by the clock).
+    std::unique_ptr<IAudioOutput> audio;
     bool headless = false;
 };
 
