@@ -18,6 +18,8 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "script/VekScriptLib.h"
+#include "sound/uSoundLib.h"
+#include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
 
 namespace vek {
@@ -71,19 +73,55 @@ std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint3
 
 // ---- setup and start -------------------------------------------------------
 
+// What the settings change in the sound layer: the group volumes and the
+// wave-data cache budget.
+class TSoundSettingsTarget final : public ISettingsTarget {
+public:
+    explicit TSoundSettingsTarget(TSound& sound) : sound_(sound) {}
+    void ApplyVolumes(const TChannelVolumes& volumes) override {
+        for (int g = 0; g < kVolumeChannels; ++g) sound_.SetGroupVolume(g, volumes[static_cast<size_t>(g)]);
+        sound_.RefreshGroupVolumes();
+    }
+    void SetWaveCacheBudget(uint64_t bytes) override { WaveDataManager().SetCapacity(bytes); }
+
+private:
+    TSound& sound_;
+};
+
 TVekSystem::TVekSystem() = default;
 
 TVekSystem::~TVekSystem() {
     SettingsApplier().Detach();
-    // Shutdown order: the system thread leans on the game thread.
+    // Shutdown order: the system thread leans on the game thread; the sound
+    // goes last, after everything that asks it.
     systemThread_.reset();
     gameThread_.reset();
+    settingsTarget_.reset();
+    sound_.reset();
+}
+
+// \wav, \sndt and auto mode ask the streaming channels.
+void TVekSystem::ConnectSoundWaits(TVekScript& thread) {
+    TSound* sound = sound_.get();
+    TWaitSources& w = thread.WaitSources();
+    w.streamBusy = [sound](int channel) { return sound->Stream().State(channel) >= psPLAY; };
+    w.streamPosition = [sound](int channel) { return sound->Stream().PlayPosition(channel); };
+    w.voicePlaying = [sound] {
+        for (int i = 0; i < TSSound::kChannels; ++i)
+            if (sound->Stream().Group(i) == 1 && sound->Stream().State(i) >= psPLAY) return true;
+        return false;
+    };
 }
 
 bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
     ReadVoiceData();
+    // The sound object comes first: the threads' waits and commands use it.
+    sound_ = std::make_unique<TSound>(services.platform ? services.platform->audio.get() : nullptr,
+                                      *services.platform->clock, s.StreamLength, s.DirectSoundLockTime);
+    sound_->Static().SetForceSilent(s.ForceDirectSoundMode != 0);
+    settingsTarget_ = std::make_unique<TSoundSettingsTarget>(*sound_);
     TScriptServices scriptServices{services.regex, services.lineReplacer,
                                    services.platform ? services.platform->input.get() : nullptr, &readLog_};
     gameThread_ = std::make_unique<TVekScript>("GameThread");
@@ -91,9 +129,11 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     systemThread_ = std::make_unique<TVekScript>("SystemThread");
     if (!systemThread_->Initialize(scriptServices, gameThread_.get(), s.ScreenWidth, s.ScreenHeight))
         return false;
+    ConnectSoundWaits(*gameThread_);
+    ConnectSoundWaits(*systemThread_);
     // Fonts, volumes, message opacity, cache budgets and the checksum switch
     // take effect now; the display mode waits for Start.
-    SettingsApplier().Attach(services_.platform->display.get(), nullptr);
+    SettingsApplier().Attach(services_.platform->display.get(), settingsTarget_.get());
     SettingsApplier().ApplyEngine(s);
     PassPlaySettings();
     SetState(ssIdle, 0);
@@ -132,7 +172,12 @@ void TVekSystem::SetState(uint8_t state, int32_t parameter) {
 }
 
 void TVekSystem::SetActive(bool on) {
-    // Pausing and resuming sound joins here when the sound object exists.
+    // An inactive engine is silent: the streams stand still, static
+    // channels stop, and the output pauses.
+    if (sound_ && on != active_) {
+        sound_->SetOutputEnabled(on);
+        sound_->SetPaused(!on);
+    }
     active_ = on;
 }
 
@@ -147,6 +192,8 @@ uint8_t TVekSystem::FrameStep() {
     IClock& clock = *services_.platform->clock;
     const uint32_t elapsed = WaitFrame(clock, lastTick_, FramePeriod(SystemData(), runFlag_));
     const int64_t frameStart = lastTick_;
+    // The headless and null sinks mix the time that has passed.
+    if (sound_) sound_->Pump();
 
     if (ErrorFlag()) runFlag_ = rfScriptError;
     const bool windowActive = services_.platform->display->IsActive();
@@ -351,6 +398,8 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
     ApplySettings();
     PassPlaySettings();
     ARGB8888Manager().Flush();
+    if (sound_) sound_->ResetAll();
+    WaveDataManager().Flush();
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);

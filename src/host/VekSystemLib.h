@@ -16,6 +16,8 @@
 namespace vek {
 
 class TVekScript;
+class TSound;
+class TSoundSettingsTarget;
 class IRegexService;
 class ILineReplacer;
 struct TSystemData;
@@ -89,6 +91,8 @@ public:
     // The two label logs both threads share: read text and viewed files.
     TLabelLog& ReadLog() { return readLog_; }
     TLabelLog& ViewedLog() { return viewedLog_; }
+    // The sound object (null before Setup).
+    TSound* Sound() { return sound_.get(); }
 
 private:
     void RunStep(uint32_t elapsed);
@@ -97,7 +101,12 @@ private:
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
 
+    void ConnectSoundWaits(TVekScript& thread);
+
     TEngineServices services_;
+    // Created at setup; freed after the threads (whose waits ask it).
+    std::unique_ptr<TSound> sound_;
+    std::unique_ptr<TSoundSettingsTarget> settingsTarget_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

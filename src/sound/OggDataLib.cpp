@@ -146,7 +146,8 @@ double TOggData::PlayTime() {
     const double now = file_.TimeTell();
     double t = decodeTimeAtBlock_ - (d / 2 - std::min(h, d));
     t = std::min({t, file_.TimeTotal(), now});
-    return std::max(t, now - d);
+    // Before the first decoded block sounds the position is 0, not negative.
+    return std::max({t, now - d, 0.0});
 }
 
 double TOggData::Level(int side) {
