@@ -18,6 +18,7 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "script/VekScriptLib.h"
+#include "script/VekSoundCommands.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
@@ -96,6 +97,7 @@ TVekSystem::~TVekSystem() {
     // goes last, after everything that asks it.
     systemThread_.reset();
     gameThread_.reset();
+    SetSoundCommandServices({});
     settingsTarget_.reset();
     sound_.reset();
 }
@@ -122,6 +124,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
                                       *services.platform->clock, s.StreamLength, s.DirectSoundLockTime);
     sound_->Static().SetForceSilent(s.ForceDirectSoundMode != 0);
     settingsTarget_ = std::make_unique<TSoundSettingsTarget>(*sound_);
+    SetSoundCommandServices({sound_.get(), [] { ApplySettings(); }});
     TScriptServices scriptServices{services.regex, services.lineReplacer,
                                    services.platform ? services.platform->input.get() : nullptr, &readLog_};
     gameThread_ = std::make_unique<TVekScript>("GameThread");
