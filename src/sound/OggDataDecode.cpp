@@ -1,6 +1,7 @@
 // TOggData: decoding blocks with loop points, format conversion, filling,
 // the fixed-point volume, and whole-file decoding for static effects.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -35,15 +36,15 @@ long TOggData::ReadConverted(int16_t* out, size_t bytes) {
     const size_t srcFrame = static_cast<size_t>(channels) * 2, outFrame = 4 * repeat;
     size_t srcBytes = std::min(bytes / outFrame * srcFrame, kMaxRead / srcFrame * srcFrame);
     if (srcBytes == 0) return 0;
+    // 44,100 Hz stereo little-endian is the output format already: decoded
+    // in place.
+    if constexpr (std::endian::native == std::endian::little)
+        if (channels == 2 && repeat == 1) return file_.Read(reinterpret_cast<char*>(out), static_cast<int>(srcBytes));
     if (scratch_.size() < srcBytes) scratch_.resize(kMaxRead);
     const long n = file_.Read(scratch_.data(), static_cast<int>(srcBytes));
     if (n <= 0) return n;
     const size_t frames = static_cast<size_t>(n) / srcFrame;
     const auto* src = reinterpret_cast<const uint8_t*>(scratch_.data());
-    if (channels == 2 && repeat == 1) {
-        std::memcpy(out, src, frames * 4);
-        return static_cast<long>(frames * 4);
-    }
     int16_t* dst = out;
     for (size_t i = 0; i < frames; ++i) {
         const uint8_t* p = src + i * srcFrame;
@@ -126,6 +127,17 @@ size_t TOggData::DecodeInto(int16_t* out, size_t bytes) {
 
 void TOggData::ApplyVolume(int16_t* s, size_t frames) {
     const int64_t k = (int64_t{m1_} * m2_) / 256;
+    if (step_ == 0) {
+        // No fade: one gain for the whole block.
+        const auto g = static_cast<int32_t>((volume_ / kVolumeUnit) * k / 256);
+        const size_t n = frames * 2;
+        if (g > 255) {
+            for (size_t i = 0; i < n; ++i) s[i] = static_cast<int16_t>(std::clamp(s[i] * g / 256, -32766, 32766));
+        } else {
+            for (size_t i = 0; i < n; ++i) s[i] = static_cast<int16_t>(s[i] * g / 256);
+        }
+        return;
+    }
     for (size_t i = 0; i < frames; ++i) {
         if (step_ != 0) {
             if (std::llabs(target_ - volume_) < std::llabs(step_)) {
