@@ -62,6 +62,15 @@ private:
     GameCopy game_;
 };
 
+// The elements of a variable in the dump, as written ("3", "\"two\"").
+std::string Elements(const std::string& json, const std::string& name) {
+    const size_t at = json.find("\"" + name + "\": {");
+    if (at == std::string::npos) return "<missing>";
+    const size_t open = json.find("\"elements\": [", at);
+    const size_t close = json.find(']', open);
+    return json.substr(open + 13, close - open - 13);
+}
+
 std::vector<int16_t> Widened(const std::vector<int16_t>& mono22k) {
     std::vector<int16_t> out;
     for (int16_t s : mono22k) out.insert(out.end(), {s, s, s, s});
@@ -81,9 +90,10 @@ TEST(SoundEndToEnd, StaticSoundsPassUnchangedAndAttenuate) {
              "\\scp,dsnd[1]\r\n\\l,\"se\\b.wav\"\r\n\\v,128\r\n\\p\r\n@@reset\r\n@@idle\r\n\\wait,1000\r\n\\go,@@idle\r\n");
     RunResult r = g.Run(1.5);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(g.vars.find("\"NoFile\""), std::string::npos) << g.vars;
-    EXPECT_NE(g.vars.find("\"Stop\""), std::string::npos);
-    EXPECT_NE(g.vars.find("\"Play\""), std::string::npos);
+    EXPECT_EQ(Elements(g.vars, "st0"), "\"NoFile\"") << g.vars;
+    EXPECT_EQ(Elements(g.vars, "st1"), "\"Stop\"");
+    EXPECT_EQ(Elements(g.vars, "st2"), "\"Play\"");
+    EXPECT_EQ(Elements(g.vars, "st3"), "\"Stop\"");  // a 0.1 s sound is over after 0.5 s
     const size_t at = g.FirstSound();
     const std::vector<int16_t> wide = Widened(a);
     ASSERT_LE(at + wide.size(), g.mix.samples.size());
@@ -108,8 +118,8 @@ TEST(SoundEndToEnd, StreamGainLoopAndFadeToSilence) {
              "@@reset\r\n@@idle\r\n\\wait,1000\r\n\\go,@@idle\r\n");
     RunResult r = g.Run(4);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(g.vars.find("\"ended\""), std::string::npos);
-    EXPECT_NE(g.vars.find("\"elements\": [2]"), std::string::npos) << g.vars;  // the fade ended the loop
+    EXPECT_EQ(Elements(g.vars, "state"), "1") << g.vars;  // playing once
+    EXPECT_EQ(Elements(g.vars, "ended"), "2");           // the fade ended the loop and its wait
     std::vector<int16_t> expected = test::DecodeReference(ogg, 0, 11025);
     const std::vector<int16_t> rest = test::DecodeReference(ogg, 4410, 22050 - 4410);
     expected.insert(expected.end(), rest.begin(), rest.end());
@@ -139,6 +149,20 @@ TEST(SoundEndToEnd, MutedEffectsAndLoadFailures) {
         << r.output;
     ASSERT_FALSE(g.mix.samples.empty());
     EXPECT_EQ(g.FirstSound(), g.mix.samples.size());  // muted: nothing sounds
+}
+
+TEST(SoundEndToEnd, ConfigSoundCommands) {
+    SoundGame g;
+    g.Script("@@top\r\n\\gvar,int,se,voice,mute,dflt\r\n\\scp,cfg\r\n\\vs,300\r\n\\?vs\r\n\\cal,se=ResultInt[0]\r\n"
+             "\\vtv,1,200\r\n\\vtm,2,7\r\n\\?vtv\r\n\\cal,voice=ResultInt[1]\r\n\\?vtm\r\n\\cal,mute=ResultInt[2]\r\n"
+             "\\dvb\r\n\\cal,dflt=ResultInt[0]\r\n\\cvv,\"nobody\",3\r\n@@reset\r\n@@idle\r\n\\wait,1000\r\n\\go,@@idle\r\n");
+    RunResult r = g.Run(0.5);
+    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_EQ(Elements(g.vars, "se"), "255") << g.vars;
+    EXPECT_EQ(Elements(g.vars, "voice"), "200");
+    EXPECT_EQ(Elements(g.vars, "mute"), "1");
+    EXPECT_EQ(Elements(g.vars, "dflt"), "255");
+    EXPECT_NE(r.output.find(SjisToUtf8(Sjis("\\cvv：指定された名前が登録されていません：nobody"))), std::string::npos) << r.output;
 }
 
 }  // namespace
