@@ -156,7 +156,7 @@ void TOggData::ApplyVolume(int16_t* s, size_t frames) {
     }
 }
 
-size_t TOggData::DecodeBlock(double offsetMs) {
+size_t TOggData::DecodeBlock(double offsetMs, int32_t* mixInto) {
     std::lock_guard<std::mutex> guard(lock_);
     // A fade to silence ends playback.
     if (volume_ < kSilentVolume && target_ < kSilentVolume) playing_ = looping_ = false;
@@ -174,6 +174,8 @@ size_t TOggData::DecodeBlock(double offsetMs) {
     if (EqualiserNeeded()) ApplyEqualiser(blk, frames);
     if (agcEnabled_ && agc_.Active()) agc_.Process(blk, frames * 2);
     ApplyVolume(blk, frames);
+    if (mixInto && produced > 0)
+        for (size_t i = 0; i < frames * 2; ++i) mixInto[i] += blk[i];
     return produced;
 }
 

@@ -95,9 +95,12 @@ public:
     void AgcOff(double level);
     void SkipSilence(int32_t threshold);
 
-    // Decodes the next half into the block buffer; the bytes produced.
-    size_t DecodeBlock(double offsetMs);
-    // The half decoded last.
+    // Decodes the next half into the block buffer; the bytes produced. With
+    // `mixInto`, a block that produced bytes is also added to those sums
+    // (half the buffer's samples) before the lock is let go, so the mixer
+    // never reads a block that the script's thread is clearing.
+    size_t DecodeBlock(double offsetMs, int32_t* mixInto = nullptr);
+    // The half decoded last; only for the thread that decodes (tests).
     const int16_t* Block() const { return block_.data() + static_cast<size_t>(half_) * halfBytes_ / 2; }
     size_t HalfBytes() const { return halfBytes_; }
 

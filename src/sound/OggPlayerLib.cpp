@@ -39,13 +39,8 @@ const int16_t* TOggPlayer::MixNext(double offsetMs) {
     const size_t samples = halfBytes_ / 2;
     std::fill(sum_.begin(), sum_.end(), 0);
     bool any = false;
-    for (TOggData* channel : slots_) {
-        if (!channel || channel->DecodeBlock(offsetMs) == 0) continue;
-        any = true;
-        const int16_t* block = channel->Block();
-        int32_t* sum = sum_.data();
-        for (size_t i = 0; i < samples; ++i) sum[i] += block[i];
-    }
+    for (TOggData* channel : slots_)
+        if (channel && channel->DecodeBlock(offsetMs, sum_.data()) > 0) any = true;
     if (!any) {
         std::memset(out, 0, halfBytes_);
         return out;
