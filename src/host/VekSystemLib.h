@@ -55,10 +55,10 @@ std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint3
 // Services the engine system needs from the host around it.
 struct TEngineServices {
     Platform* platform = nullptr;
-    // The glyph rasteriser of the fonts; null: the FreeType driver.
-    IGlyphRasterizer* glyphs = nullptr;
     IRegexService* regex = nullptr;
     ILineReplacer* lineReplacer = nullptr;
+    // The glyph rasteriser of the fonts; null: the FreeType driver.
+    IGlyphRasterizer* glyphs = nullptr;
 };
 
 class TVekSystem {
