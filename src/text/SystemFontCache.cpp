@@ -4,10 +4,32 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/GlyphRasterizer.h"
 #include "text/FontFaces.h"
 
 namespace vek {
+namespace {
+
+// counts[i] += 1 where row[i] is not 0.
+void CountSetPixels(const uint8_t* row, uint8_t* counts, int64_t n) {
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i set = _mm_andnot_si128(_mm_cmpeq_epi8(v, zero), one);
+        __m128i* c = reinterpret_cast<__m128i*>(counts + i);
+        _mm_storeu_si128(c, _mm_add_epi8(_mm_loadu_si128(c), set));
+    }
+#endif
+    for (; i < n; ++i) counts[i] = static_cast<uint8_t>(counts[i] + (row[i] != 0));
+}
+
+}  // namespace
 
 uint32_t TSystemFontCache::Checksum(const TGlyphKey& key) {
     // Sum of byte x position over the key: the face name, then the numbers.
@@ -95,32 +117,34 @@ void TSystemFontCache::Rasterize(TEntry& e) {
     e.coverage.assign(static_cast<size_t>(w * h), 0);
     const uint8_t* src = raster_.data();
     uint8_t* out = e.coverage.data();
-    if (f == 1) {
-        // Binarised: any set pixel is full coverage.
-        for (int64_t i = 0; i < w * h; ++i) out[i] = src[i] ? 255 : 0;
-        return;
-    }
-    // Block sums, one block row at a time; F = 2 and 4 divide by shifting,
-    // other factors by F * F.
-    std::vector<uint32_t> sums(static_cast<size_t>(w));
+    // Binarised (any set pixel counts as full) and averaged: each block's
+    // count of set pixels n gives n x 255 / (F x F); F = 2 and 4 divide by
+    // shifting. The F rows of a block row are counted column by column
+    // first (at most 16, so a byte holds the count), then F columns at a
+    // time.
+    counts_.resize(static_cast<size_t>(cw));
+    blocks_.resize(static_cast<size_t>(w));
+    uint8_t* counts = counts_.data();
     const uint32_t area = static_cast<uint32_t>(f * f);
     for (int64_t by = 0; by < h; ++by) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int64_t k = 0; k < f; ++k) {
-            const uint8_t* row = src + (by * f + k) * cw;
-            for (int64_t bx = 0; bx < w; ++bx) {
-                uint32_t s = 0;
-                for (int64_t j = 0; j < f; ++j) s += row[bx * f + j] ? 255u : 0u;
-                sums[bx] += s;
-            }
-        }
+        std::fill(counts, counts + cw, uint8_t{0});
+        for (int64_t k = 0; k < f; ++k) CountSetPixels(src + (by * f + k) * cw, counts, cw);
         uint8_t* o = out + by * w;
+        if (f == 1) {
+            for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(counts[bx] * 255);
+            continue;
+        }
+        for (int64_t bx = 0; bx < w; ++bx) {
+            uint32_t n = 0;
+            for (int64_t j = 0; j < f; ++j) n += counts[bx * f + j];
+            blocks_[bx] = n * 255;
+        }
         if (f == 2)
-            for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(sums[bx] >> 2);
+            for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(blocks_[bx] >> 2);
         else if (f == 4)
-            for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(sums[bx] >> 4);
+            for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(blocks_[bx] >> 4);
         else
-            for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(sums[bx] / area);
+            for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(blocks_[bx] / area);
     }
 }
 

@@ -88,7 +88,11 @@ private:
     int32_t nextSlot_ = 0;
     uint32_t misses_ = 0;
     uint32_t recentHits_ = 0;
-    std::vector<uint8_t> raster_;  // the supersampled bilevel canvas, kept between misses
+    // Work buffers of a miss, kept between misses: the supersampled bilevel
+    // canvas, set pixels per column of a block row, block sums.
+    std::vector<uint8_t> raster_;
+    std::vector<uint8_t> counts_;
+    std::vector<uint32_t> blocks_;
 };
 
 }  // namespace vek

@@ -71,7 +71,7 @@ void TOutlineFiller::Close() {
 
 void TOutlineFiller::AddLine(double x0, double y0, double x1, double y1) {
     if (y0 == y1) return;
-    TEdge e{x0, y0, x1, y1, 0, 0, y1 > y0 ? 1 : -1};
+    TEdge e{x0, y0, x1, y1, (x1 - x0) / (y1 - y0), 0, 0, y1 > y0 ? 1 : -1};
     const double top = std::min(y0, y1), bottom = std::max(y0, y1);
     // Rows j with top <= j + 0.5 < bottom.
     const double first = std::ceil(top - 0.5), last = std::ceil(bottom - 0.5) - 1;
@@ -98,7 +98,7 @@ void TOutlineFiller::Fill(uint8_t* mask, int32_t width, int32_t height) {
         crossings_.clear();
         for (uint32_t i : active_) {
             const TEdge& e = edges_[i];
-            crossings_.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+            crossings_.push_back({e.x0 + (yc - e.y0) * e.slope, e.dir});
         }
         std::sort(crossings_.begin(), crossings_.end(),
                   [](const TCrossing& a, const TCrossing& b) { return a.x < b.x; });

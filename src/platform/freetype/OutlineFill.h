@@ -29,6 +29,7 @@ public:
 private:
     struct TEdge {
         double x0, y0, x1, y1;
+        double slope;               // dx / dy
         int32_t firstRow, lastRow;  // rows whose centre the edge crosses, inclusive
         int32_t dir;                // +1 downwards, -1 upwards
     };
