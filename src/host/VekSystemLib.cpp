@@ -80,6 +80,7 @@ TVekSystem::TVekSystem() = default;
 
 TVekSystem::~TVekSystem() {
     SettingsApplier().Detach();
+    SetSettingsChangedHook({});
     if (GetFontTable() == fonts_.get()) SetFontTable(nullptr);
     // Shutdown order: the system thread leans on the game thread.
     systemThread_.reset();
@@ -101,6 +102,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     // Fonts, volumes, message opacity, cache budgets and the checksum switch
     // take effect now; the display mode waits for Start.
     SettingsApplier().Attach(services_.platform->display.get(), settingsTarget_.get());
+    SetSettingsChangedHook([] { ApplySettings(); });
     SettingsApplier().ApplyEngine(s);
     PassPlaySettings();
     SetState(ssIdle, 0);
