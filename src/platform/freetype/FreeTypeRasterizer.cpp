@@ -57,9 +57,12 @@ std::string JapaneseOrFirst(const std::vector<std::string>& names, const std::ve
     return names.empty() ? std::string() : names.front();
 }
 
+// Lists through a configuration of its own, freed afterwards, so the
+// process-wide default configuration is neither needed nor kept alive.
 std::vector<TFaceInfo> ListJapaneseFaces() {
     std::vector<TFaceInfo> faces;
-    if (!FcInit()) return faces;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return faces;
     FcPattern* pattern = FcPatternCreate();
     FcLangSet* langs = FcLangSetCreate();
     FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
@@ -67,7 +70,7 @@ std::vector<TFaceInfo> ListJapaneseFaces() {
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FULLNAME, FC_FULLNAMELANG, FC_FILE,
                                             FC_INDEX, FC_SPACING, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcFontSet* set = FcFontList(config, pattern, objects);
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
             FcPattern* p = set->fonts[i];
@@ -92,6 +95,7 @@ std::vector<TFaceInfo> ListJapaneseFaces() {
     FcObjectSetDestroy(objects);
     FcLangSetDestroy(langs);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     std::sort(faces.begin(), faces.end(),
               [](const TFaceInfo& a, const TFaceInfo& b) { return std::tie(a.File, a.Index) < std::tie(b.File, b.Index); });
     return faces;
