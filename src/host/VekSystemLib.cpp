@@ -11,6 +11,11 @@
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "host/ApplySettings.h"
+#include "host/EngineSettingsTarget.h"
+#include "graphics/FontTableInterface.h"
+#include "platform/GlyphRasterizer.h"
+#include "services/SettingsText.h"
+#include "text/ARGB8888Font.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/uARGB8888Manager.h"
 #include "services/Dialogs.h"
@@ -74,25 +79,12 @@ std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint3
 
 // ---- setup and start -------------------------------------------------------
 
-// What the settings change in the sound layer: the group volumes and the
-// wave-data cache budget.
-class TSoundSettingsTarget final : public ISettingsTarget {
-public:
-    explicit TSoundSettingsTarget(TSound& sound) : sound_(sound) {}
-    void ApplyVolumes(const TChannelVolumes& volumes) override {
-        for (int g = 0; g < kVolumeChannels; ++g) sound_.SetGroupVolume(g, volumes[static_cast<size_t>(g)]);
-        sound_.RefreshGroupVolumes();
-    }
-    void SetWaveCacheBudget(uint64_t bytes) override { WaveDataManager().SetCapacity(bytes); }
-
-private:
-    TSound& sound_;
-};
-
 TVekSystem::TVekSystem() = default;
 
 TVekSystem::~TVekSystem() {
     SettingsApplier().Detach();
+    SetSettingsChangedHook({});
+    if (GetFontTable() == fonts_.get()) SetFontTable(nullptr);
     // Shutdown order: the system thread leans on the game thread; the sound
     // goes last, after everything that asks it.
     systemThread_.reset();
@@ -119,12 +111,13 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
     ReadVoiceData();
-    // The sound object comes first: the threads' waits and commands use it.
+    // The sound object comes first: the threads' waits and commands and the
+    // settings receiver use it.
     sound_ = std::make_unique<TSound>(services.platform ? services.platform->audio.get() : nullptr,
                                       *services.platform->clock, s.StreamLength, s.DirectSoundLockTime);
     sound_->Static().SetForceSilent(s.ForceDirectSoundMode != 0);
-    settingsTarget_ = std::make_unique<TSoundSettingsTarget>(*sound_);
-    SetSoundCommandServices({sound_.get(), [] { ApplySettings(); }});
+    SetSoundCommandServices({sound_.get()});
+    SetupFonts();
     TScriptServices scriptServices{services.regex, services.lineReplacer,
                                    services.platform ? services.platform->input.get() : nullptr, &readLog_};
     gameThread_ = std::make_unique<TVekScript>("GameThread");
@@ -137,6 +130,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     // Fonts, volumes, message opacity, cache budgets and the checksum switch
     // take effect now; the display mode waits for Start.
     SettingsApplier().Attach(services_.platform->display.get(), settingsTarget_.get());
+    SetSettingsChangedHook([] { ApplySettings(); });
     SettingsApplier().ApplyEngine(s);
     PassPlaySettings();
     SetState(ssIdle, 0);
@@ -146,6 +140,25 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     lastTick_ = services_.platform->clock->NowMs();
     ready_ = true;
     return true;
+}
+
+// The font table every picture draws text through, its candidate lists
+// from fontdata.dat, and the receiver that configures it when settings are
+// applied.
+void TVekSystem::SetupFonts() {
+    IGlyphRasterizer* glyphs = services_.glyphs;
+    if (!glyphs) {
+        if (!ownGlyphs_) ownGlyphs_ = CreateFreeTypeRasterizer();
+        glyphs = ownGlyphs_.get();
+    }
+    fonts_ = std::make_unique<TFontTable>(glyphs);
+    if (auto file = OpenDataFile("system\\font\\fontdata.dat")) {
+        const auto bytes = file->Bytes();
+        fonts_->LoadFontCandidates(
+            TSettingsText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
+    settingsTarget_ = std::make_unique<TEngineSettingsTarget>(fonts_.get(), sound_.get());
+    SetFontTable(fonts_.get());
 }
 
 // The play-mode settings the threads consult on every step.

@@ -18,7 +18,9 @@ namespace vek {
 
 class TVekScript;
 class TSound;
-class TSoundSettingsTarget;
+class TFontTable;
+class TEngineSettingsTarget;
+class IGlyphRasterizer;
 class IRegexService;
 class ILineReplacer;
 struct TSystemData;
@@ -57,6 +59,8 @@ struct TEngineServices {
     Platform* platform = nullptr;
     IRegexService* regex = nullptr;
     ILineReplacer* lineReplacer = nullptr;
+    // The glyph rasteriser of the fonts; null: the FreeType driver.
+    IGlyphRasterizer* glyphs = nullptr;
 };
 
 class TVekSystem {
@@ -94,10 +98,12 @@ public:
     TLabelLog& ViewedLog() { return viewedLog_; }
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
+    TFontTable* Fonts() { return fonts_.get(); }
 
 private:
     void RunStep(uint32_t elapsed);
     void PassPlaySettings();
+    void SetupFonts();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
@@ -107,7 +113,12 @@ private:
     TEngineServices services_;
     // Created at setup; freed after the threads (whose waits ask it).
     std::unique_ptr<TSound> sound_;
-    std::unique_ptr<TSoundSettingsTarget> settingsTarget_;
+    // Fonts: the rasteriser (when the engine made its own), the font table
+    // installed for every picture, and the settings receiver that
+    // configures it.
+    std::unique_ptr<IGlyphRasterizer> ownGlyphs_;
+    std::unique_ptr<TFontTable> fonts_;
+    std::unique_ptr<TEngineSettingsTarget> settingsTarget_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

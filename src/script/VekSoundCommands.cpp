@@ -184,7 +184,7 @@ int32_t* VolumeOf(TSystemData& s, int32_t kind, bool mute) {
 void SetSetting(int32_t& field, int32_t value) {
     if (field == value) return;
     field = value;
-    if (Services().settingsChanged) Services().settingsChanged();
+    SettingsChanged();
 }
 
 int32_t VolumeValue(int32_t v, bool mute) { return mute ? (v != 0 ? 1 : 0) : std::clamp(v, 0, 255); }

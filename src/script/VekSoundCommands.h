@@ -4,12 +4,11 @@
 //
 // The channel of a sound object is the number after the last comma of its
 // name ("0_snd,3" is channel 3). The families reach the engine's one sound
-// object and its settings-changed hook through SetSoundCommandServices,
-// which the engine calls at setup and clears at shutdown.
+// object through SetSoundCommandServices, which the engine calls at setup
+// and clears at shutdown; a changed setting runs SettingsChanged().
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "script/VekCommandContext.h"
 
@@ -18,8 +17,7 @@ namespace vek {
 class TSound;
 
 struct TSoundCommandServices {
-    TSound* sound = nullptr;                // none: sound commands do nothing
-    std::function<void()> settingsChanged;  // after a setting changed value
+    TSound* sound = nullptr;  // none: sound commands do nothing
 };
 void SetSoundCommandServices(TSoundCommandServices services);
 
