@@ -71,10 +71,10 @@ void TDDSD7::Pump(int64_t nowMs) {
     const int64_t frames = nowMs * IAudioOutput::kRate / 1000 - pumpedMs_ * IAudioOutput::kRate / 1000;
     pumpedMs_ = nowMs;
     if (paused_.load() || frames <= 0) return;
-    std::vector<int16_t> sink(4096 * 2);
+    nullSink_.resize(4096 * 2);
     for (int64_t left = frames; left > 0;) {
         const auto n = static_cast<size_t>(std::min<int64_t>(left, 4096));
-        Render(sink.data(), n);
+        Render(nullSink_.data(), n);
         left -= static_cast<int64_t>(n);
     }
 }

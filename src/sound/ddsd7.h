@@ -115,7 +115,9 @@ private:
     bool entered_ = false;
     std::array<bool, 2> playable_{};
     std::vector<int32_t> accum_;
+    // The null sink: the clock time rendered up to, and where it renders.
     int64_t pumpedMs_ = 0;
+    std::vector<int16_t> nullSink_;
 
     std::mutex voiceLock_;
     std::array<Voice, kStaticChannels> voices_{};
