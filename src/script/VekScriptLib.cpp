@@ -11,6 +11,8 @@
 #include "base/ErrorLog.h"
 #include "storage/TLabelLog.h"
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
+#include "script/VekObjectTypes.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptSplit.h"
 
@@ -29,7 +31,7 @@ class TVekScript::ObjectFactory final : public IValueObjectFactory {
 public:
     explicit ObjectFactory(TVekObjectManager& objects) : objects_(objects) {}
     bool CreateObject(std::string_view typeName, std::string_view, std::string_view objectName) override {
-        return objects_.CreateObject(typeName, objectName);
+        return objects_.Add(NewSceneObject(typeName, objectName));
     }
     bool DestroyObject(std::string_view objectName) override { return objects_.DeleteObject(objectName); }
     void SaveObjectState(ByteWriter& out, std::string_view objectName) override {
@@ -37,7 +39,7 @@ public:
     }
     bool LoadObjectState(ByteReader& in, std::string_view typeName, std::string_view objectName) override {
         objects_.DeleteObject(objectName);
-        return objects_.LoadObject(typeName, objectName, in);
+        return objects_.LoadObject(NewSceneObject(typeName, objectName), in);
     }
 
 private:
@@ -53,7 +55,6 @@ TVekScript::TVekScript(std::string name)
       graphic_(std::make_unique<TVekGraphic>()) {
     // The effect family's freeze asks for the scene drawn up to a priority.
     graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
-    RegisterDisplayFamilies();
     path_.BaseFolder = [this] {
         const std::string file = reader_->LabelFileName(reader_->CurrentLabelName());
         const size_t slash = file.find_last_of('\\');
@@ -83,7 +84,7 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     return true;
 }
 
-void TVekScript::SetRequest(int code, std::string text) {
+void TVekScript::SetRequest(TSystemRequest code, std::string text) {
     requestCode_ = code;
     requestText_ = std::move(text);
 }
@@ -138,15 +139,15 @@ bool TVekScript::ExecuteLine(std::string_view line) {
 void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
     if (frameCount_ < kCounterLimit) ++frameCount_;
     ClearRequest();
-    if (postedCode_ != 0) {
-        SetRequest(std::exchange(postedCode_, 0), std::move(postedText_));
+    if (postedCode_ != TSystemRequest::None) {
+        SetRequest(std::exchange(postedCode_, TSystemRequest::None), std::move(postedText_));
         postedText_.clear();
     }
     objects_.SetNavigationWeights(settings_.navAlong, settings_.navAcross);
     fastFrame_ = settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead;
     if (!run) {
         pendingTime_ += elapsed;
-        if (requestCode_ == 0) AdvanceScene(elapsed);
+        if (requestCode_ == TSystemRequest::None) AdvanceScene(elapsed);
         return;
     }
     if (clickPending_ > 0) --clickPending_;
@@ -187,7 +188,7 @@ void TVekScript::AdvanceTime(uint32_t elapsed) {
     extraTime_ = 0;
     // Time already given to the animations while the thread did not run is
     // not given twice.
-    if (requestCode_ == 0) AdvanceScene(elapsed > pending ? elapsed - pending : 0);
+    if (requestCode_ == TSystemRequest::None) AdvanceScene(elapsed > pending ? elapsed - pending : 0);
     // \time and \sndt compare timer 1 with the script timer and a play
     // position; counting it down as well would end them at half the time.
     TScriptRoutine& top = stack_.Top();
@@ -203,7 +204,7 @@ void TVekScript::AdvanceTime(uint32_t elapsed) {
 void TVekScript::RunCommands(uint32_t limit) {
     const uint32_t errors = ErrorCount();
     for (uint32_t n = 0; n < limit; ++n) {
-        if (drawWait_ > 0 || requestCode_ != 0) break;
+        if (drawWait_ > 0 || requestCode_ != TSystemRequest::None) break;
         if (stack_.Top().waitKind == kWaitNone) ExecuteCommand(reader_->ReadCommand());
         else TestWait();
         if (stack_.Top().waitKind > kWaitPlay || ReportedSince(errors)) break;
@@ -222,7 +223,7 @@ void TVekScript::PollInput() {
     PointerToScene(in->PointerX(), in->PointerY(), buttons);
     const bool click = (buttons & kMouseLeft) && !(lastButtons_ & kMouseLeft);
     lastButtons_ = buttons;
-    const bool keyDown = in->KeyDown(13) || in->KeyDown(32);
+    const bool keyDown = in->KeyDown(kVkReturn) || in->KeyDown(kVkSpace);
     const bool keyClick = keyDown && !lastKeyClick_;
     lastKeyClick_ = keyDown;
     if (!click && !keyClick) return;

@@ -64,7 +64,7 @@ TEST(EffectCommands, FadesReachTheGraphicWithTheirDefaults) {
 }
 
 TEST(CameraCommands, TargetsAndQueries) {
-    ScriptThread s;  // a 64 x 48 screen
+    ScriptThread s;  // the screen size settings: 800 x 600
     s.Start("@@top\n");
     s.Command(R"(\scp,cam)");
     s.Command(R"(\p3,400,300,200,150,90,0)");
@@ -72,15 +72,18 @@ TEST(CameraCommands, TargetsAndQueries) {
     const int32_t expected[] = {400, 300, 200, 150, 90};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s.Int("ResultInt[" + std::to_string(i) + "]"), expected[i]) << i;
     TCamera& cam = s.thread.Camera();
-    EXPECT_EQ(cam.X, 400 - 32);
+    EXPECT_EQ(cam.X, 0);
+    EXPECT_EQ(cam.ScaleY, 1500);
     EXPECT_EQ(cam.Rotation, 250);
+    s.Command(R"(\p2,500,200,100,100,0)");
     s.Command(R"(\?p)");
-    EXPECT_EQ(s.Int("ResultInt[0]"), 368);
+    EXPECT_EQ(s.Int("ResultInt[0]"), 100);
+    EXPECT_EQ(s.Int("ResultInt[1]"), -100);
     s.thread.ExecuteLine(Utf8ToSjis(R"(\mm,259\?mm)"));
     EXPECT_EQ(s.Int("ResultInt[0]"), 3);
     s.Command(R"(\p,10,20,100)");
     EXPECT_EQ(cam.TargetX, 10);
-    EXPECT_EQ(cam.X, 368);
+    EXPECT_EQ(cam.X, 100);
     EXPECT_EQ(cam.Duration, 100);
     // The step moves it and hands it to the scene.
     s.Steps(4);
