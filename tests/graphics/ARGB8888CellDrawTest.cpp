@@ -8,6 +8,7 @@
 
 #include "ImageTestUtil.h"
 #include "graphics/ARGB8888CellDrawLib.h"
+#include "graphics/ARGB8888Kernels.h"
 
 namespace vek {
 namespace {
@@ -255,6 +256,54 @@ TEST(CellDraw, CommandsWithoutAreaOrOffScreenAreSkipped) {
     cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 255, 1, 0, 0, 4, 4, -1e30f, 0); // far away
     cd.Render(kBlack, false, 65535, 1, 1);
     EXPECT_EQ(cd.BandListCount(0), 1);  // only the background
+}
+
+}  // namespace
+}  // namespace vek
+
+namespace vek {
+namespace {
+
+// The full-screen passes of the transitions against their per-pixel
+// formulas, on random pixels and widths that are not a multiple of four.
+TEST(TransitionPasses, MatchThePixelFormulas) {
+    test::TTestRandom rnd;
+    auto random = [&](int32_t w, int32_t h) {
+        auto img = MakeImage(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) img->ScanLine(y)[x] = rnd.Next();
+        return img;
+    };
+    auto mix = [](uint32_t f, uint32_t t, int32_t w) {
+        uint32_t r = 0;
+        for (int i = 0; i < 32; i += 8) {
+            const int32_t a = (f >> i) & 255, b = (t >> i) & 255;
+            r |= static_cast<uint32_t>(a + (((b - a) * w) >> 7)) << i;
+        }
+        return r;
+    };
+    for (int32_t w : {2, 7, 13}) {
+        auto from = random(w, 3), to = random(w, 3), out = MakeImage(w, 3);
+        const int32_t pairs = w & ~1;
+        from->CrossFade(out.get(), to.get(), 77, 0, 0, w, 3, 0, 0);
+        for (int32_t x = 0; x < pairs; ++x)
+            EXPECT_EQ(out->ScanLine(1)[x], mix(from->ScanLine(1)[x], to->ScanLine(1)[x], (255 - 77) >> 1)) << w;
+        from->RuleFade(out.get(), to.get(), 2, 100, 0, 0, w, 3, 0, 0);
+        const int32_t e = 4, h = (256 / e + 255) * 100 / 255 - 256 / e;
+        for (int32_t x = 0; x < pairs; ++x) {
+            const uint32_t f = from->ScanLine(2)[x];
+            const int32_t weight = std::clamp((static_cast<int32_t>(f >> 24) - h) * e, 0, 255);
+            EXPECT_EQ(out->ScanLine(2)[x], mix(f, to->ScanLine(2)[x], weight >> 1)) << w;
+        }
+        for (uint32_t mode = 2; mode <= 9; ++mode)
+            for (uint32_t alpha : {0u, 1u, 128u, 254u}) {
+                const uint32_t color = alpha << 24 | 0x4080C0u;
+                from->ColorBlend(out.get(), mode, color, 0, 0, w, 3);
+                for (int32_t x = 0; x < pairs; ++x)
+                    EXPECT_EQ(out->ScanLine(0)[x], BlendPixel(static_cast<uint8_t>(mode), color, from->ScanLine(0)[x]))
+                        << mode << " " << alpha;
+            }
+    }
 }
 
 }  // namespace
