@@ -102,14 +102,13 @@ TQuad RectQuad(float sx1, float sy1, float sx2, float sy2, float dx, float dy) {
 
 }  // namespace
 
-void TARGB8888CellDraw::AddImage(TARGB8888* image, int32_t imageFrame, uint32_t mode, uint32_t tint,
-                                 uint32_t addColor, int32_t opacity, float priority, float sx1, float sy1, float sx2,
-                                 float sy2, float dx, float dy) {
+void TARGB8888CellDraw::AddImage(TARGB8888* image, int32_t imageFrame, uint32_t mode, uint32_t tint, uint32_t addColor,
+                                 int32_t opacity, float priority, float sx1, float sy1, float sx2, float sy2, float dx,
+                                 float dy) {
     AddQuad(RectQuad(sx1, sy1, sx2, sy2, dx, dy), image, mode, tint, addColor, opacity, priority, imageFrame);
 }
 
-void TARGB8888CellDraw::AddFill(uint32_t color, uint32_t mode, float priority, float x1, float y1, float x2,
-                                float y2) {
+void TARGB8888CellDraw::AddFill(uint32_t color, uint32_t mode, float priority, float x1, float y1, float x2, float y2) {
     TDrawCommand* c = NewCommand(priority, SceneLimit());
     if (!c) return;
     c->Kind = 0;
@@ -121,8 +120,8 @@ void TARGB8888CellDraw::AddFill(uint32_t color, uint32_t mode, float priority, f
 }
 
 void TARGB8888CellDraw::AddRule(TARGB8888* image, int32_t progress, int32_t vague, uint32_t mode, uint32_t tint,
-                                uint32_t addColor, float priority, float sx1, float sy1, float sx2, float sy2,
-                                float dx, float dy) {
+                                uint32_t addColor, float priority, float sx1, float sy1, float sx2, float sy2, float dx,
+                                float dy) {
     TDrawCommand* c = NewCommand(priority, SceneLimit());
     if (!c) return;
     c->Kind = 1;
@@ -137,8 +136,8 @@ void TARGB8888CellDraw::AddRule(TARGB8888* image, int32_t progress, int32_t vagu
     c->Serial = SerialOf(image);
 }
 
-void TARGB8888CellDraw::AddQuad(const TQuad& quad, TARGB8888* image, uint32_t mode, uint32_t tint,
-                                uint32_t addColor, int32_t opacity, float priority, int32_t imageFrame) {
+void TARGB8888CellDraw::AddQuad(const TQuad& quad, TARGB8888* image, uint32_t mode, uint32_t tint, uint32_t addColor,
+                                int32_t opacity, float priority, int32_t imageFrame) {
     TDrawCommand* c = NewCommand(priority, SceneLimit());
     if (!c) return;
     c->Kind = 0;
@@ -177,9 +176,9 @@ void TARGB8888CellDraw::AddCrossFadeQuad(const TQuad& quad, TARGB8888* image, TA
     c->SecondFrame = imageFrame;
 }
 
-void TARGB8888CellDraw::AddRuleQuad(const TQuad& quad, TARGB8888* image, TARGB8888* mask, uint32_t mode,
-                                    uint32_t tint, uint32_t addColor, int32_t opacity, int32_t progress,
-                                    int32_t vague, float priority, int32_t imageFrame) {
+void TARGB8888CellDraw::AddRuleQuad(const TQuad& quad, TARGB8888* image, TARGB8888* mask, uint32_t mode, uint32_t tint,
+                                    uint32_t addColor, int32_t opacity, int32_t progress, int32_t vague, float priority,
+                                    int32_t imageFrame) {
     if (!mask) return AddQuad(quad, image, mode, tint, addColor, opacity, priority, imageFrame);
     if (opacity == 0 || progress == 0) return;
     TDrawCommand* c = NewCommand(priority, SceneLimit());
