@@ -46,6 +46,15 @@ TEST(CellDraw, RoundPriorityRoundsNegativeHalvesUp) {
         int32_t out;
     } cases[] = {{999.5, 1000}, {-0.5, 0}, {-1.5, -1}, {-1.6, -2}, {2.5, 3}, {1e20, INT32_MAX}, {-1e20, INT32_MIN}};
     for (const auto& c : cases) EXPECT_EQ(RoundPriority(c.in), c.out) << c.in;
+    // Corners are made whole the same way when a command is added.
+    TARGB8888CellDraw cd;
+    TQuad q;
+    const float xs[4] = {-0.5f, 2.5f, 0.49999997f, -1.5f}, ys[4] = {-70000.5f, 1e10f, 3.5f, -2.5f};
+    for (int i = 0; i < 4; ++i) q.X[i] = xs[i], q.Y[i] = ys[i];
+    cd.AddQuad(q, nullptr, 1, 0, 0, 255, 0, 0);
+    const TQuad& r = cd.Command(0).Quad;
+    EXPECT_EQ(std::vector<float>(r.X, r.X + 4), (std::vector<float>{0, 3, 0, -1}));
+    EXPECT_EQ(std::vector<float>(r.Y, r.Y + 4), (std::vector<float>{-70001, 2147483647.0f, 4, -2}));
 }
 
 TEST(CellDraw, AChangeIsRedrawnAndPresentedOnExactlyThreeFrames) {
