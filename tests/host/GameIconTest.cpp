@@ -42,10 +42,12 @@ TEST_F(GameIconTest, AGoodIconBecomesTheWindowIcon) {
 TEST_F(GameIconTest, ADamagedIconIsPassedOverSilently) {
     auto icon = test::IcoFile({test::IcoDib(2, 1, 24, {}, {{1, 2, 3, 4, 5, 6}}, {{0x40}})});
     icon.resize(icon.size() - 3);
+    // The count runs for the life of the process; only its change matters.
+    const uint32_t errorsBefore = ErrorCount();
     Start(icon);
     EXPECT_EQ(display().iconWidth, 0);
     EXPECT_TRUE(dialogs().shown.empty());
-    EXPECT_EQ(ErrorCount(), 0u);
+    EXPECT_EQ(ErrorCount(), errorsBefore);
 }
 
 }  // namespace
