@@ -141,6 +141,7 @@ private:
         LooseFiles().Forget();
         ARGB8888Manager().Flush();
         ClearErrorState();
+        ClearFatalExit();
     }
 
     std::filesystem::path oldDir_;

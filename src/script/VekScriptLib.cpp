@@ -11,6 +11,7 @@
 #include "base/ErrorLog.h"
 #include "storage/TLabelLog.h"
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
 #include "script/VekObjectTypes.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptSplit.h"
@@ -208,7 +209,7 @@ void TVekScript::PollInput() {
     const uint32_t buttons = in->Buttons();
     const bool click = (buttons & kMouseLeft) && !(lastButtons_ & kMouseLeft);
     lastButtons_ = buttons;
-    const bool keyDown = in->KeyDown(13) || in->KeyDown(32);
+    const bool keyDown = in->KeyDown(kVkReturn) || in->KeyDown(kVkSpace);
     const bool keyClick = keyDown && !lastKeyClick_;
     lastKeyClick_ = keyDown;
     if (!click && !keyClick) return;

@@ -2,6 +2,8 @@
 // and the close dialog's three answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../TestSandbox.h"
 #include "FakePlatform.h"
 #include "base/ErrorLog.h"
@@ -11,6 +13,8 @@
 #include "host/VekSystemLib.h"
 #include "services/SettingsText.h"
 #include "services/SystemConfigLib.h"
+
+namespace fs = std::filesystem;
 
 namespace vek {
 namespace {
@@ -69,6 +73,22 @@ TEST_F(MainWindowTest, ACloseEventLabelRunsTheSystemThreadInsteadOfAsking) {
     EXPECT_FALSE(form_->FormClose());
     EXPECT_TRUE(dialogs().shown.empty());
     EXPECT_EQ(form_->System()->State(), ssSystem);
+}
+
+// A damaged pack entry ends the program, but through the loop's normal
+// shutdown: the frame finishes, the player's configuration is written and
+// the status says it failed.
+TEST_F(MainWindowTest, AFatalFailureEndsTheLoopThroughShutdown) {
+    fs::remove("GameData/System/config.txt");
+    int frames = 0;
+    const int status = form_->Run([&](uint64_t frame) {
+        ++frames;
+        if (frame == 3) RequestFatalExit();
+        return frame < 100;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(frames, 3);
+    EXPECT_TRUE(fs::exists("GameData/System/config.txt"));
 }
 
 // Start jumps to "@@top" alone, so a game without "@@reset" starts cleanly;
