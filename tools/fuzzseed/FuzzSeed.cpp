@@ -155,7 +155,7 @@ void Storage() {
         w.Add("Dir\\B.bmp", EncodeBmp32(Picture(2, 2)));
         w.Add("c", {});
         w.Finish();
-        Seed("fuzz_pack_reader", "v" + std::to_string(version) + ".pack", Prefixed(0, w.Pack()));
+        Seed("fuzz_pack_reader", std::to_string(version).append(".pack"), Prefixed(0, w.Pack()));
     }
     // An odd first byte builds the archive around the payload itself.
     Seed("fuzz_pack_reader", "built", Prefixed(1, Prefixed(8, text)));
