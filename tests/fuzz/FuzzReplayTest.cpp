@@ -12,12 +12,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 
 #include "../TestSandbox.h"
 #include "fuzz/FuzzTargets.h"
 
 namespace vek::test {
+
+// Test names and failures show the target's name, not its bytes.
+void PrintTo(const FuzzTarget& target, std::ostream* os) { *os << target.name; }
+
 namespace {
 
 namespace fs = std::filesystem;
