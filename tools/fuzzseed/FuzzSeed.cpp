@@ -223,6 +223,23 @@ void Script() {
     }
 }
 
+// fuzz_bitmap_font's short form (odd first byte): cell, page and tint
+// fields, the glyph numbers of 'A' to 'H', then the page (a whole ".of"
+// header is 64 KB, too large for a seed).
+void BitmapFont() {
+    ByteWriter w;
+    w.U8(1);
+    w.U16(4);   // cell width
+    w.U16(4);   // cell height
+    w.U8(1);    // pages
+    w.U16(64);  // page width
+    w.U16(16);  // page height
+    w.U8(0);    // no tint
+    for (uint16_t g = 1; g <= 8; ++g) w.U16(static_cast<uint16_t>(g + (g & 1) * 16));
+    for (int i = 0; i < 64 * 16; ++i) w.U8(static_cast<uint8_t>((i * 37) & 0xFF));
+    Seed("fuzz_bitmap_font", "one-page", w.Take());
+}
+
 void TextFiles() {
     Seed("fuzz_settings", "game.dat",
          Text("GameTitle=Seed\r\nScreenWidth=640\r\nScreenHeight=480\r\nFPSLimit=60\r\nCodeKey=$1234\r\n"
@@ -249,6 +266,7 @@ int main(int argc, char** argv) {
     Storage();
     Script();
     TextFiles();
+    BitmapFont();
     std::printf("fuzzseed: %d files in %s\n", g_files, g_root.string().c_str());
     return 0;
 }
