@@ -151,7 +151,10 @@ void TVekSystem::PassPlaySettings() {
 void TVekSystem::Start() {
     ApplySettings();
     PassPlaySettings();
-    Reset();
+    // Start is a reset that jumps straight to "@@top": a jump to "@@reset"
+    // first would be replaced before any of its lines ran, and would only
+    // halt a game that has no such label.
+    ResetEngine();
     gameThread_->Execute("\\go,\"@@top\",\"StartUp.s\"");
 }
 
@@ -371,6 +374,15 @@ void TVekSystem::RestoreSurfaces() {
 // ---- reset and the system thread ------------------------------------------
 
 void TVekSystem::Reset(const std::string& label, const std::string& file) {
+    ResetEngine();
+    if (!label.empty() && !file.empty())
+        gameThread_->Execute("\\go,\"" + label + "\",\"" + file + "\"");
+    else
+        gameThread_->Execute("\\go,\"@@reset\",\"startup.s\"");
+}
+
+// Both threads, caches, settings and the state back to the start of play.
+void TVekSystem::ResetEngine() {
     SetActive(true);
     ClearErrors();
     systemThread_->Reset();
@@ -381,10 +393,6 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);
-    if (!label.empty() && !file.empty())
-        gameThread_->Execute("\\go,\"" + label + "\",\"" + file + "\"");
-    else
-        gameThread_->Execute("\\go,\"@@reset\",\"startup.s\"");
     runFlag_ = rfRunning;
 }
 

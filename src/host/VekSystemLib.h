@@ -84,6 +84,8 @@ public:
     void SetActive(bool on);
     void UpdateInputMapping();
 
+    // A reset requested by the player or a script: everything back to the
+    // start, then a jump to the label given, or to "@@reset" of startup.s.
     void Reset(const std::string& label = {}, const std::string& file = {});
     void RunSystemThread(const std::string& label);
     void EndSystemThread();
@@ -105,6 +107,7 @@ public:
 private:
     void RunStep(uint32_t elapsed);
     void PassPlaySettings();
+    void ResetEngine();
     void SetupFonts();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
