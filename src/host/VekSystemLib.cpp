@@ -11,6 +11,7 @@
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "host/ApplySettings.h"
+#include "input/uInputDevice.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/uARGB8888Manager.h"
 #include "services/Dialogs.h"
@@ -84,8 +85,11 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
     ReadVoiceData();
-    TScriptServices scriptServices{services.regex, services.lineReplacer,
-                                   services.platform ? services.platform->input.get() : nullptr, &readLog_};
+    Platform* platform = services.platform;
+    if (platform)
+        input_ = std::make_unique<TInput>(platform->input.get(), platform->display.get(), platform->clock.get(),
+                                          s.ScreenWidth, s.ScreenHeight);
+    TScriptServices scriptServices{services.regex, services.lineReplacer, input_.get(), &readLog_};
     gameThread_ = std::make_unique<TVekScript>("GameThread");
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
     systemThread_ = std::make_unique<TVekScript>("SystemThread");
@@ -137,8 +141,12 @@ void TVekSystem::SetActive(bool on) {
 }
 
 void TVekSystem::UpdateInputMapping() {
-    // The input object translates window coordinates by the centring offsets
-    // and polls its devices; the platform's input is pumped by the main loop.
+    // The drivers report the pointer in game coordinates already (the window
+    // driver undoes its letterbox), so the mapping is the identity. The
+    // platform's events are pumped by the main loop; this samples them.
+    if (!input_) return;
+    input_->SetMapping(0, 0, 1.0);
+    input_->Poll();
 }
 
 // ---- the frame -------------------------------------------------------------
@@ -346,6 +354,8 @@ void TVekSystem::Present(bool full) {
 void TVekSystem::Reset(const std::string& label, const std::string& file) {
     SetActive(true);
     ClearErrors();
+    // The click or key that asked for the reset must not act on the new game.
+    if (input_) input_->ResetInput();
     systemThread_->Reset();
     gameThread_->Reset();
     ApplySettings();

@@ -17,6 +17,7 @@
 namespace vek {
 
 class TVekScript;
+class TInput;
 class IRegexService;
 class ILineReplacer;
 struct TSystemData;
@@ -73,6 +74,8 @@ public:
     void SetState(uint8_t state, int32_t parameter);
     void SetActive(bool on);
     void UpdateInputMapping();
+    // The engine's input object (after Setup).
+    TInput* Input() { return input_.get(); }
 
     void Reset(const std::string& label = {}, const std::string& file = {});
     void RunSystemThread(const std::string& label);
@@ -99,6 +102,7 @@ private:
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
 
     TEngineServices services_;
+    std::unique_ptr<TInput> input_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;
