@@ -144,7 +144,10 @@ void TVekSystem::UpdateInputMapping() {
     // The drivers report the pointer in game coordinates already (the window
     // driver undoes its letterbox), so the mapping is the identity. The
     // platform's events are pumped by the main loop; this samples them.
-    if (!input_) return;
+    // Once per frame at most: a second poll in the same frame would see
+    // every press of the first as old.
+    if (!input_ || polledFrame_ == frameSerial_) return;
+    polledFrame_ = frameSerial_;
     input_->SetMapping(0, 0, 1.0);
     input_->Poll();
 }
@@ -155,6 +158,7 @@ uint8_t TVekSystem::FrameStep() {
     IClock& clock = *services_.platform->clock;
     const uint32_t elapsed = WaitFrame(clock, lastTick_, FramePeriod(SystemData(), runFlag_));
     const int64_t frameStart = lastTick_;
+    ++frameSerial_;
 
     if (ErrorFlag()) runFlag_ = rfScriptError;
     const bool windowActive = services_.platform->display->IsActive();

@@ -103,6 +103,9 @@ private:
 
     TEngineServices services_;
     std::unique_ptr<TInput> input_;
+    // Frames run so far and the one whose input was polled.
+    uint64_t frameSerial_ = 0;
+    uint64_t polledFrame_ = ~uint64_t{0};
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

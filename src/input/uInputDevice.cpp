@@ -83,8 +83,8 @@ void TInput::Poll() {
     wasActive_ = active;
 
     now_ = clock_ ? clock_->NowMs() : now_;
-    // The wheel handler of the window: turns while the window is active and
-    // input is enabled wait for the next unsuppressed poll.
+    // The window's wheel: turns count while the window is active and input
+    // is enabled, and wait for the first poll past the suppression.
     const int steps = devices_ ? devices_->TakeWheel() : 0;
     if (steps != 0 && active && !inputDisabled) {
         const int64_t sum = int64_t{pendingWheel_} + int64_t{steps} * kWheelNotch;
