@@ -96,7 +96,10 @@ public:
     int64_t Now() const { return now_; }
     int32_t SuppressionTime() const { return suppression_; }
     bool CursorShown() const { return cursorShown_; }
-    uint8_t State(int code) const { return current_[static_cast<size_t>(code)]; }
+    // This poll's state of a code (0 for codes outside 0..271).
+    uint8_t State(int code) const {
+        return code >= 0 && code < kInputCodeCount ? current_[static_cast<size_t>(code)] : 0;
+    }
 
     bool inputDisabled = false;
     bool pointerFrozen = false;
