@@ -208,7 +208,8 @@ bool TInput::PressedOrRepeat(uint32_t keyValue) const { return Pressed(keyValue)
 bool TInput::Clicked(uint32_t keyValue) const {
     if (!Released(keyValue)) return false;
     if (!IsButtonCode(keyValue & kKeyCodeMask)) return true;
-    return std::abs(int64_t{clickX_} - mouseX_) < clickTolerance && std::abs(int64_t{clickY_} - mouseY_) < clickTolerance;
+    return std::abs(int64_t{clickX_} - mouseX_) < clickTolerance &&
+           std::abs(int64_t{clickY_} - mouseY_) < clickTolerance;
 }
 
 bool TInput::Test(uint32_t keyValue) const {

@@ -59,11 +59,11 @@ TSystemKeyAction SystemKeyActionOf(std::string_view name);
 struct TSystemKeyData {
     uint32_t keyValue = 0;
     std::string action;
-    std::string text;    // request text (a label)
-    std::string number;  // decimal text
-    std::string extra;   // kept and saved, no effect
+    std::string text;                                // request text (a label)
+    std::string number;                              // decimal text
+    std::string extra;                               // kept and saved, no effect
     TSystemKeyAction code = TSystemKeyAction::None;  // of `action`, found once
-    int32_t value = 0;   // of `number`, 0 when it is not a number
+    int32_t value = 0;                               // of `number`, 0 when it is not a number
 };
 
 class TVekSystemKey {

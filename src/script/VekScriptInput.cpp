@@ -32,9 +32,8 @@ void MoveSelectionByName(ICommandContext& c, const std::string& name) {
         int dirX, dirY, step;
     };
     static constexpr Move kMoves[] = {
-        {"up", 0, -1, 0},         {"down", 0, 1, 0},         {"left", -1, 0, 0},
-        {"right", 1, 0, 0},       {"tabnext", 0, 0, 1},      {"tabprev", 0, 0, -1},
-        {"tab100next", 0, 0, 100}, {"tab100prev", 0, 0, -100},
+        {"up", 0, -1, 0},     {"down", 0, 1, 0},     {"left", -1, 0, 0},        {"right", 1, 0, 0},
+        {"tabnext", 0, 0, 1}, {"tabprev", 0, 0, -1}, {"tab100next", 0, 0, 100}, {"tab100prev", 0, 0, -100},
     };
     const std::string folded = FoldCase(Trim(name));
     for (const Move& m : kMoves)
@@ -79,27 +78,19 @@ bool InputFamily(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
         case CommandCode("smp"):
             if (in) in->MoveCursor(c.ArgInt(1), c.ArgInt(2));
             return true;
-        case CommandCode("mw"):
-            c.SetResultInt(0, in ? in->LastWheelDelta() : 0);
-            return true;
+        case CommandCode("mw"): c.SetResultInt(0, in ? in->LastWheelDelta() : 0); return true;
         case CommandCode("sc"): {
             const bool pending = c.ClickPending() > 0;
             c.SetResultInt(0, pending ? 1 : 0);
             if (pending) c.SetClickPending(1);
             return true;
         }
-        case CommandCode("ms"):
-            PartnerTarget(c).Settings().pointerInput = IsFlag(c, 1) ? 1 : 0;
-            return true;
-        case CommandCode("mh"):
-            PartnerTarget(c).Settings().inputRepeat = c.ArgInt(1);
-            return true;
+        case CommandCode("ms"): PartnerTarget(c).Settings().pointerInput = IsFlag(c, 1) ? 1 : 0; return true;
+        case CommandCode("mh"): PartnerTarget(c).Settings().inputRepeat = c.ArgInt(1); return true;
         case CommandCode("sk"):
             if (in) in->InjectKey(static_cast<uint32_t>(c.ArgInt(1)));
             return true;
-        case CommandCode("bs"):
-            MoveSelectionByName(PartnerTarget(c), c.ArgString(1));
-            return true;
+        case CommandCode("bs"): MoveSelectionByName(PartnerTarget(c), c.ArgString(1)); return true;
         case CommandCode("bsv"): {
             TThreadSettings& s = PartnerTarget(c).Settings();
             s.navAlong = c.ArgInt(1);

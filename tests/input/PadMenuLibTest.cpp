@@ -63,7 +63,7 @@ TEST(PadMenu, FileChoicesAndSlidersRoundTrip) {
     EXPECT_EQ(pad.ButtonOf(3), 4);
     EXPECT_EQ(pad.SpeedPosition(), 7);     // 6.5 rounds up
     EXPECT_EQ(pad.DeadZonePosition(), 4);  // 3.5 rounds up
-    pad.Choose(4, 2);  // button 2 moves to the wheel down
+    pad.Choose(4, 2);                      // button 2 moves to the wheel down
     EXPECT_EQ(pad.ButtonOf(0), 0);
     EXPECT_EQ(pad.ButtonOf(4), 2);
     ASSERT_TRUE(pad.Save(folder.path, &error)) << error;

@@ -186,8 +186,10 @@ TEST(InputDevice, InjectedKeyReleasesItsModifiersAndStaysInTheEngine) {
     InputRig rig;
     rig.input.InjectKey(kA | kKeyCtrl | kKeyShift | kKindPressedOrRepeat);
     using P = std::pair<int, bool>;
-    EXPECT_EQ(rig.keys.injected, (std::vector<P>{{kVkControl, true}, {kVkShift, true}, {kA, true}, {kA, false},
-                                                 {kVkControl, false}, {kVkShift, false}}));
+    EXPECT_EQ(
+        rig.keys.injected,
+        (std::vector<P>{
+            {kVkControl, true}, {kVkShift, true}, {kA, true}, {kA, false}, {kVkControl, false}, {kVkShift, false}}));
     rig.keys.injected.clear();
     rig.input.InjectKey(kEnter | kKindPressed);
     rig.input.InjectKey(kEnter | kKindClick);
