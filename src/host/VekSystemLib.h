@@ -21,6 +21,7 @@ class TDDDD7;
 class TFontTable;
 class TEngineSettingsTarget;
 class IGlyphRasterizer;
+class TInput;
 class IRegexService;
 class ILineReplacer;
 struct TSystemData;
@@ -83,6 +84,8 @@ public:
     void SetState(uint8_t state, int32_t parameter);
     void SetActive(bool on);
     void UpdateInputMapping();
+    // The engine's input object (after Setup).
+    TInput* Input() { return input_.get(); }
 
     // A reset requested by the player or a script: everything back to the
     // start, then a jump to the label given, or to "@@reset" of startup.s.
@@ -120,6 +123,10 @@ private:
     std::unique_ptr<IGlyphRasterizer> ownGlyphs_;
     std::unique_ptr<TFontTable> fonts_;
     std::unique_ptr<TEngineSettingsTarget> settingsTarget_;
+    std::unique_ptr<TInput> input_;
+    // Frames run so far and the one whose input was polled.
+    uint64_t frameSerial_ = 0;
+    uint64_t polledFrame_ = ~uint64_t{0};
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;
