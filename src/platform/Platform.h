@@ -48,7 +48,8 @@ struct FrameBuffer {
 struct DisplayMode {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 32;
+    int bitsPerPixel = 32;  // bytes per pixel times 8 (an X8R8G8B8 mode is 32)
+    int refreshRate = 0;    // Hz; 0 when unknown
 };
 
 class IDisplay {
@@ -79,6 +80,16 @@ public:
     virtual bool IsMinimized() const = 0;
     // True while the window has the input focus (the active window).
     virtual bool IsActive() const = 0;
+
+    // Full-screen modes the screen offers (drivers without a list offer the
+    // desktop's).
+    virtual std::vector<DisplayMode> Modes() const { return {DesktopMode()}; }
+    // The system screen saver: whether it may run, and switching it.
+    virtual bool ScreenSaverEnabled() const { return true; }
+    virtual void SetScreenSaverEnabled(bool /*on*/) {}
+    // Whatever the driver keeps on the graphics device (textures) can be
+    // lost when the device resets; this rebuilds it. False when it cannot.
+    virtual bool RestoreSurfaces() { return true; }
 };
 
 // What happened to the window since the last pump.
@@ -111,6 +122,17 @@ public:
     virtual bool HasFocus() const = 0;
     // Moves the pointer (client coordinates), used to clamp it.
     virtual void WarpPointer(int x, int y) = 0;
+    // A key or button (virtual-key code; 1, 2 and 4 are the buttons) that
+    // the engine itself presses or lets go, and wheel steps it turns: they
+    // join the driver's own queue and apply at the next pump, so nothing
+    // reaches other programs.
+    virtual void InjectKey(int /*virtualKey*/, bool /*down*/) {}
+    virtual void InjectWheel(int /*steps*/) {}
+    // The engine sampled the states. A key or button pressed since the last
+    // sample reads as down until then even when it was let go in between:
+    // the engine samples only every other frame when it skips frames, and a
+    // quick tap must not fall between two samples.
+    virtual void ClearLatched() {}
 };
 
 // A modal dialog: caption, text and one to three buttons.

@@ -10,8 +10,8 @@
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
 #include "storage/TLabelLog.h"
+#include "input/uInputDevice.h"
 #include "platform/Platform.h"
-#include "platform/VirtualKeys.h"
 #include "script/VekObjectTypes.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptSplit.h"
@@ -51,7 +51,10 @@ TVekScript::TVekScript(std::string name)
       reader_(std::make_unique<TVekReader>()),
       factory_(std::make_unique<ObjectFactory>(objects_)),
       calc_(factory_.get()),
-      stack_(name_) {
+      stack_(name_),
+      graphic_(std::make_unique<TVekGraphic>()) {
+    // The effect family's freeze asks for the scene drawn up to a priority.
+    graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
     path_.BaseFolder = [this] {
         const std::string file = reader_->LabelFileName(reader_->CurrentLabelName());
         const size_t slash = file.find_last_of('\\');
@@ -75,7 +78,9 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     if (parent_) calc_.SetOverrides(&parent_->calc_.OwnStore(kStoreSystem), nullptr, nullptr);
     width_ = width;
     height_ = height;
-    picture_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+    objects_.SetScreenSize(width, height);
+    graphic_->SetSize(width, height);
+    Compose(false, true);
     return true;
 }
 
@@ -102,6 +107,7 @@ void TVekScript::Reset() {
     calc_.ResetVariables();
     reader_->Clear();
     path_.ClearFolders();
+    systemKeys_.ClearBindings();
     ResetStack();
     settings_.ResetToDefaults();
     autoWait_ = 0;
@@ -110,7 +116,10 @@ void TVekScript::Reset() {
     zeroNext_ = false;
     fastFrame_ = false;
     ClearRequest();
-    dirty_ = true;
+    graphic_->Reset();
+    camera_.Reset();
+    objects_.SetCamera(0, 0, 1, 1, 0);
+    if (width_ > 0) Compose(false, true);
 }
 
 // ---- running lines ---------------------------------------------------------
@@ -136,9 +145,14 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
         postedText_.clear();
     }
     objects_.SetNavigationWeights(settings_.navAlong, settings_.navAcross);
+    if (TInput* in = services_.input) {
+        in->pointerEnabled = settings_.pointerInput != 0;
+        in->repeatDelay = settings_.inputRepeat;
+    }
     fastFrame_ = settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead;
     if (!run) {
         pendingTime_ += elapsed;
+        if (requestCode_ == TSystemRequest::None) AdvanceScene(elapsed);
         return;
     }
     if (clickPending_ > 0) --clickPending_;
@@ -166,7 +180,8 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
 }
 
 void TVekScript::AdvanceTime(uint32_t elapsed) {
-    elapsed += pendingTime_;
+    const uint32_t pending = pendingTime_;
+    elapsed += pending;
     settings_.scriptTimer = static_cast<int32_t>(
         std::min<uint64_t>(static_cast<uint64_t>(std::max(settings_.scriptTimer, 0)) + elapsed, kCounterLimit));
     if (drawWait_ > 0) --drawWait_;
@@ -176,6 +191,9 @@ void TVekScript::AdvanceTime(uint32_t elapsed) {
     }
     elapsed += extraTime_;
     extraTime_ = 0;
+    // Time already given to the animations while the thread did not run is
+    // not given twice.
+    if (requestCode_ == TSystemRequest::None) AdvanceScene(elapsed > pending ? elapsed - pending : 0);
     // \time and \sndt compare timer 1 with the script timer and a play
     // position; counting it down as well would end them at half the time.
     TScriptRoutine& top = stack_.Top();
@@ -201,28 +219,105 @@ void TVekScript::RunCommands(uint32_t limit) {
 
 bool TVekScript::ReportedSince(uint32_t count) const { return ErrorCount() != count; }
 
-// Until the system key bindings exist, a left-button press is the click
-// action and Enter or Space the key click.
+// The system keys: the first binding whose key value tests true this poll
+// gives the step its action.
 void TVekScript::PollInput() {
-    IInput* in = services_.input;
+    TInput* in = services_.input;
     if (!in) return;
-    const uint32_t buttons = in->Buttons();
-    const bool click = (buttons & kMouseLeft) && !(lastButtons_ & kMouseLeft);
-    lastButtons_ = buttons;
-    const bool keyDown = in->KeyDown(kVkReturn) || in->KeyDown(kVkSpace);
-    const bool keyClick = keyDown && !lastKeyClick_;
-    lastKeyClick_ = keyDown;
-    if (!click && !keyClick) return;
-    if (settings_.playMode == kPlayView) {
+    const uint32_t buttons = (in->State(kMouseLeft) ? kMouseLeft : 0u) | (in->State(kMouseRight) ? kMouseRight : 0u) |
+                             (in->State(kMouseMiddle) ? kMouseMiddle : 0u);
+    PointerToScene(in->MouseX(), in->MouseY(), buttons);
+    const TSystemKeyData* binding = systemKeys_.MatchBinding(*in);
+    if (!binding || binding->code == TSystemKeyAction::None) return;
+    using A = TSystemKeyAction;
+    const A action = binding->code;
+    const uint8_t mode = settings_.playMode;
+    // View mode takes no input: an action only ends it.
+    if (mode == kPlayView) {
         StopPlayMode();
         return;
     }
-    if (autoCancel_ && (settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead)) {
-        StopPlayMode();
+    if (autoCancel_) {
+        if (mode == kPlaySkip || mode == kPlaySkipRead) {
+            StopPlayMode();
+            return;
+        }
+        if (mode == kPlayAuto && action != A::Click && action != A::KeyClick && action != A::SkipClick)
+            StopPlayMode();
+    }
+    CarryOut(*binding);
+}
+
+void TVekScript::CarryOut(const TSystemKeyData& binding) {
+    using A = TSystemKeyAction;
+    using R = TSystemRequest;
+    struct Guarded {
+        A action;
+        R request;
+        uint32_t lock;
+    };
+    static constexpr Guarded kRequests[] = {
+        {A::Menu, R::Menu, _lkMenu},           {A::Log, R::Backlog, _lkLog},
+        {A::Screen, R::ScreenMode, _lkScreen}, {A::Reset, R::Reset, _lkReset},
+        {A::Exit, R::Exit, _lkReset},          {A::Load, R::Load, _lkLoad},
+        {A::Save, R::Save, _lkSave},           {A::View, R::ViewMode, _lkView},
+        {A::Config, R::Config, _lkConfig},     {A::Minimize, R::Minimize, _lkMinimize},
+        {A::Auto, R::AutoMode, _lkAuto},       {A::Skip, R::SkipMode, _lkSkip},
+        {A::LogSkip, R::LogSkipMode, _lkSkip}, {A::QuickSave, R::QuickSave, _lkSave},
+        {A::QuickLoad, R::QuickLoad, _lkLoad}, {A::SelectLoad, R::SelectLoad, _lkLoad},
+        {A::SceneReturn, R::SceneReturn, _lkJump},
+    };
+    TInput& in = *services_.input;
+    switch (binding.code) {
+        case A::Click: Click(in.MouseX(), in.MouseY()); return;
+        case A::KeyClick: Click(kNoPosition, kNoPosition); return;
+        case A::SkipClick:
+            Click(kNoPosition, kNoPosition);
+            fastFrame_ = true;
+            return;
+        case A::SelectLeft: MoveSelection(-1, 0, 0); return;
+        case A::SelectRight: MoveSelection(1, 0, 0); return;
+        case A::SelectUp: MoveSelection(0, -1, 0); return;
+        case A::SelectDown: MoveSelection(0, 1, 0); return;
+        case A::SelectTabNext: MoveSelection(0, 0, 1); return;
+        case A::SelectTabPrev: MoveSelection(0, 0, -1); return;
+        case A::SelectTab100Next: MoveSelection(0, 0, 100); return;
+        case A::SelectTab100Prev: MoveSelection(0, 0, -100); return;
+        case A::Custom:
+            if ((settings_.customKeyMask & static_cast<uint32_t>(binding.value)) == 0)
+                SetRequest(R::RunSystem, binding.text);
+            return;
+        default: break;
+    }
+    for (const Guarded& g : kRequests) {
+        if (g.action != binding.code) continue;
+        if (!(settings_.lockMask & g.lock)) SetRequest(g.request, binding.text);
         return;
     }
-    if (click) Click(in->PointerX(), in->PointerY());
-    else Click(kNoPosition, kNoPosition);
+}
+
+void TVekScript::MoveSelection(int dirX, int dirY, int step) {
+    TInput* in = services_.input;
+    if (!in || !waits_.navigate) return;
+    int x = 0, y = 0;
+    if (waits_.navigate(in->MouseX(), in->MouseY(), settings_.inputMask, dirX, dirY, step, x, y)) in->MoveCursor(x, y);
+}
+
+// The pointer's hover state goes to message windows, buttons and system
+// buttons separately, each with its own blocking; a press or release goes to
+// the system layers first and to the game's layers only when no system
+// button took it.
+void TVekScript::PointerToScene(int x, int y, uint32_t buttons) {
+    const uint32_t mask = settings_.inputMask;
+    // Objects move under a still pointer too: hover is renewed every step.
+    for (uint16_t layers : {uint16_t{4}, uint16_t{8}, uint16_t{256}}) objects_.MouseMove(mask, x, y, layers);
+    if (buttons != lastPointerButtons_) {
+        objects_.Click(mask, buttons, x, y, 384);
+        bool taken = false;
+        for (TVekObjectDataCustom* o : objects_.ObjectsAt(mask, x, y, 256)) taken = taken || o->TypeId == 20;
+        if (!taken) objects_.Click(mask, buttons, x, y, 14);
+    }
+    lastPointerButtons_ = buttons;
 }
 
 // ---- read tracking and error reports ---------------------------------------
@@ -258,12 +353,25 @@ std::string TVekScript::PositionText() const { return reader_->PositionText(); }
 
 // ---- composing -------------------------------------------------------------
 
-void TVekScript::Compose(bool /*interlace*/, bool /*full*/, bool /*allLayers*/) {
-    // An empty scene is a black picture; it is redrawn only when marked.
-    if (!dirty_) return;
-    std::fill(picture_.begin(), picture_.end(), 0xFF000000u);
-    serial_ = (serial_ + 1) & 0xFFFFFF;
-    dirty_ = false;
+// Objects on these layers are drawn (1 to 11) and updated (1 to 11, or
+// without the system layer 8 while the player only views).
+constexpr uint16_t kDrawLayers = 4094;
+constexpr uint16_t kUpdateLayers = 4094;
+constexpr uint16_t kViewUpdateLayers = 3838;
+
+void TVekScript::Compose(bool interlace, bool full, int32_t maxPriority) {
+    objects_.Draw(graphic_->CellDraw(), settings_.showMask, kDrawLayers, full);
+    graphic_->Compose(interlace, maxPriority, 1.0, 1.0);
+}
+
+void TVekScript::AdvanceScene(uint32_t ms) {
+    const auto step = static_cast<int32_t>(std::min<uint32_t>(ms, 0x7FFFFFFF));
+    camera_.Step(step);
+    objects_.SetCamera(static_cast<float>(camera_.X), static_cast<float>(camera_.Y),
+                       static_cast<float>(camera_.ScaleX / 1000.0), static_cast<float>(camera_.ScaleY / 1000.0),
+                       static_cast<float>(camera_.Rotation / 1000.0));
+    objects_.Update(settings_.inputMask, step, settings_.playMode == kPlayView ? kViewUpdateLayers : kUpdateLayers);
+    graphic_->UpdateTransition(step);
 }
 
 // ---- saved state -----------------------------------------------------------
@@ -272,6 +380,11 @@ void TVekScript::SaveState(ByteWriter& out) {
     stack_.Save(out);
     reader_->SaveState(out);
     path_.SaveState(out);
+    // The backlog, sound and indicator states join before the graphic as
+    // those parts arrive; the key bindings sit between graphic and camera.
+    graphic_->SaveState(out);
+    systemKeys_.SaveBindings(out);
+    camera_.SaveState(out);
     calc_.SaveStore(kStoreGame, out);
     calc_.SaveStore(kStoreLocal, out);
     TThreadSettings s = settings_;
@@ -301,6 +414,15 @@ bool TVekScript::LoadState(ByteReader& in, std::string& error) {
         return false;
     };
     if (!path_.LoadState(in)) return fail("thread state: search folders are damaged");
+    std::string graphicError;
+    if (!graphic_->LoadState(in, graphicError)) {
+        error = "thread state: " + graphicError;
+        Reset();
+        return false;
+    }
+    std::string keysError;
+    if (!systemKeys_.LoadBindings(in, &keysError)) return fail("thread state: system keys are damaged");
+    if (!camera_.LoadState(in)) return fail("thread state: camera record is cut short");
     if (!calc_.LoadStore(kStoreGame, in, error) || !calc_.LoadStore(kStoreLocal, in, error))
         return fail("thread state: variables are damaged");
     TThreadSettings s;
@@ -316,7 +438,7 @@ bool TVekScript::LoadState(ByteReader& in, std::string& error) {
     readLogOff_ = readOff != 0;
     StopPlayMode();
     UpdateSelfFile();
-    dirty_ = true;
+    MarkAllDirty();
     return true;
 }
 

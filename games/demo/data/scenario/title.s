@@ -5,6 +5,10 @@
 \go,"@@opening","self"
 
 @@opening
+// A dark blue stage fades in from black; the pictures arrive later.
+\scp,eff
+\bg,$203060
+\fdi,2,1500,$FF000000,0
 // The story starts here; pictures, text and sound join as the engine grows.
 // Music loops from its loop point; an effect and a voiced line play over it.
 \scp,snd[0]
@@ -43,4 +47,9 @@
 // Nothing more to show yet: wait for clicks.
 @@idle
 \clk
+// Each click washes the stage with a warm colour and back.
+\scp,eff
+\fdo,2,300,$80FF8040,0
+\wait,300
+\fdi,2,300,$80FF8040,0
 \go,"@@idle"
