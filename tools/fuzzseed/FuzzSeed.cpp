@@ -19,6 +19,7 @@
 #include "base/ByteStream.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/ImageCodecs.h"
+#include "graphics/VekGraphicLib.h"
 #include "graphics/uARGBSaveFile.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekScriptLib.h"
@@ -240,6 +241,22 @@ void BitmapFont() {
     Seed("fuzz_bitmap_font", "one-page", w.Take());
 }
 
+// A graphic's saved state with a frozen picture, whole (even first byte),
+// and what follows the fixed block (odd: the target puts a real block in
+// front).
+void GraphicState() {
+    TVekGraphic g;
+    g.SetSize(8, 8);
+    g.SetBackground(0xFF336699u);
+    g.Compose(false, 65535, 1, 1);
+    g.Freeze(65535);
+    ByteWriter out;
+    g.SaveState(out);
+    const Bytes saved(out.Data().begin(), out.Data().end());
+    Seed("fuzz_graphic_state", "frozen", Prefixed(0, saved));
+    Seed("fuzz_graphic_state", "after-block", Prefixed(1, Bytes(saved.begin() + TVekGraphic::kBlockSize, saved.end())));
+}
+
 void TextFiles() {
     Seed("fuzz_settings", "game.dat",
          Text("GameTitle=Seed\r\nScreenWidth=640\r\nScreenHeight=480\r\nFPSLimit=60\r\nCodeKey=$1234\r\n"
@@ -267,6 +284,7 @@ int main(int argc, char** argv) {
     Script();
     TextFiles();
     BitmapFont();
+    GraphicState();
     std::printf("fuzzseed: %d files in %s\n", g_files, g_root.string().c_str());
     return 0;
 }
