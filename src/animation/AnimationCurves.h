@@ -1,0 +1,31 @@
+// The interpolation curves of animation keys. A property between key P1 and
+// P2 (with neighbours P0 and P3) is interpolated by a curve byte and a
+// tension byte; the tension is kept as the single-precision value
+// byte x 0.01, as editors stored it, and every use multiplies it in double.
+#pragma once
+
+#include <cstdint>
+
+namespace vek {
+
+struct TCurvePoints {
+    double P0 = 0, P1 = 0, P2 = 0, P3 = 0;
+};
+
+// Tension p of a tension byte (single precision on purpose).
+inline float CurveTension(uint8_t byte) { return static_cast<float>(byte) * 0.01f; }
+
+// Curve c (0 hold, 1 stepped linear, 2 spline blend, 3 ease out, 4 ease in,
+// 5 Hermite, 6 shaking ease out; other values hold) at u in 0..1. With
+// `shake` false curve 6 is plain ease out. Curve 6 draws from the random
+// table at every call.
+double CurveValue(uint32_t c, float p, double u, const TCurvePoints& v, bool shake);
+
+// A byte property: the curve's value rounded (halves away from zero) and
+// clamped to 0..255.
+int32_t ByteCurve(uint32_t c, float p, double u, const TCurvePoints& v);
+
+// A colour (four bytes) by the colour curve.
+uint32_t ColorCurve(uint32_t c, float p, double u, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3);
+
+}  // namespace vek
