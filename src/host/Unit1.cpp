@@ -173,9 +173,13 @@ void TForm1::HandleEvents() {
                 if (FormClose()) closed_ = true;
                 break;
             case WindowEvent::Minimized: MinimizeChanged(true); break;
-            case WindowEvent::Restored: MinimizeChanged(false); break;
             case WindowEvent::Exposed:
                 if (system_) system_->Present(true);
+                break;
+            case WindowEvent::FocusGained:
+            case WindowEvent::Restored:
+                if (system_) system_->RestoreSurfaces();
+                if (e == WindowEvent::Restored) MinimizeChanged(false);
                 break;
             default: break;
         }

@@ -17,6 +17,7 @@
 namespace vek {
 
 class TVekScript;
+class TDDDD7;
 class IRegexService;
 class ILineReplacer;
 struct TSystemData;
@@ -70,6 +71,10 @@ public:
     TVekScript& GameThread() { return *gameThread_; }
     TVekScript& SystemThread() { return *systemThread_; }
     void Present(bool full);
+    // The window became active again: lost surfaces are rebuilt and the
+    // whole picture presented.
+    void RestoreSurfaces();
+    TDDDD7* Device() { return device_.get(); }
     void SetState(uint8_t state, int32_t parameter);
     void SetActive(bool on);
     void UpdateInputMapping();
@@ -117,7 +122,7 @@ private:
     bool haltShown_ = false;
     // The picture last put on the display, to skip frames that changed nothing.
     const TVekScript* presentedThread_ = nullptr;
-    uint32_t presentedSerial_ = 0;
+    std::unique_ptr<TDDDD7> device_;
 };
 
 }  // namespace vek

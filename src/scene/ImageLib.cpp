@@ -6,6 +6,7 @@
 
 #include "base/Names.h"
 #include "graphics/ARGB8888CellDrawLib.h"
+#include "scene/ImageEase.h"
 #include "services/SystemConfigLib.h"
 
 namespace vek {

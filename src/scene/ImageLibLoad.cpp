@@ -9,8 +9,10 @@
 // exactly what it handed out.
 #include <cstdio>
 #include <random>
+#include <utility>
 
 #include "base/Names.h"
+#include "base/ShiftJis.h"
 #include "scene/ImageFilter.h"
 #include "scene/ImageLib.h"
 #include "storage/DataFile.h"

@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphics/VekGraphicLib.h"
+#include "scene/VekCameraLib.h"
 #include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
@@ -59,6 +61,11 @@ struct TWaitSources {
     // values and texts.
     std::function<bool(int x, int y, std::string& name, int32_t values[4], std::string texts[4])> buttonClick;
 };
+
+// The command families of the thread's screen effects ("eff") and camera
+// ("cam"), rows of the object type table.
+bool EffectFamily(ICommandContext& context, TVekObjectDataCustom& object, int32_t code);
+bool CameraFamily(ICommandContext& context, TVekObjectDataCustom& object, int32_t code);
 
 struct TScriptServices {
     IRegexService* regex = nullptr;
@@ -97,10 +104,18 @@ public:
     bool CallEvent(std::string_view eventName);
     void Reset();
 
-    // Draws the scene into the thread's picture (black until the compositor
-    // exists).
-    void Compose(bool interlace, bool full, bool allLayers);
-    void MarkAllDirty() { dirty_ = true; }
+    // Draws the scene (objects on the drawing layers; screen-fixed ones only
+    // when `full`) and composes it through the graphic, leaving out what
+    // lies at or above maxPriority.
+    void Compose(bool interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
+    void MarkAllDirty() { graphic_->CellDraw().MarkAllDirty(); }
+    TVekGraphic& Graphic() { return *graphic_; }
+    TCamera& Camera() { return camera_; }
+
+    // The command families of the thread's own objects: the screen effects
+    // ("eff") and the camera ("cam"). True when the command was taken.
+    bool EffectCommands();
+    bool CameraCommands();
 
     // The request left by the last step (0: none) and its text.
     TSystemRequest RequestCode() const { return requestCode_; }
@@ -157,6 +172,7 @@ public:
     void SetDrawWait(int32_t frames) override { drawWait_ = frames; }
     uint32_t InputMask() const override { return settings_.inputMask; }
     uint32_t ShowMask() const override { return settings_.showMask; }
+    void PointerPosition(int32_t& x, int32_t& y) override;
     TVekObjectManager& Objects() override { return objects_; }
     ICommandContext* Partner() override { return parent_; }
 
@@ -167,8 +183,8 @@ public:
     TThreadSettings& Settings() { return settings_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    const uint32_t* Picture() const { return picture_.data(); }
-    uint32_t PictureSerial() const { return serial_; }
+    // What the display shows of this thread.
+    const TARGB8888& Picture() const { return graphic_->PresentedImage(); }
     uint32_t CommandsRun() const { return commandsRun_; }
     uint32_t FrameCount() const { return frameCount_; }
     int ClickPending() const { return clickPending_; }
@@ -186,6 +202,9 @@ private:
     void RunCommands(uint32_t limit);
     void AdvanceTime(uint32_t elapsed);
     void PollInput();
+    // The scene's animations, transition and camera advance by `ms`.
+    void AdvanceScene(uint32_t ms);
+    void PointerToScene(int x, int y, uint32_t buttons);
     void ReportPosition();
     void LineEntered(const std::string& key, int32_t linesSinceLabel);
     bool ReportedSince(uint32_t count) const;
@@ -324,9 +343,9 @@ private:
     TReturnValue value_;  // scratch for argument values
 
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> picture_;
-    uint32_t serial_ = 0;
-    bool dirty_ = true;
+    std::unique_ptr<TVekGraphic> graphic_;
+    TCamera camera_;
+    uint32_t lastPointerButtons_ = 0;
 
     TSystemRequest requestCode_ = TSystemRequest::None;
     TSystemRequest postedCode_ = TSystemRequest::None;
