@@ -52,8 +52,10 @@ public:
 // Game files from memory, by folded name, for as long as the object lives.
 class MemoryFiles {
 public:
-    MemoryFiles() {
-        ClosePacks();
+    // `closePacks` false keeps the packs a test opened (the memory files
+    // then come after them).
+    explicit MemoryFiles(bool closePacks = true) {
+        if (closePacks) ClosePacks();
         SetHooks([this](const std::string& n) { return files_.count(FoldCase(n)) > 0; },
                  [this](const std::string& n) -> std::unique_ptr<TMemoryStream> {
                      ++opens;
