@@ -12,7 +12,7 @@
 
 namespace vek {
 
-int32_t RoundPriority(double x) {
+int32_t RoundPriorityFull(double x) {
     if (std::isnan(x)) return 0;
     double r;
     if (x >= 0) {

@@ -88,7 +88,18 @@ static_assert(sizeof(TDrawCommand) == 160, "draw commands are compared as raw by
 // RoundPriority: halves of positive values go up, and so do those of
 // negative values (x < 0 gives RoundCoord(x + 65536) - 65536). Saturates at
 // the 32-bit range; NaN gives 0.
-int32_t RoundPriority(double x);
+int32_t RoundPriorityFull(double x);
+inline int32_t RoundPriority(double x) {
+    // Within this range both rules are floor(x + 0.5); a cast and a compare
+    // make the floor (this runs for every corner of every command).
+    if (x >= -65536.0 && x < 2147483647.0) {
+        const double v = x + 0.5;
+        auto t = static_cast<int64_t>(v);
+        if (static_cast<double>(t) > v) --t;
+        return static_cast<int32_t>(t);
+    }
+    return RoundPriorityFull(x);
+}
 
 class TARGB8888CellDraw final : public IDrawCommands {
 public:
@@ -198,7 +209,6 @@ private:
     int32_t commandCount_ = 0;
     std::array<TDrawCommand, kMaxCommands> commands_;
     std::array<int64_t, kMaxCommands> sortKeys_{};
-    std::array<int32_t, kMaxCommands> sortIndex_{};
     int32_t bandsRedrawn_ = 0;
 };
 

@@ -8,6 +8,7 @@
 // buffering and both interlace fields.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/ARGB8888CellDrawLib.h"
@@ -25,6 +26,15 @@ uint32_t SaturatingRgbSum(uint32_t a, uint32_t b) {
         out |= std::min<uint32_t>(s, 255) << shift;
     }
     return out;
+}
+
+// Truncation of a corner coordinate, saturated (zoomed coordinates can
+// leave the 32-bit range); NaN counts as 0.
+inline int32_t TruncCorner(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
 }
 
 // True when the point lies inside the quad or on its edge, either winding.
@@ -177,14 +187,17 @@ void TARGB8888CellDraw::Render(uint32_t background, bool interlace, int32_t maxP
         }
     }
 
-    for (int32_t i = 0; i < commandCount_; ++i) sortIndex_[static_cast<size_t>(i)] = i;
-    std::sort(sortIndex_.begin(), sortIndex_.begin() + commandCount_,
-              [this](int32_t a, int32_t b) { return sortKeys_[static_cast<size_t>(a)] < sortKeys_[static_cast<size_t>(b)]; });
+    // The keys are unique and carry the command's index in their low byte,
+    // so sorting the keys alone gives the drawing order.
+    std::array<int64_t, kMaxCommands> order;
+    std::copy_n(sortKeys_.begin(), commandCount_, order.begin());
+    std::sort(order.begin(), order.begin() + commandCount_);
 
     const int64_t maxKey = int64_t{maxPriority & 0xFFFFFF} * 256;
     for (int32_t n = 0; n < commandCount_; ++n) {
-        const int32_t index = sortIndex_[static_cast<size_t>(n)];
-        if (sortKeys_[static_cast<size_t>(index)] >= maxKey) break;
+        const int64_t key = order[static_cast<size_t>(n)];
+        if (key >= maxKey) break;
+        const auto index = static_cast<int32_t>(key & 255);
         const TDrawCommand& c = commands_[static_cast<size_t>(index)];
         const TQuad& q = c.Quad;
         if (q.X[0] == q.X[1] && q.X[1] == q.X[2] && q.X[2] == q.X[3]) continue;
@@ -193,13 +206,13 @@ void TARGB8888CellDraw::Render(uint32_t background, bool interlace, int32_t maxP
         const float maxX = std::max({q.X[0], q.X[1], q.X[2], q.X[3]});
         const float minY = std::min({q.Y[0], q.Y[1], q.Y[2], q.Y[3]});
         const float maxY = std::max({q.Y[0], q.Y[1], q.Y[2], q.Y[3]});
-        if (TruncCoord(maxX) < 0 || TruncCoord(minX) > width_ - 1 || TruncCoord(maxY) < 0 ||
-            TruncCoord(minY) > height_ - 1)
+        if (TruncCorner(maxX) < 0 || TruncCorner(minX) > width_ - 1 || TruncCorner(maxY) < 0 ||
+            TruncCorner(minY) > height_ - 1)
             continue;
         if (c.Opacity == 0) continue;
         const bool opaque = IsOpaque(c);
-        const int32_t firstBand = std::clamp(TruncCoord(minY) / kBandRows, 0, bandCount_ - 1);
-        const int32_t lastBand = std::clamp(TruncCoord(maxY) / kBandRows, 0, bandCount_ - 1);
+        const int32_t firstBand = std::clamp(TruncCorner(minY) / kBandRows, 0, bandCount_ - 1);
+        const int32_t lastBand = std::clamp(TruncCorner(maxY) / kBandRows, 0, bandCount_ - 1);
         for (int32_t b = firstBand; b <= lastBand; ++b) {
             TBandList& list = current_[static_cast<size_t>(b)];
             if (opaque) {

@@ -331,7 +331,7 @@ void TVekSystem::Present(bool full) {
     // Only the bands that changed are copied; a frame that changed nothing
     // costs no copy and no presentation.
     const TSystemData& s = SystemData();
-    thread.Graphic().Present(*device_, 0, s.Interlace == 1, force, 0);
+    thread.ThreadGraphic().Present(*device_, 0, s.Interlace == 1, force, 0);
 }
 
 void TVekSystem::RestoreSurfaces() {

@@ -62,11 +62,6 @@ struct TWaitSources {
     std::function<bool(int x, int y, std::string& name, int32_t values[4], std::string texts[4])> buttonClick;
 };
 
-// The command families of the thread's screen effects ("eff") and camera
-// ("cam"), rows of the object type table.
-bool EffectFamily(ICommandContext& context, TVekObjectDataCustom& object, int32_t code);
-bool CameraFamily(ICommandContext& context, TVekObjectDataCustom& object, int32_t code);
-
 struct TScriptServices {
     IRegexService* regex = nullptr;
     ILineReplacer* lineReplacer = nullptr;
@@ -109,13 +104,9 @@ public:
     // lies at or above maxPriority.
     void Compose(bool interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
     void MarkAllDirty() { graphic_->CellDraw().MarkAllDirty(); }
-    TVekGraphic& Graphic() { return *graphic_; }
-    TCamera& Camera() { return camera_; }
-
-    // The command families of the thread's own objects: the screen effects
-    // ("eff") and the camera ("cam"). True when the command was taken.
-    bool EffectCommands();
-    bool CameraCommands();
+    // This thread's own graphic and camera (what the display shows of it).
+    TVekGraphic& ThreadGraphic() { return *graphic_; }
+    TCamera& ThreadCamera() { return camera_; }
 
     // The request left by the last step (0: none) and its text.
     TSystemRequest RequestCode() const { return requestCode_; }
@@ -175,6 +166,8 @@ public:
     void PointerPosition(int32_t& x, int32_t& y) override;
     TVekObjectManager& Objects() override { return objects_; }
     ICommandContext* Partner() override { return parent_; }
+    TVekGraphic& Graphic() override { return *Target().graphic_; }
+    TCamera& Camera() override { return Target().camera_; }
 
     TVekReader& Reader() { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
