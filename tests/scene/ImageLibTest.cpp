@@ -426,3 +426,58 @@ TEST_F(ImageLibTest, RememberAndReloadRestoreTheMotionAndState) {
 
 }  // namespace
 }  // namespace vek
+
+namespace vek {
+namespace {
+
+class FakeSound final : public IAnimationSound, public IStreamClock {
+public:
+    double position = 0;
+    std::shared_ptr<void> DecodeWave(std::span<const uint8_t>, uint8_t, std::string_view) override { return nullptr; }
+    void ReleaseWave(const std::shared_ptr<void>&) override {}
+    int32_t StaticChannelCount() const override { return 15; }
+    void LoadFromMemory(int32_t, const std::shared_ptr<void>&, bool, int32_t, std::string_view) override {}
+    void SetVolume(int32_t, int32_t) override {}
+    void Play(int32_t, bool, int32_t) override {}
+    void Stop(int32_t) override {}
+    double Level(int32_t) const override { return 0; }
+    int32_t StreamChannelCount() const override { return 16; }
+    double StreamPositionMs(int32_t channel) const override { return channel == 14 ? position : -1; }
+};
+
+TEST(ImageLibSound, TheClockFollowsTheStreamAndPausesHoldIt) {
+    test::MemoryFiles files;
+    files.Put("long.b", test::AnimationFile({{"Default", {test::PictureKey(0, 0, 4, 4), test::PictureKey(5000, 0, 4, 4)}}},
+                                            {0xFFFFFFFF}, 4, 4));
+    FakeSound sound;
+    TImageLib image(&sound, &sound);
+    EXPECT_EQ(image.StreamChannel, 14);
+    EXPECT_EQ(image.CueChannel, 11);
+    ASSERT_TRUE(image.Load("long.b"));
+    image.Show();
+    image.SoundSync = 1;
+    image.SoundSyncStart = 100;
+    image.SoundSyncLength = 1000;
+    const struct {
+        double position;
+        float time;
+    } cases[] = {{2350.4, 350}, {50, 50}, {-500, 0}, {99.6, 100}};
+    for (const auto& c : cases) {
+        sound.position = c.position;
+        image.Update(0xFF, 25);
+        EXPECT_FLOAT_EQ(image.Animation().LayerTime[0], c.time) << c.position;
+    }
+    image.SetStreamChannel(16);  // out of range: the clock reads 0
+    image.Update(0xFF, 25);
+    EXPECT_FLOAT_EQ(image.Animation().LayerTime[0], 0);
+    image.SoundSync = 0;
+    image.Paused = 1;
+    image.Update(0xFF, 25);
+    EXPECT_FLOAT_EQ(image.Animation().LayerTime[0], 0);
+    image.Paused = 0;
+    image.Update(0xFF, 25);
+    EXPECT_FLOAT_EQ(image.Animation().LayerTime[0], 25);
+}
+
+}  // namespace
+}  // namespace vek
