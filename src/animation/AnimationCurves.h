@@ -12,8 +12,9 @@ struct TCurvePoints {
     double P0 = 0, P1 = 0, P2 = 0, P3 = 0;
 };
 
-// Tension p of a tension byte (single precision on purpose).
-inline float CurveTension(uint8_t byte) { return static_cast<float>(byte) * 0.01f; }
+// Tension p of a tension byte: byte x 0.01 rounded to single precision, as
+// editors stored it (so byte 90 is 0.899999976 and gives steps of 11).
+inline float CurveTension(uint8_t byte) { return static_cast<float>(byte * 0.01); }
 
 // Curve c (0 hold, 1 stepped linear, 2 spline blend, 3 ease out, 4 ease in,
 // 5 Hermite, 6 shaking ease out; other values hold) at u in 0..1. With
