@@ -182,10 +182,12 @@ BENCHMARK(BM_AnimationLoad60Png)->Unit(benchmark::kMillisecond);
 void BM_AnimationLoad60PngReference(benchmark::State& state) {
     const SixtyFrames& s = Sixty();
     for (auto _ : state) {
+        // The decoded frames stay alive together, as a loaded animation's do.
+        std::vector<std::unique_ptr<TBitmap>> frames;
         for (const auto& png : s.pngs) {
             std::string error;
-            auto bitmap = DecodePng(png, &error);
-            benchmark::DoNotOptimize(bitmap.get());
+            frames.push_back(DecodePng(png, &error));
+            benchmark::DoNotOptimize(frames.back().get());
         }
         std::vector<uint8_t> out;
         benchmark::DoNotOptimize(BpeExpand(s.packedData, out));
