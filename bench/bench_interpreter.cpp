@@ -62,26 +62,6 @@ void BM_StepOfSimpleCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_StepOfSimpleCommands)->Unit(benchmark::kMillisecond);
 
-void BM_CommandToSixteenScopedObjects(benchmark::State& state) {
-    ScriptGame game("@@top\r\n");
-    TVekScript thread("GameThread");
-    thread.Initialize({}, nullptr, 64, 48);
-    // A list object that takes every command and does nothing: what is
-    // measured is the dispatcher's scope walk with its name lookups.
-    static int taken = 0;
-    SetObjectCommandHandler(28, [](TVekScript&, TVekObjectDataCustom&, const std::vector<std::string>&, int32_t) {
-        ++taken;
-        return true;
-    });
-    thread.ExecuteCommand("\\var,list,o[16]");
-    std::string scope = "\\scp";
-    for (int i = 0; i < 16; ++i) scope += ",o[" + std::to_string(i) + "]";
-    thread.ExecuteCommand(scope);
-    for (auto _ : state) thread.ExecuteCommand("\\x,10");
-    SetObjectCommandHandler(28, nullptr);
-    state.counters["errors"] = static_cast<double>(ErrorLines().size());
-}
-BENCHMARK(BM_CommandToSixteenScopedObjects);
 
 }  // namespace
 }  // namespace vek

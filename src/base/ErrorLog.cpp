@@ -15,6 +15,7 @@ struct ErrorState {
     uint32_t count = 0;
     std::string path = "ERRORLOG.txt";
     std::function<void(std::string_view)> echo;
+    bool fatal = false;
 };
 
 ErrorState& State() {
@@ -53,6 +54,12 @@ void ReportError(std::string_view message) {
 void AddErrorLine(std::string_view text) { Append(std::string(text)); }
 
 void ClearErrors() { State().lines.clear(); }
+
+void RequestFatalExit() { State().fatal = true; }
+
+bool FatalExitRequested() { return State().fatal; }
+
+void ClearFatalExit() { State().fatal = false; }
 
 uint32_t ErrorCount() { return State().count; }
 

@@ -32,6 +32,15 @@ const std::vector<std::string>& ErrorLines();
 // folder) unless a test points it elsewhere.
 void SetErrorLogPath(std::string path);
 
+// A failure that must end the program (a damaged pack entry): the frame
+// loop sees the request and ends through its normal shutdown, so the
+// player's configuration is still written and the instance lock released.
+// Code deep inside a read never ends the process itself.
+void RequestFatalExit();
+bool FatalExitRequested();
+// Tests and a new start clear the request.
+void ClearFatalExit();
+
 // Called with each appended line (Shift-JIS); the program uses it to echo
 // errors to the terminal. Empty by default.
 void SetErrorEcho(std::function<void(std::string_view)> echo);

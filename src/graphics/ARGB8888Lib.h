@@ -135,6 +135,10 @@ struct TImageLoadResult {
     bool Ok = true;
     std::string Message;
     std::string Detail;
+    // A one-button notice the caller shows the player (Shift-JIS), for the
+    // failures that are announced rather than reported as script errors.
+    // The decoders never show dialogs themselves.
+    std::string Notice;
 };
 
 // Process-wide interlace state: while active, every drawing operation skips

@@ -6,7 +6,6 @@
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/uARGBSaveFile.h"
-#include "services/Dialogs.h"
 
 namespace vek {
 namespace {
@@ -39,8 +38,8 @@ std::unique_ptr<TBitmap> DecodeByExtension(std::span<const uint8_t> all, std::sp
         bitmap = DecodeJpeg(all, false, &result.Detail);
         if (!bitmap) {
             // A JPEG the decoder rejects is announced and skipped, not
-            // reported as a script error.
-            ShowNotice({}, Sjis("規格外のJPEGを読み込みました。読み込みを中断します。"));
+            // reported as a script error; the caller shows the notice.
+            result.Notice = Sjis("規格外のJPEGを読み込みました。読み込みを中断します。");
             result.Ok = false;
             return nullptr;
         }

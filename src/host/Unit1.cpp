@@ -54,13 +54,15 @@ void LoadGameIcon(IDisplay& display) {
 
 TForm1::TForm1(Platform& platform) : platform_(platform) {
     SetDialogDriver(platform_.dialogs.get());
-    // A checksum mismatch in a pack ends the program with its message.
+    // A checksum mismatch in a pack ends the program with its message, at
+    // the end of the frame and through the normal shutdown.
     SetChecksumFailureHandler([](const std::string& name) {
+        if (FatalExitRequested()) return;
         TMessageTable& m = MessageTable();
         std::string text = m.Value("CRCCHECKERROR") + "%%%n" + name;
         std::fprintf(stderr, "vek: %s\n", SjisToUtf8(ExpandDialogText(text, "\n")).c_str());
         ShowNotice("", text, m.Value("OK"));
-        std::exit(1);
+        RequestFatalExit();
     });
     // The loose message table, when a game keeps one beside its packs.
     if (auto table = OpenDataFile("GameData\\System\\Message.Dat"))
@@ -182,14 +184,14 @@ void TForm1::HandleEvents() {
 
 int TForm1::Run(const std::function<bool(uint64_t)>& frameDone) {
     uint64_t frames = 0;
-    while (!closed_) {
+    while (!closed_ && !FatalExitRequested()) {
         HandleEvents();
         if (closed_) break;
         Idle();
         if (frameRan_ && frameDone && !frameDone(++frames)) break;
     }
     Shutdown();
-    return startFailed_ ? 1 : 0;
+    return startFailed_ || FatalExitRequested() ? 1 : 0;
 }
 
 // ---- closing ---------------------------------------------------------------

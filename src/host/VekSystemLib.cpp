@@ -200,7 +200,7 @@ uint8_t TVekSystem::FrameStep() {
             UpdateInputMapping();
             SetErrorFlag(false);
             RunStep(elapsed);
-            if (CurrentThread().RequestCode() == 0) runFlag_ = rfStopped;
+            if (CurrentThread().RequestCode() == TSystemRequest::None) runFlag_ = rfStopped;
             break;
         default:
             haltShown_ = false;
@@ -253,56 +253,56 @@ void TVekSystem::RunStep(uint32_t elapsed) {
     SystemData().SkipFlag = thread.FastFrame();
     frameCounter_ = (frameCounter_ + 1) % 16777215;
     thread.Compose(s.Interlace == 1, true, true);
-    if (thread.RequestCode() == 0) {
+    if (thread.RequestCode() == TSystemRequest::None) {
         Present(false);
         return;
     }
-    const int code = thread.RequestCode();
+    const TSystemRequest code = thread.RequestCode();
     const std::string text = thread.RequestText();
     thread.ClearRequest();
     HandleRequest(code, text);
     CurrentThread().MarkAllDirty();
 }
 
-void TVekSystem::HandleRequest(int code, const std::string& text) {
+void TVekSystem::HandleRequest(TSystemRequest code, const std::string& text) {
+    using R = TSystemRequest;
     // A game can replace any built-in action by its own script: a request
     // that names a label runs the system thread there instead.
-    if (code != 7 && code != 21 && code != 22 && !text.empty()) {
+    if (code != R::ResetTo && code != R::RunSystem && code != R::EndSystem && !text.empty()) {
         RunSystemThread(text);
         return;
     }
     IDisplay& display = *services_.platform->display;
     switch (code) {
-        case 1: SetState(ssExit, 0); break;
-        case 2: SetState(ssConfirmExit, 0); break;
-        case 3: SetState(ssMenu, 0); break;
-        case 4: SetState(ssBacklog, 0); break;
-        case 5: ToggleFullScreen(); break;
-        case 6: SetState(ssConfirmReset, 0); break;
-        case 7: {
+        case R::Quit: SetState(ssExit, 0); break;
+        case R::Exit: SetState(ssConfirmExit, 0); break;
+        case R::Menu: SetState(ssMenu, 0); break;
+        case R::Backlog: SetState(ssBacklog, 0); break;
+        case R::ScreenMode: ToggleFullScreen(); break;
+        case R::Reset: SetState(ssConfirmReset, 0); break;
+        case R::ResetTo: {
             size_t comma = text.find(',');
             if (comma != std::string::npos) Reset(text.substr(0, comma), text.substr(comma + 1));
             else Reset();
             break;
         }
-        case 8: SetState(ssSave, 0); break;
-        case 9: SetState(ssLoad, 0); break;
-        case 10: SetState(ssConfig, -1); break;
-        case 11: case 12: case 13: case 14: {
+        case R::Save: SetState(ssSave, 0); break;
+        case R::Load: SetState(ssLoad, 0); break;
+        case R::Config: SetState(ssConfig, -1); break;
+        case R::ViewMode: case R::AutoMode: case R::SkipMode: case R::LogSkipMode:
             // Play-mode toggles: view, auto, skip, log skip.
             SetState(ssGame, 0);
             gameThread_->ClearPlayMode();
             break;
-        }
-        case 18: SetState(ssConfig, 1); break;
-        case 19: SetState(ssConfig, 2); break;
-        case 21: RunSystemThread(text); break;
-        case 22: EndSystemThread(); break;
-        case 23:
+        case R::ConfigVolume: SetState(ssConfig, 1); break;
+        case R::ConfigVoice: SetState(ssConfig, 2); break;
+        case R::RunSystem: RunSystemThread(text); break;
+        case R::EndSystem: EndSystemThread(); break;
+        case R::Minimize:
             if (display.FullScreen() && display.SetFullScreen(false)) SystemData().FullScreen = 0;
             display.Minimize();
             break;
-        default:
+        case R::None: case R::QuickSave: case R::QuickLoad: case R::SelectLoad: case R::SceneReturn:
             // Quick save, quick load, select load and scene return arrive with
             // save files.
             break;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "script/VekSystemRequest.h"
 #include "storage/TLabelLog.h"
 #include "platform/Platform.h"
 
@@ -93,7 +94,7 @@ public:
 private:
     void RunStep(uint32_t elapsed);
     void PassPlaySettings();
-    void HandleRequest(int code, const std::string& text);
+    void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
 

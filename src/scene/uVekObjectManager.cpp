@@ -4,33 +4,6 @@
 #include "base/Names.h"
 
 namespace vek {
-namespace {
-
-constexpr TObjectTypeInfo kTypes[] = {
-    {"sys", 1, 0},    {"dat", 2, 0},    {"sdat", 3, 0},   {"snd", 4, 0},    {"dsnd", 5, 0},
-    {"img", 6, 1},    {"msg", 7, 2},    {"btn", 8, 3},    {"bar", 9, 3},    {"eff", 10, 4},
-    {"scsr", 11, 5},  {"csr", 12, 6},   {"log", 13, 0},   {"cam", 14, 10},  {"rep", 15, 0},
-    {"path", 16, 0},  {"show", 17, 11}, {"flash", 18, 11}, {"simg", 19, 7}, {"sbtn", 20, 8},
-    {"file", 21, 0},  {"tcp", 22, 0},   {"dlg", 23, 0},   {"slog", 24, 0},  {"flog", 25, 0},
-    {"math", 27, 0},  {"list", 28, 0},  {"cfg", 29, 0},   {"misc", 30, 0},  {"inp", 31, 0},
-    {"skey", 32, 0},  {"clip", 33, 0},  {"dlgs", 34, 0},  {"reg", 36, 0},   {"ext", 37, 9},
-};
-
-}  // namespace
-
-const TObjectTypeInfo* FindObjectType(std::string_view word) {
-    std::string folded = FoldCase(TrimView(word));
-    for (const TObjectTypeInfo& t : kTypes)
-        if (folded == t.word) return &t;
-    return nullptr;
-}
-
-const TObjectTypeInfo* ObjectTypeById(uint8_t id) {
-    for (const TObjectTypeInfo& t : kTypes)
-        if (t.id == id) return &t;
-    return nullptr;
-}
-
 int32_t ObjectNameHash(std::string_view normalized) {
     uint32_t sum = 0;
     for (size_t i = 0; i < normalized.size(); ++i)
@@ -45,17 +18,6 @@ void TVekObjectDataCustom::Reset() {
     ViewX = ViewY = 0;
     ViewScaleX = ViewScaleY = 1;
     ViewRotation = 0;
-}
-
-const char* ObjectTypeWord(const TVekObjectDataCustom& object) {
-    const TObjectTypeInfo* t = ObjectTypeById(object.TypeId);
-    return t ? t->word : "";
-}
-
-std::unique_ptr<TVekObjectDataCustom> NewSceneObject(std::string_view typeWord, std::string_view name) {
-    const TObjectTypeInfo* t = FindObjectType(typeWord);
-    if (!t) return nullptr;
-    return std::make_unique<TVekObjectDataCustom>(std::string(name), t->id, t->layer);
 }
 
 // ---- name cache ------------------------------------------------------------
@@ -160,10 +122,6 @@ void TVekObjectManager::SetCamera(float x, float y, float scaleX, float scaleY, 
     CameraRotation = rotation;
 }
 
-bool TVekObjectManager::CreateObject(std::string_view typeWord, std::string_view name) {
-    return Add(NewSceneObject(typeWord, name));
-}
-
 bool TVekObjectManager::DeleteObject(std::string_view name) { return Delete(name); }
 
 bool TVekObjectManager::SaveObject(std::string_view name, ByteWriter& out) {
@@ -171,8 +129,7 @@ bool TVekObjectManager::SaveObject(std::string_view name, ByteWriter& out) {
     return o && o->SaveState(out);
 }
 
-bool TVekObjectManager::LoadObject(std::string_view typeWord, std::string_view name, ByteReader& in) {
-    auto object = NewSceneObject(typeWord, name);
+bool TVekObjectManager::LoadObject(std::unique_ptr<TVekObjectDataCustom> object, ByteReader& in) {
     if (!object || !object->LoadState(in)) return false;
     return Add(std::move(object));
 }

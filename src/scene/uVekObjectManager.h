@@ -3,9 +3,9 @@
 // TVekObjectManager, found by name on every object command.
 //
 // This unit holds the object base with its view transform fields and virtual
-// operations, the table of object types, the name cache and the manager's
-// keeping of objects (add, find, delete, clear). Types without their own
-// commands yet are plain markers of their type.
+// operations, the name cache and the manager's keeping of objects (add,
+// find, delete, clear). The table of object types, which makes the objects,
+// sits with the interpreter (script/VekObjectTypes.h).
 #pragma once
 
 #include <cstdint>
@@ -17,19 +17,6 @@
 #include "base/ByteStream.h"
 
 namespace vek {
-
-// One row of the object type table: the word used when declaring, the type
-// number and the layer objects of the type live on.
-struct TObjectTypeInfo {
-    const char* word;
-    uint8_t id;
-    uint8_t layer;
-};
-
-// The row of a type word (compared after folding), or nullptr.
-const TObjectTypeInfo* FindObjectType(std::string_view word);
-// The row of a type number, or nullptr.
-const TObjectTypeInfo* ObjectTypeById(uint8_t id);
 
 // Hash of a normalised object name: each byte times ((index + 1) & 255).
 int32_t ObjectNameHash(std::string_view normalized);
@@ -61,9 +48,6 @@ public:
     uint8_t Layer;
     int32_t NameHash;
 };
-
-// The type word of an object (e.g. "img"), "" for an unknown number.
-const char* ObjectTypeWord(const TVekObjectDataCustom& object);
 
 // A ring of recent (normalised name -> object) pairs in front of the scan.
 class TObjectNameCache {
@@ -99,14 +83,12 @@ public:
     void SetNavigationWeights(int32_t along, int32_t across);
     void SetCamera(float x, float y, float scaleX, float scaleY, float rotation);
 
-    // The interpreter's object factory.
-    bool CreateObject(std::string_view typeWord, std::string_view name);
     bool DeleteObject(std::string_view name);
     // Writes the object's state; false when there is no such object.
     bool SaveObject(std::string_view name, ByteWriter& out);
-    // Creates the object and reads its state; the object is kept only when
-    // the state reads.
-    bool LoadObject(std::string_view typeWord, std::string_view name, ByteReader& in);
+    // Reads a new object's state and keeps the object only when the state
+    // reads.
+    bool LoadObject(std::unique_ptr<TVekObjectDataCustom> object, ByteReader& in);
 
     size_t Count() const { return objects_.size(); }
     TVekObjectDataCustom& At(size_t i) { return *objects_[i]; }
@@ -123,9 +105,5 @@ private:
     std::vector<std::unique_ptr<TVekObjectDataCustom>> objects_;
     std::string key_;  // scratch for normalised names
 };
-
-// A new object of the type word, not yet in any manager; nullptr for a word
-// that is not a type.
-std::unique_ptr<TVekObjectDataCustom> NewSceneObject(std::string_view typeWord, std::string_view name);
 
 }  // namespace vek

@@ -7,6 +7,7 @@
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
+#include "script/VekObjectTypes.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptDump.h"
 #include "script/VekScriptLib.h"
@@ -16,15 +17,10 @@ namespace vek {
 
 namespace {
 
-TObjectCommandHandler objectHandlers[256] = {};
 // Distinct command texts kept cut up; a game has a few thousand lines.
 constexpr size_t kParsedCommandLimit = 16384;
 
 }  // namespace
-
-void SetObjectCommandHandler(uint8_t typeId, TObjectCommandHandler handler) { objectHandlers[typeId] = handler; }
-
-TObjectCommandHandler ObjectCommandHandler(uint8_t typeId) { return objectHandlers[typeId]; }
 
 struct TVekScript::CommandRow {
     Handler handler;
@@ -157,10 +153,21 @@ void TVekScript::OfferToScope() {
             ReportError(Sjis("未定義のオブジェクト：") + name);
             continue;
         }
-        const TObjectCommandHandler handler = objectHandlers[object->TypeId];
-        if (handler && handler(*this, *object, args_.items(), code_)) continue;
+        if (RunFamilies(*object)) continue;
         ReportError(Sjis("未定義の命令：") + object->Name + "(" + ObjectTypeWord(*object) + ")." + std::string(text_));
     }
+}
+
+// The object's type row names the families its commands come from, most
+// particular first.
+bool TVekScript::RunFamilies(TVekObjectDataCustom& object) {
+    const TObjectTypeRow* row = ObjectTypeById(object.TypeId);
+    if (!row) return false;
+    for (TCommandFamily family : row->families) {
+        if (!family) break;
+        if (family(*this, object, code_)) return true;
+    }
+    return false;
 }
 
 // ---- argument readers ------------------------------------------------------
@@ -197,6 +204,13 @@ std::string TVekScript::ArgText(size_t i) {
     if (IsBraceLiteral(args_[i])) return std::string(BraceLiteralText(args_[i]));
     return ArgString(i);
 }
+
+std::string TVekScript::Resolve(std::string_view name) {
+    std::string found = path_.Resolve(name, true, true);
+    return found.empty() ? std::string(name) : found;
+}
+
+void TVekScript::Report(std::string_view message) { ReportError(message); }
 
 // ---- Result variables ------------------------------------------------------
 

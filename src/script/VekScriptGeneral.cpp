@@ -113,8 +113,8 @@ void TVekScript::CmdSrct() { settings_.partnerSwitch = ArgInt(1); }
 
 void TVekScript::CmdThrd() {
     const int32_t which = ArgInt(1);
-    if (which == 0) SetRequest(22, ArgLabel(2));
-    else if (which == 1) SetRequest(21, ArgLabel(2));
+    if (which == 0) SetRequest(TSystemRequest::EndSystem, ArgLabel(2));
+    else if (which == 1) SetRequest(TSystemRequest::RunSystem, ArgLabel(2));
 }
 
 }  // namespace vek

@@ -11,6 +11,8 @@
 #include "base/ErrorLog.h"
 #include "storage/TLabelLog.h"
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
+#include "script/VekObjectTypes.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptSplit.h"
 
@@ -29,7 +31,7 @@ class TVekScript::ObjectFactory final : public IValueObjectFactory {
 public:
     explicit ObjectFactory(TVekObjectManager& objects) : objects_(objects) {}
     bool CreateObject(std::string_view typeName, std::string_view, std::string_view objectName) override {
-        return objects_.CreateObject(typeName, objectName);
+        return objects_.Add(NewSceneObject(typeName, objectName));
     }
     bool DestroyObject(std::string_view objectName) override { return objects_.DeleteObject(objectName); }
     void SaveObjectState(ByteWriter& out, std::string_view objectName) override {
@@ -37,7 +39,7 @@ public:
     }
     bool LoadObjectState(ByteReader& in, std::string_view typeName, std::string_view objectName) override {
         objects_.DeleteObject(objectName);
-        return objects_.LoadObject(typeName, objectName, in);
+        return objects_.LoadObject(NewSceneObject(typeName, objectName), in);
     }
 
 private:
@@ -77,7 +79,7 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     return true;
 }
 
-void TVekScript::SetRequest(int code, std::string text) {
+void TVekScript::SetRequest(TSystemRequest code, std::string text) {
     requestCode_ = code;
     requestText_ = std::move(text);
 }
@@ -129,8 +131,8 @@ bool TVekScript::ExecuteLine(std::string_view line) {
 void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
     if (frameCount_ < kCounterLimit) ++frameCount_;
     ClearRequest();
-    if (postedCode_ != 0) {
-        SetRequest(std::exchange(postedCode_, 0), std::move(postedText_));
+    if (postedCode_ != TSystemRequest::None) {
+        SetRequest(std::exchange(postedCode_, TSystemRequest::None), std::move(postedText_));
         postedText_.clear();
     }
     objects_.SetNavigationWeights(settings_.navAlong, settings_.navAcross);
@@ -189,7 +191,7 @@ void TVekScript::AdvanceTime(uint32_t elapsed) {
 void TVekScript::RunCommands(uint32_t limit) {
     const uint32_t errors = ErrorCount();
     for (uint32_t n = 0; n < limit; ++n) {
-        if (drawWait_ > 0 || requestCode_ != 0) break;
+        if (drawWait_ > 0 || requestCode_ != TSystemRequest::None) break;
         if (stack_.Top().waitKind == kWaitNone) ExecuteCommand(reader_->ReadCommand());
         else TestWait();
         if (stack_.Top().waitKind > kWaitPlay || ReportedSince(errors)) break;
@@ -207,7 +209,7 @@ void TVekScript::PollInput() {
     const uint32_t buttons = in->Buttons();
     const bool click = (buttons & kMouseLeft) && !(lastButtons_ & kMouseLeft);
     lastButtons_ = buttons;
-    const bool keyDown = in->KeyDown(13) || in->KeyDown(32);
+    const bool keyDown = in->KeyDown(kVkReturn) || in->KeyDown(kVkSpace);
     const bool keyClick = keyDown && !lastKeyClick_;
     lastKeyClick_ = keyDown;
     if (!click && !keyClick) return;

@@ -28,7 +28,9 @@
 
 #include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
+#include "script/VekCommandContext.h"
 #include "script/VekScriptSettings.h"
+#include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
 #include "script/uVekPath.h"
 
@@ -58,14 +60,6 @@ struct TWaitSources {
     std::function<bool(int x, int y, std::string& name, int32_t values[4], std::string texts[4])> buttonClick;
 };
 
-// Runs a command on a scene object of one type; false when the type does
-// not know the command. The command families of the object types register
-// theirs with SetObjectCommandHandler.
-using TObjectCommandHandler = bool (*)(TVekScript& thread, TVekObjectDataCustom& object,
-                                       const std::vector<std::string>& args, int32_t code);
-void SetObjectCommandHandler(uint8_t typeId, TObjectCommandHandler handler);
-TObjectCommandHandler ObjectCommandHandler(uint8_t typeId);
-
 struct TScriptServices {
     IRegexService* regex = nullptr;
     ILineReplacer* lineReplacer = nullptr;
@@ -73,7 +67,7 @@ struct TScriptServices {
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
 };
 
-class TVekScript {
+class TVekScript final : public ICommandContext {
 public:
     explicit TVekScript(std::string name);
     ~TVekScript();
@@ -109,13 +103,13 @@ public:
     void MarkAllDirty() { dirty_ = true; }
 
     // The request left by the last step (0: none) and its text.
-    int RequestCode() const { return requestCode_; }
+    TSystemRequest RequestCode() const { return requestCode_; }
     const std::string& RequestText() const { return requestText_; }
-    void SetRequest(int code, std::string text);
-    void ClearRequest() { SetRequest(0, {}); }
+    void SetRequest(TSystemRequest code, std::string text);
+    void ClearRequest() { SetRequest(TSystemRequest::None, {}); }
     // A request raised between steps (by the engine or a test): the next
     // step leaves it after clearing the old one.
-    void PostRequest(int code, std::string text) {
+    void PostRequest(TSystemRequest code, std::string text) {
         postedCode_ = code;
         postedText_ = std::move(text);
     }
@@ -142,9 +136,32 @@ public:
     void SetAutoPlayClickTime(int32_t ms) { autoPlayClickTime_ = ms; }
     TWaitSources& WaitSources() { return waits_; }
 
+    // ---- what command families see (ICommandContext) ----
+    int32_t Code() const override { return code_; }
+    size_t ArgCount() const override { return args_.size(); }
+    const std::string& Arg(size_t i) const override { return args_[i]; }
+    bool ArgEmpty(size_t i) const override { return args_[i].empty(); }
+    TReturnValue ArgValue(size_t i) override;
+    int32_t ArgInt(size_t i) override;
+    std::string ArgString(size_t i) override;
+    std::string ArgLabel(size_t i) override;
+    std::string ArgText(size_t i) override;
+    std::string FileArg(size_t i) override;
+    std::string Resolve(std::string_view name) override;
+    void ClearResults() override;
+    void SetResultInt(int32_t index, int32_t value) override;
+    void SetResultStr(int32_t index, std::string_view value) override;
+    void SetResultObj(int32_t index, std::string_view value) override;
+    void Report(std::string_view message) override;
+    void ZeroNextFrame() override { zeroNext_ = true; }
+    void SetDrawWait(int32_t frames) override { drawWait_ = frames; }
+    uint32_t InputMask() const override { return settings_.inputMask; }
+    uint32_t ShowMask() const override { return settings_.showMask; }
+    TVekObjectManager& Objects() override { return objects_; }
+    ICommandContext* Partner() override { return parent_; }
+
     TVekReader& Reader() { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
-    TVekObjectManager& Objects() { return objects_; }
     TVekPath& Path() { return path_; }
     TScriptThread& Routines() { return stack_; }
     TThreadSettings& Settings() { return settings_; }
@@ -177,19 +194,7 @@ private:
     static const std::unordered_map<int32_t, CommandRow>& CommandTable();
     bool InSkippedRegion();
     void OfferToScope();
-    const std::string& Arg(size_t i) const { return args_[i]; }
-    bool ArgEmpty(size_t i) const { return args_[i].empty(); }
-    TReturnValue ArgValue(size_t i);
-    int32_t ArgInt(size_t i);
-    std::string ArgString(size_t i);
-    std::string ArgLabel(size_t i);
-    std::string ArgText(size_t i);
-    // A file argument: "self" when empty or self, else its evaluated text.
-    std::string FileArg(size_t i);
-    void ClearResults();
-    void SetResultInt(int32_t index, int32_t value);
-    void SetResultStr(int32_t index, std::string_view value);
-    void SetResultObj(int32_t index, std::string_view value);
+    bool RunFamilies(TVekObjectDataCustom& object);
     void SetGameVariable(std::string_view name, int32_t index, const TReturnValue& value);
     void SetGameInt(std::string_view name, int32_t value) {
         SetGameVariable(name, 0, TReturnValue::Integer(value));
@@ -323,8 +328,8 @@ private:
     uint32_t serial_ = 0;
     bool dirty_ = true;
 
-    int requestCode_ = 0;
-    int postedCode_ = 0;
+    TSystemRequest requestCode_ = TSystemRequest::None;
+    TSystemRequest postedCode_ = TSystemRequest::None;
     std::string postedText_;
     std::string requestText_;
     uint32_t commandsRun_ = 0;

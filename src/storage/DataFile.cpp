@@ -45,7 +45,7 @@ void OnChecksumFailure(const std::string& entryName) {
     }
     std::fprintf(stderr, "vek: the checksum of pack entry %s does not match: the game data is damaged\n",
                  SjisToUtf8(entryName).c_str());
-    std::exit(1);
+    RequestFatalExit();
 }
 
 bool IsScript(std::string_view name) { return FoldedExtension(name) == ".s"; }

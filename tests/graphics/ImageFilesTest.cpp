@@ -213,8 +213,9 @@ TEST(ImageFiles, JpegRoundTripAndRejectedJpeg) {
     EXPECT_EQ(loaded.GetPixel(5, 5), 0xFF808080u);
     EXPECT_FALSE(loaded.AlphaFlag);
 
-    // A cut file is rejected: the player is told, the picture stays empty,
-    // and it is not a script error (no message).
+    // A cut file is rejected: the caller gets a notice to show the player
+    // (the decoder shows no dialog itself), the picture stays empty, and it
+    // is not a script error (no message).
     std::vector<uint8_t> cut(stream.Bytes().begin(), stream.Bytes().begin() + stream.Size() / 2);
     TMemoryStream damaged(cut);
     TNoticeRecorder notices;
@@ -224,8 +225,8 @@ TEST(ImageFiles, JpegRoundTripAndRejectedJpeg) {
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Message.empty());
     EXPECT_EQ(loaded.Width(), 0);
-    ASSERT_EQ(notices.texts.size(), 1u);
-    EXPECT_EQ(notices.texts[0], "規格外のJPEGを読み込みました。読み込みを中断します。");
+    EXPECT_TRUE(notices.texts.empty());
+    EXPECT_EQ(SjisToUtf8(r.Notice), "規格外のJPEGを読み込みました。読み込みを中断します。");
 }
 
 TEST(ImageFiles, JpegLoaderReportsHeaderAndRows) {

@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override {
         form_.reset();
+        ClearFatalExit();
         SystemData() = saved_;
         ClearErrors();
         SetErrorFlag(false);
@@ -86,6 +87,22 @@ TEST_F(MainWindowTest, ACloseEventLabelRunsTheSystemThreadInsteadOfAsking) {
     EXPECT_FALSE(form_->FormClose());
     EXPECT_TRUE(dialogs().shown.empty());
     EXPECT_EQ(form_->System()->State(), ssSystem);
+}
+
+// A damaged pack entry ends the program, but through the loop's normal
+// shutdown: the frame finishes, the player's configuration is written and
+// the status says it failed.
+TEST_F(MainWindowTest, AFatalFailureEndsTheLoopThroughShutdown) {
+    fs::remove("GameData/System/config.txt");
+    int frames = 0;
+    const int status = form_->Run([&](uint64_t frame) {
+        ++frames;
+        if (frame == 3) RequestFatalExit();
+        return frame < 100;
+    });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(frames, 3);
+    EXPECT_TRUE(fs::exists("GameData/System/config.txt"));
 }
 
 }  // namespace

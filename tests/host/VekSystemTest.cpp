@@ -37,20 +37,23 @@ protected:
     TVekSystem system;
 };
 
+using R = TSystemRequest;
+
 TEST_F(VekSystemTest, RequestsWithoutTextEnterTheirStates) {
     struct Case {
-        int code;
+        TSystemRequest code;
         uint8_t state;
         int32_t parameter;
-    } cases[] = {{1, ssExit, 0},  {2, ssConfirmExit, 0}, {3, ssMenu, 0},   {4, ssBacklog, 0},
-                 {6, ssConfirmReset, 0}, {8, ssSave, 0}, {9, ssLoad, 0},   {10, ssConfig, -1},
-                 {18, ssConfig, 1}, {19, ssConfig, 2}, {12, ssGame, 0}};
+    } cases[] = {{R::Quit, ssExit, 0},        {R::Exit, ssConfirmExit, 0},     {R::Menu, ssMenu, 0},
+                 {R::Backlog, ssBacklog, 0},  {R::Reset, ssConfirmReset, 0},   {R::Save, ssSave, 0},
+                 {R::Load, ssLoad, 0},        {R::Config, ssConfig, -1},       {R::ConfigVolume, ssConfig, 1},
+                 {R::ConfigVoice, ssConfig, 2}, {R::AutoMode, ssGame, 0}};
     for (const auto& c : cases) {
         system.SetState(ssGame, 0);
         system.GameThread().PostRequest(c.code, "");
-        EXPECT_EQ(system.FrameStep(), c.state) << "request " << c.code;
-        EXPECT_EQ(system.StateParameter(), c.parameter) << "request " << c.code;
-        EXPECT_EQ(system.GameThread().RequestCode(), 0);
+        EXPECT_EQ(system.FrameStep(), c.state) << "request " << int(c.code);
+        EXPECT_EQ(system.StateParameter(), c.parameter) << "request " << int(c.code);
+        EXPECT_EQ(system.GameThread().RequestCode(), R::None);
     }
 }
 
@@ -67,14 +70,14 @@ TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
     ClearErrors();
     SetErrorFlag(false);
     system.SetRunFlag(rfRunning);
-    system.GameThread().PostRequest(5, "");
+    system.GameThread().PostRequest(R::ScreenMode, "");
     system.FrameStep();
     EXPECT_TRUE(display().full);
     EXPECT_EQ(SystemData().FullScreen, 1);
 }
 
 TEST_F(VekSystemTest, ARequestThatNamesALabelRunsTheSystemThreadInstead) {
-    system.GameThread().PostRequest(2, "@@myexit");
+    system.GameThread().PostRequest(R::Exit, "@@myexit");
     EXPECT_EQ(system.FrameStep(), ssSystem);
     EXPECT_EQ(&system.CurrentThread(), &system.SystemThread());
     // There is no SysStartUp.s here, so the jump was reported; carry on.
@@ -82,15 +85,15 @@ TEST_F(VekSystemTest, ARequestThatNamesALabelRunsTheSystemThreadInstead) {
     SetErrorFlag(false);
     system.SetRunFlag(rfRunning);
     // Ending the system thread returns to the game.
-    system.SystemThread().PostRequest(22, "");
+    system.SystemThread().PostRequest(R::EndSystem, "");
     EXPECT_EQ(system.FrameStep(), ssGame);
 }
 
 TEST_F(VekSystemTest, FullScreenAndMinimizeRequests) {
-    system.GameThread().PostRequest(5, "");
+    system.GameThread().PostRequest(R::ScreenMode, "");
     system.FrameStep();
     EXPECT_TRUE(display().full);
-    system.GameThread().PostRequest(23, "");
+    system.GameThread().PostRequest(R::Minimize, "");
     system.FrameStep();
     EXPECT_FALSE(display().full);
     EXPECT_TRUE(display().minimized);

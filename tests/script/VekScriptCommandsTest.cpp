@@ -159,9 +159,9 @@ TEST(ScriptCommands, TheSystemThreadReachesTheGameThroughItsPartner) {
     EXPECT_EQ(system.Objects().Find("0_overlay,0"), nullptr);
     // \thrd leaves its request for the engine.
     system.ExecuteCommand("\\thrd,0");
-    EXPECT_EQ(system.RequestCode(), 22);
+    EXPECT_EQ(system.RequestCode(), TSystemRequest::EndSystem);
     system.ExecuteCommand("\\thrd,1,@@menu");
-    EXPECT_EQ(system.RequestCode(), 21);
+    EXPECT_EQ(system.RequestCode(), TSystemRequest::RunSystem);
     EXPECT_EQ(system.RequestText(), "@@menu");
     EXPECT_EQ(game.Errors(), "");
 }

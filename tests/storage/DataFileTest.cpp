@@ -128,19 +128,23 @@ TEST_F(DataFileTest, AFlippedByteFiresTheChecksumHandlerWhenCheckingIsOn) {
     EXPECT_EQ(failures, std::vector<std::string>{"data.bin"});
 }
 
-TEST_F(DataFileTest, WithoutAHandlerAChecksumMismatchEndsTheProgram) {
+// Without a handler a mismatch is printed and asks the frame loop to end
+// the program; the read itself delivers nothing and never exits.
+TEST_F(DataFileTest, WithoutAHandlerAChecksumMismatchRequestsTheEnd) {
     Pack(0, {{"data.bin", std::string(64, 'q')}});
     std::string path = dir_ / "GameData/data0.pack";
     auto bytes = test::ReadFile(path);
     bytes[3] ^= 0x01;
     test::WriteFile(path, bytes);
-    EXPECT_EXIT(
-        {
-            OpenPacks("GameData\\");
-            SetChecksumCheck(true);
-            OpenDataFile("data.bin");
-        },
-        ::testing::ExitedWithCode(1), "checksum of pack entry data.bin");
+    ClearFatalExit();
+    OpenPacks("GameData\\");
+    SetChecksumCheck(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenDataFile("data.bin"), nullptr);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("checksum of pack entry data.bin"), std::string::npos) << printed;
+    EXPECT_TRUE(FatalExitRequested());
+    ClearFatalExit();
 }
 
 TEST_F(DataFileTest, OpenPacksFailsOnADamagedSlotOrWhenNoneExists) {

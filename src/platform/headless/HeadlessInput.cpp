@@ -1,5 +1,6 @@
 // Scripted headless input (see HeadlessInput.h).
 #include "platform/headless/HeadlessInput.h"
+#include "platform/VirtualKeys.h"
 
 #include <algorithm>
 
@@ -70,15 +71,8 @@ void HeadlessInput::Apply(const ScriptedEvent& ev, std::vector<WindowEvent>& eve
 
 bool HeadlessInput::KeyDown(int virtualKey) const {
     if (virtualKey < 0 || virtualKey > 255) return false;
-    // The generic Shift, Ctrl and Alt codes also answer for their left and
-    // right variants, as Windows' key state does.
     auto down = [&](int k) { return keys_[static_cast<size_t>(k)]; };
-    switch (virtualKey) {
-        case 16: return down(16) || down(160) || down(161);
-        case 17: return down(17) || down(162) || down(163);
-        case 18: return down(18) || down(164) || down(165);
-        default: return down(virtualKey);
-    }
+    return FoldedKeyDown(virtualKey, down);
 }
 
 int HeadlessInput::TakeWheel() {

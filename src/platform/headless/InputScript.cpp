@@ -1,5 +1,6 @@
 // Parser of the headless input script (format in InputScript.h).
 #include "platform/headless/InputScript.h"
+#include "platform/VirtualKeys.h"
 
 #include <charconv>
 #include <fstream>
@@ -195,14 +196,16 @@ int VirtualKeyFromName(std::string_view name) {
         int code;
     };
     static constexpr Named kNames[] = {
-        {"backspace", 8}, {"tab", 9},       {"enter", 13},    {"return", 13},  {"shift", 16},  {"ctrl", 17},
-        {"control", 17},  {"alt", 18},      {"esc", 27},      {"escape", 27},  {"space", 32},  {"pageup", 33},
-        {"pagedown", 34}, {"end", 35},      {"home", 36},     {"left", 37},    {"up", 38},     {"right", 39},
-        {"down", 40},     {"insert", 45},   {"delete", 46},
+        {"backspace", kVkBack}, {"tab", kVkTab},       {"enter", kVkReturn},  {"return", kVkReturn},
+        {"shift", kVkShift},    {"ctrl", kVkControl},  {"control", kVkControl}, {"alt", kVkMenu},
+        {"esc", kVkEscape},     {"escape", kVkEscape}, {"space", kVkSpace},    {"pageup", kVkPrior},
+        {"pagedown", kVkNext},  {"end", kVkEnd},       {"home", kVkHome},      {"left", kVkLeft},
+        {"up", kVkUp},          {"right", kVkRight},   {"down", kVkDown},      {"insert", kVkInsert},
+        {"delete", kVkDelete},
     };
     for (const Named& n : kNames)
         if (EqualsNoCase(name, n.name)) return n.code;
-    if ((name[0] == 'f' || name[0] == 'F') && ParseNumber(name.substr(1), 1, 12, &code)) return 111 + code;
+    if ((name[0] == 'f' || name[0] == 'F') && ParseNumber(name.substr(1), 1, 12, &code)) return kVkF1 - 1 + code;
     return 0;
 }
 

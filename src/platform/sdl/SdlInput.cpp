@@ -1,5 +1,6 @@
 // SDL input (see SdlInput.h).
 #include "platform/sdl/SdlInput.h"
+#include "platform/VirtualKeys.h"
 
 #include <algorithm>
 
@@ -113,12 +114,7 @@ void SdlInput::Key(const SDL_KeyboardEvent& k) {
 bool SdlInput::KeyDown(int virtualKey) const {
     if (virtualKey <= 0 || virtualKey > 255) return false;
     auto down = [&](int k) { return held_[static_cast<size_t>(k)] > 0 || latched_[static_cast<size_t>(k)]; };
-    switch (virtualKey) {
-        case 16: return down(160) || down(161);
-        case 17: return down(162) || down(163);
-        case 18: return down(164) || down(165);
-        default: return down(virtualKey);
-    }
+    return FoldedKeyDown(virtualKey, down);
 }
 
 int SdlInput::TakeWheel() {

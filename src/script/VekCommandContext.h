@@ -1,0 +1,75 @@
+// What a command family sees of the script thread that runs it: the items
+// of the command, the argument readers, the path resolver, the Result
+// arrays, the few pieces of thread state that object commands touch, and the
+// partner thread. Family files (the image, message, sound ... commands) work
+// through this face only, so they never reach into the interpreter's
+// private state and can be tested with a small fake.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/VekCalculationValues.h"
+
+namespace vek {
+
+class TVekObjectManager;
+class TVekObjectDataCustom;
+
+class ICommandContext {
+public:
+    virtual ~ICommandContext() = default;
+
+    // ---- the command being run ----
+    // The packed command name (PackName in VekScriptSplit.h).
+    virtual int32_t Code() const = 0;
+    // Items of the command: item 0 is the name; there are always at least 9
+    // (missing ones are empty).
+    virtual size_t ArgCount() const = 0;
+    virtual const std::string& Arg(size_t i) const = 0;
+    virtual bool ArgEmpty(size_t i) const = 0;
+    // An item evaluated as an expression (empty items give 0 or "").
+    virtual TReturnValue ArgValue(size_t i) = 0;
+    virtual int32_t ArgInt(size_t i) = 0;
+    virtual std::string ArgString(size_t i) = 0;
+    // A text item: a brace literal gives its inside, else the evaluated text.
+    virtual std::string ArgText(size_t i) = 0;
+    // A label item: "@@name" as written, else the evaluated text.
+    virtual std::string ArgLabel(size_t i) = 0;
+    // A file item: "self" when empty or self, else the evaluated text.
+    virtual std::string FileArg(size_t i) = 0;
+    // A game file name through the script's search folders: the first
+    // candidate that exists, or the name as given when none does (so that a
+    // loader can report the name the script wrote).
+    virtual std::string Resolve(std::string_view name) = 0;
+
+    // ---- Result arrays ----
+    virtual void ClearResults() = 0;
+    virtual void SetResultInt(int32_t index, int32_t value) = 0;
+    virtual void SetResultStr(int32_t index, std::string_view value) = 0;
+    virtual void SetResultObj(int32_t index, std::string_view value) = 0;
+
+    // ---- the thread ----
+    // Reports a script error at the current position (the engine then halts
+    // at the error screen).
+    virtual void Report(std::string_view message) = 0;
+    // \zero: the next frame's time advance counts as 0 ms, so an animation
+    // started now shows its first picture.
+    virtual void ZeroNextFrame() = 0;
+    // Frames the thread waits for drawing before it runs the next command.
+    virtual void SetDrawWait(int32_t frames) = 0;
+    virtual uint32_t InputMask() const = 0;
+    virtual uint32_t ShowMask() const = 0;
+    // The thread's scene.
+    virtual TVekObjectManager& Objects() = 0;
+    // The partner thread (the game thread for the system thread), or nullptr.
+    virtual ICommandContext* Partner() = 0;
+};
+
+// A command family: runs the command on an object of its type; false when
+// the family does not know the command, so the next family of the type's
+// chain is asked.
+using TCommandFamily = bool (*)(ICommandContext& context, TVekObjectDataCustom& object, int32_t code);
+
+}  // namespace vek

@@ -1,0 +1,46 @@
+// The object types a script can declare: one row per type word with its
+// number, the layer its objects live on, how an object of it is made, and
+// the chain of command families its objects answer. Adding a type is one
+// row here plus the type's own files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "script/VekCommandContext.h"
+
+namespace vek {
+
+class TVekObjectDataCustom;
+
+// Makes an object of a type under its name; the type's number and layer are
+// handed over from the row.
+using TObjectConstructor = std::unique_ptr<TVekObjectDataCustom> (*)(std::string name, uint8_t id, uint8_t layer);
+
+constexpr size_t kMaxFamilyChain = 4;
+
+struct TObjectTypeRow {
+    const char* word;
+    uint8_t id;
+    uint8_t layer;
+    // nullptr: a plain object of its type that keeps only its name.
+    TObjectConstructor construct;
+    // Asked in order until one knows the command; nullptr ends the chain
+    // (a message window answers its own commands first, then the image
+    // commands it inherits, then the hit test).
+    TCommandFamily families[kMaxFamilyChain];
+};
+
+// The row of a type word (compared after folding and trimming), or nullptr.
+const TObjectTypeRow* FindObjectType(std::string_view word);
+// The row of a type number, or nullptr.
+const TObjectTypeRow* ObjectTypeById(uint8_t id);
+// A new object of the type word, not yet in any scene; nullptr for a word
+// that is not a type.
+std::unique_ptr<TVekObjectDataCustom> NewSceneObject(std::string_view typeWord, std::string_view name);
+// The type word of an object (e.g. "img"), "" for an unknown number.
+const char* ObjectTypeWord(const TVekObjectDataCustom& object);
+
+}  // namespace vek
