@@ -209,6 +209,25 @@ TEST(AnimationDraw, NestedAnimationsAndLinks) {
     EXPECT_EQ(a.Pictures[1]->Link, a.Pictures[0].get());
 }
 
+TEST(AnimationDraw, LinksThatLeadBackToTheirOwnAnimationStopAtTheDepthLimit) {
+    // The nested animation draws a fill and then, through a link, the root's
+    // entry that holds the nested animation itself.
+    TABMPKey fill = Key(0, 1);
+    fill.W = fill.H = 4;
+    TABMPKey again = Key(0, 7);
+    TAnimationFile inner = OneMotion({Layer({fill}), Layer({again})});
+    inner.Pictures.push_back({"*link,@loop", "", 2, {}});
+    TAnimationFile f = OneMotion({Layer({again})});
+    f.Pictures.push_back({"@loop", "", 6, WriteFile(inner, 12)});
+    TAnimationBMP a;
+    Load(a, f, "cycle");
+    ASSERT_NE(a.Pictures[0]->Nested, nullptr);
+    EXPECT_EQ(a.Pictures[0]->Nested->Pictures[0]->Link, a.Pictures[0].get());
+    const auto d = DrawAt(a, 0);
+    EXPECT_EQ(d.size(), static_cast<size_t>(TAnimationBMP::kMaxNesting));
+    a.Advance(10, false, 0, {});
+}
+
 TEST(AnimationDraw, HitTestsRectanglesAndOpaquePixels) {
     TABMPKey rect = Key(0, 6);
     rect.X = 10, rect.Y = 20, rect.W = 30, rect.H = 40;
