@@ -4,6 +4,7 @@
 #include "script/VekObjectTypes.h"
 
 #include "base/Names.h"
+#include "script/VekConfigFonts.h"
 #include "scene/uVekObjectManager.h"
 
 namespace vek {
@@ -20,7 +21,7 @@ constexpr TObjectTypeRow kTypes[] = {
     {"simg", 19, 7, nullptr, {}},  {"sbtn", 20, 8, nullptr, {}},  {"file", 21, 0, nullptr, {}},
     {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
     {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {}},  {"list", 28, 0, nullptr, {}},
-    {"cfg", 29, 0, nullptr, {}},   {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {}},
+    {"cfg", 29, 0, nullptr, {ConfigFontCommands}},   {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {}},
     {"skey", 32, 0, nullptr, {}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
     {"reg", 36, 0, nullptr, {}},   {"ext", 37, 9, nullptr, {}},
 };
