@@ -10,7 +10,11 @@
 // frame loop.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "graphics/ARGB8888Lib.h"
 
@@ -47,8 +51,65 @@ public:
     virtual void MarkDirty(int32_t y1, int32_t y2) = 0;
 };
 
+// Where a composed picture is presented: the display device's back surface.
+// TDDDD7 implements it over the platform display; tests record calls.
+class IPresentTarget {
+public:
+    virtual ~IPresentTarget() = default;
+    // False when the surface cannot be locked (the frame is skipped).
+    virtual bool LockBackSurface(TSurfaceDesc& surface) = 0;
+    virtual void UnlockBackSurface() = 0;
+    virtual void PresentBackSurface(bool allowFlip) = 0;
+};
+
+// One draw command. Everything but the sort key is compared byte for byte
+// between frames, so the record has no padding and unused fields are zero.
+struct TDrawCommand {
+    int32_t Kind = 0;  // 0 quad or fill, 1 rule rectangle, 2 cross-fade, 3 rule quad, 4 alpha-mask quad
+    uint32_t Mode = 0;
+    TARGB8888* Image = nullptr;
+    TARGB8888* SecondImage = nullptr;
+    TQuad Quad;
+    uint32_t AddColor = 0;
+    uint32_t Tint = 0;
+    int32_t Opacity = 0;  // kind 1: the rule progress
+    // Both pictures' serials, kept apart: ORing them would let two changes
+    // cancel out.
+    uint32_t Serial = 0;
+    uint32_t SecondSerial = 0;
+    int32_t Param1 = 0;  // kind 1: vague; kinds 2, 3: progress; kind 4: mask strength
+    int32_t Param2 = 0;  // kind 3: vague
+    int32_t ImageFrame = 0;
+    int32_t SecondFrame = 0;
+    int32_t Reserved = 0;
+};
+static_assert(sizeof(TDrawCommand) == 160, "draw commands are compared as raw bytes");
+
+// RoundPriority: halves of positive values go up, and so do those of
+// negative values (x < 0 gives RoundCoord(x + 65536) - 65536). Saturates at
+// the 32-bit range; NaN gives 0.
+int32_t RoundPriorityFull(double x);
+inline int32_t RoundPriority(double x) {
+    // Within this range both rules are floor(x + 0.5); a cast and a compare
+    // make the floor (this runs for every corner of every command).
+    if (x >= -65536.0 && x < 2147483647.0) {
+        const double v = x + 0.5;
+        auto t = static_cast<int64_t>(v);
+        if (static_cast<double>(t) > v) --t;
+        return static_cast<int32_t>(t);
+    }
+    return RoundPriorityFull(x);
+}
+
 class TARGB8888CellDraw final : public IDrawCommands {
 public:
+    static constexpr int32_t kBandRows = 60;
+    static constexpr int32_t kMaxCommands = 256;
+    static constexpr int32_t kBandCapacity = 64;
+    // Slots kept free for the commands the graphic adds after the scene
+    // (the transition) and for the background fill that Render adds itself.
+    static constexpr int32_t kReservedCommands = 2;
+
     TARGB8888CellDraw();
     ~TARGB8888CellDraw();
     TARGB8888CellDraw(const TARGB8888CellDraw&) = delete;
@@ -73,19 +134,82 @@ public:
                           uint32_t addColor, int32_t opacity, int32_t strength, float priority, int32_t imageFrame) override;
     // Afterimage for this frame.
     void SetSmoothRequest() override;
+    // While set, the scene's objects have used up their share of the command
+    // slots; the graphic's own commands still fit (see kReservedCommands).
+    void SetReservedOpen(bool open) { reservedOpen_ = open; }
+
+    // ---- composing and presenting ----
+    // Composes the frame: sorts this frame's commands, spreads them over the
+    // bands, redraws the bands that changed. Commands at or above
+    // maxPriority are left out; commands below `ZoomLimit` are zoomed about
+    // the screen centre.
+    void Render(uint32_t background, bool interlace, int32_t maxPriority, double zoomX, double zoomY);
+    // Converts the pending bands (or all of them when forced) into the
+    // target's back surface at (dx, dy) and presents it. False when the
+    // surface could not be locked.
+    bool PresentToSurface(IPresentTarget& target, int32_t dx, bool interlace, bool force, int32_t dy);
 
     // ---- changed-band bookkeeping ----
     void MarkDirty(int32_t y1, int32_t y2) override;
     void MarkAllDirty();
     void ClearSmooth();
     void Reset();
+    // The screen with alpha 255, as a 32-bit bitmap file.
+    bool SaveScreen(TMemoryStream& stream);
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
+    int32_t BandCount() const { return bandCount_; }
+    TARGB8888& Screen() { return *screen_; }
+    const TARGB8888& Screen() const { return *screen_; }
+    int32_t CommandCount() const { return commandCount_; }
+    const TDrawCommand& Command(int32_t i) const { return commands_[static_cast<size_t>(i)]; }
+    int32_t PresentCount(int32_t band) const { return presentCount_[static_cast<size_t>(band)]; }
+    int32_t SmoothCount(int32_t band) const { return smoothCount_[static_cast<size_t>(band)]; }
+    // Commands of a band in the last composed frame, in drawing order.
+    int32_t BandListCount(int32_t band) const { return previous_[static_cast<size_t>(band)].count; }
+    const TDrawCommand& BandEntry(int32_t band, int32_t i) const {
+        return previous_[static_cast<size_t>(band)].entries[static_cast<size_t>(i)];
+    }
+    // Bands redrawn by the last Render (for tests and the debug marker).
+    int32_t BandsRedrawn() const { return bandsRedrawn_; }
+
+    // Commands of priority at or above this are never zoomed.
+    int32_t ZoomLimit = 70000;
+    // Debug: redrawn bands go through the band buffer and get a marker.
+    bool DebugBands = false;
+    // Milliseconds since start for the debug marker's blink.
+    std::function<int64_t()> DebugClock;
 
 private:
+    struct TBandList {
+        int32_t count = 0;
+        bool changed = false;
+        std::array<TDrawCommand, kBandCapacity> entries;
+    };
+
+    TDrawCommand* NewCommand(float priority, int32_t limit);
+    int32_t SceneLimit() const;
+    void RoundCommand(TDrawCommand& c, int corners);
+    bool IsOpaque(const TDrawCommand& c) const;
+    void DrawCommand(const TDrawCommand& c, TARGB8888* target, int32_t shift, TClipWindow window);
+    void DrawBand(int32_t band, bool throughBuffer, int64_t now);
+
     int32_t width_ = 128;
     int32_t height_ = 128;
+    int32_t bandCount_ = 0;
+    std::unique_ptr<TARGB8888> screen_;
+    std::unique_ptr<TARGB8888> bandBuffer_;
+    std::vector<TBandList> previous_, current_;
+    std::vector<uint8_t> forcedDirty_;
+    std::vector<int32_t> smoothCount_;
+    std::vector<int32_t> presentCount_;
+    bool smoothRequest_ = false;
+    bool reservedOpen_ = false;
+    int32_t commandCount_ = 0;
+    std::array<TDrawCommand, kMaxCommands> commands_;
+    std::array<int64_t, kMaxCommands> sortKeys_{};
+    int32_t bandsRedrawn_ = 0;
 };
 
 }  // namespace vek

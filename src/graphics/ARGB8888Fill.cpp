@@ -100,11 +100,30 @@ void TARGB8888::ColorBlend(TARGB8888* out, uint32_t mode, uint32_t color, int32_
     if (pairs < 2) return;
     uint8_t m = KernelMode(mode);
     if (m == kBlend && (color >> 24) == 255) m = kCopy;
+    // The row kernels leave pixels of a transparent source alone, so a
+    // colour of alpha 0 takes the pixel-by-pixel formula; any other colour
+    // goes through the kernel over a copy of the row.
+    const bool kernel = (color >> 24) != 0 && m != kCopy && m != kCopy0;
+    const uint32_t* colorRow = nullptr;
+    TRowKernel run = nullptr;
+    if (kernel) {
+        run = SelectRowKernel(m, TKernelColors{});
+        uint32_t* row = ScratchRow(static_cast<size_t>(pairs), 2);
+        std::fill(row, row + pairs, color);
+        colorRow = row;
+    }
     for (int32_t k = 0; k < a.h; ++k) {
         if (!RowVisible(a.dy + k)) continue;
         const uint32_t* s = bitmap_->ScanLine(a.sy + k) + a.sx;
         uint32_t* d = out->bitmap_->ScanLine(a.dy + k) + a.dx;
-        for (int32_t x = 0; x < pairs; ++x) d[x] = BlendPixel(m, color, s[x]);
+        if (m == kCopy || m == kCopy0) {
+            std::fill(d, d + pairs, color);
+        } else if (kernel) {
+            if (d != s) std::copy(s, s + pairs, d);
+            run(d, colorRow, pairs, TKernelColors{});
+        } else {
+            for (int32_t x = 0; x < pairs; ++x) d[x] = BlendPixel(m, color, s[x]);
+        }
     }
 }
 

@@ -18,14 +18,15 @@ struct TPoint {
     double x, y, u, v, mu, mv;
 };
 
-// Rows of the span table a quad may touch: the window (row ClipBottom
-// included) within the destination.
+// Rows of the span table a quad may touch: the window [ClipTop, ClipBottom)
+// within the destination. The row ClipBottom itself belongs to the next
+// band of the compositor, so a quad drawn into one band never writes it.
 struct TSpanRows {
     int32_t first, last;  // inclusive
 };
 
 TSpanRows QuadRows(const TARGB8888& dest, TClipWindow window) {
-    return {std::max(0, window.ClipTop), std::min(window.ClipBottom, dest.Height() - 1)};
+    return {std::max(0, window.ClipTop), std::min(window.ClipBottom - 1, dest.Height() - 1)};
 }
 
 void ResetSpans(TARGB8888& dest, TSpanRows rows) {

@@ -4,15 +4,62 @@
 // as it was) and obeys the interlace rule.
 #include "graphics/ARGB8888Internal.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vek {
 namespace {
 
+#if defined(__SSE2__)
+// from + (((to - from) * w) >> 7) on the 16 bytes of four pixels; wLow and
+// wHigh hold the weights of pixels 0-1 and 2-3 in their 16-bit lanes. The
+// products fit 16 bits (255 * 127) and the result lies between from and to.
+inline __m128i Mix4(__m128i from, __m128i to, __m128i wLow, __m128i wHigh) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fLow = _mm_unpacklo_epi8(from, zero), fHigh = _mm_unpackhi_epi8(from, zero);
+    const __m128i tLow = _mm_unpacklo_epi8(to, zero), tHigh = _mm_unpackhi_epi8(to, zero);
+    const __m128i dLow = _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tLow, fLow), wLow), 7);
+    const __m128i dHigh = _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(tHigh, fHigh), wHigh), 7);
+    return _mm_packus_epi16(_mm_add_epi16(fLow, dLow), _mm_add_epi16(fHigh, dHigh));
+}
+#endif
+
 // from + (((to - from) * w) >> 7) for every byte of n pixels.
-void MixBytes(uint8_t* out, const uint8_t* from, const uint8_t* to, int32_t n, int32_t w) {
-    for (int32_t i = 0; i < n * 4; ++i) {
-        const int32_t f = from[i];
-        out[i] = static_cast<uint8_t>(f + (((to[i] - f) * w) >> 7));
+void MixRow(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t n, int32_t w) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(w));
+    for (; x + 4 <= n; x += 4) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), Mix4(f, t, weight, weight));
     }
+#endif
+    for (; x < n; ++x) out[x] = MixLanes(from[x], to[x], w);
+}
+
+// The same with each pixel's weight taken from its rule alpha r:
+// clamp((r - h) << shift, 0, 255) >> 1.
+void RuleRow(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t n, const TRule& rule,
+             const uint8_t weights[256]) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i h = _mm_set1_epi32(rule.h);
+    const __m128i shift = _mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(rule.e)));
+    const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+        const __m128i scaled = _mm_sll_epi32(_mm_sub_epi32(_mm_srli_epi32(f, 24), h), shift);
+        __m128i w = _mm_packs_epi32(scaled, scaled);  // four weights, saturated to 16 bits
+        w = _mm_srli_epi16(_mm_min_epi16(_mm_max_epi16(w, zero), top), 1);
+        const __m128i pairs = _mm_unpacklo_epi16(w, w);  // w0 w0 w1 w1 w2 w2 w3 w3
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         Mix4(f, t, _mm_unpacklo_epi32(pairs, pairs), _mm_unpackhi_epi32(pairs, pairs)));
+    }
+#endif
+    for (; x < n; ++x) out[x] = MixLanes(from[x], to[x], weights[from[x] >> 24]);
 }
 
 }  // namespace
@@ -44,9 +91,8 @@ void TARGB8888::CrossFade(TARGB8888* out, const TARGB8888* to, int32_t alpha, in
     const int32_t w = (255 - std::clamp(alpha, 0, 255)) >> 1;
     for (int32_t k = 0; k < a.h; ++k) {
         if (!RowVisible(a.dy + k)) continue;
-        MixBytes(reinterpret_cast<uint8_t*>(out->bitmap_->ScanLine(a.dy + k) + a.dx),
-                 reinterpret_cast<const uint8_t*>(bitmap_->ScanLine(a.sy + k) + a.sx),
-                 reinterpret_cast<const uint8_t*>(to->bitmap_->ScanLine(a.sy + k) + a.sx), pairs, w);
+        MixRow(out->bitmap_->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx,
+               to->bitmap_->ScanLine(a.sy + k) + a.sx, pairs, w);
     }
 }
 
@@ -60,12 +106,13 @@ void TARGB8888::RuleFade(TARGB8888* out, const TARGB8888* to, int32_t vague, int
     const int32_t pairs = a.w & ~1;
     if (pairs < 2) return;
     const TRule rule(vague, std::clamp(progress, 0, 255));
+    // One weight per rule alpha, looked up per pixel.
+    uint8_t weights[256];
+    for (int32_t r = 0; r < 256; ++r) weights[r] = static_cast<uint8_t>(rule.Weight(static_cast<uint32_t>(r)) >> 1);
     for (int32_t k = 0; k < a.h; ++k) {
         if (!RowVisible(a.dy + k)) continue;
-        const uint32_t* f = bitmap_->ScanLine(a.sy + k) + a.sx;
-        const uint32_t* t = to->bitmap_->ScanLine(a.sy + k) + a.sx;
-        uint32_t* o = out->bitmap_->ScanLine(a.dy + k) + a.dx;
-        for (int32_t x = 0; x < pairs; ++x) o[x] = MixLanes(f[x], t[x], rule.Weight(f[x] >> 24) >> 1);
+        RuleRow(out->bitmap_->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx,
+                to->bitmap_->ScanLine(a.sy + k) + a.sx, pairs, rule, weights);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "services/SettingsText.h"
 #include "text/ARGB8888Font.h"
 #include "graphics/ARGB8888Lib.h"
+#include "graphics/dddd7.h"
 #include "graphics/uARGB8888Manager.h"
 #include "services/Dialogs.h"
 #include "base/ErrorLog.h"
@@ -85,6 +86,7 @@ TVekSystem::~TVekSystem() {
     // Shutdown order: the system thread leans on the game thread.
     systemThread_.reset();
     gameThread_.reset();
+    device_.reset();
 }
 
 bool TVekSystem::Setup(const TEngineServices& services) {
@@ -94,6 +96,10 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     SetupFonts();
     TScriptServices scriptServices{services.regex, services.lineReplacer,
                                    services.platform ? services.platform->input.get() : nullptr, &readLog_};
+    if (services.platform && services.platform->display) {
+        device_ = std::make_unique<TDDDD7>(*services.platform->display);
+        device_->Init();
+    }
     gameThread_ = std::make_unique<TVekScript>("GameThread");
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
     systemThread_ = std::make_unique<TVekScript>("SystemThread");
@@ -145,7 +151,10 @@ void TVekSystem::PassPlaySettings() {
 void TVekSystem::Start() {
     ApplySettings();
     PassPlaySettings();
-    Reset();
+    // Start is a reset that jumps straight to "@@top": a jump to "@@reset"
+    // first would be replaced before any of its lines ran, and would only
+    // halt a game that has no such label.
+    ResetEngine();
     gameThread_->Execute("\\go,\"@@top\",\"StartUp.s\"");
 }
 
@@ -219,7 +228,7 @@ uint8_t TVekSystem::FrameStep() {
         case rfScriptError:
             UpdateInputMapping();
             lastTick_ = clock.NowMs();
-            CurrentThread().Compose(SystemData().Interlace == 1, true, true);
+            CurrentThread().Compose(SystemData().Interlace == 1, true);
             Present(false);
             if (runFlag_ == rfScriptError) SetErrorFlag(false);
             ShowHaltScreen(runFlag_ == rfScriptError);
@@ -280,7 +289,7 @@ void TVekSystem::RunStep(uint32_t elapsed) {
     // The skip modes pace the next frames fast.
     SystemData().SkipFlag = thread.FastFrame();
     frameCounter_ = (frameCounter_ + 1) % 16777215;
-    thread.Compose(s.Interlace == 1, true, true);
+    thread.Compose(s.Interlace == 1, true);
     if (thread.RequestCode() == TSystemRequest::None) {
         Present(false);
         return;
@@ -340,38 +349,40 @@ void TVekSystem::HandleRequest(TSystemRequest code, const std::string& text) {
 // ---- presentation ----------------------------------------------------------
 
 void TVekSystem::Present(bool full) {
-    IDisplay& display = *services_.platform->display;
-    if (!ready_ || !display.IsOpen()) return;
-    FrameBuffer fb = display.BackBuffer();
-    if (!fb.pixels) return;
+    if (!ready_ || !device_ || !device_->Display().IsOpen()) return;
     // States 7 to 10 show the game thread's picture, which the system screens
-    // draw into; otherwise the current thread's.
+    // draw into, without composing it again; otherwise the current thread's.
     TVekScript& thread = (state_ >= ssMenu && state_ <= ssLoad) ? *gameThread_ : CurrentThread();
-    // A frame in which nothing was redrawn costs no copy and no presentation;
-    // the display still shows it.
-    if (!full && &thread == presentedThread_ && thread.PictureSerial() == presentedSerial_) return;
+    // A switch of thread, a new state or a new surface (mode switch,
+    // restored device) needs the whole picture: the surface may hold
+    // anything.
+    bool force = full || &thread != presentedThread_;
+    if (device_->TakeFullPresent()) force = true;
     presentedThread_ = &thread;
-    presentedSerial_ = thread.PictureSerial();
+    // Only the bands that changed are copied; a frame that changed nothing
+    // costs no copy and no presentation.
     const TSystemData& s = SystemData();
-    const int xOff = (fb.width - s.ScreenWidth) / 2;
-    const int yOff = (fb.height - s.ScreenHeight) / 2;
-    const int w = std::min(thread.Width(), fb.width - std::max(xOff, 0));
-    const int h = std::min(thread.Height(), fb.height - std::max(yOff, 0));
-    for (int y = 0; y < h; ++y) {
-        const int dy = y + yOff, sx = xOff < 0 ? -xOff : 0;
-        if (dy < 0) continue;
-        auto* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(fb.pixels) + static_cast<size_t>(dy) * fb.pitch);
-        const uint32_t* src = thread.Picture() + static_cast<size_t>(y) * thread.Width();
-        const int n = w - sx;
-        if (n > 0) std::memcpy(dst + std::max(xOff, 0), src + sx, static_cast<size_t>(n) * 4);
-    }
-    (void)full;  // interlaced presentation joins with the compositor
-    display.Present(0, 0, fb.width, fb.height);
+    thread.ThreadGraphic().Present(*device_, 0, s.Interlace == 1, force, 0);
+}
+
+void TVekSystem::RestoreSurfaces() {
+    if (!device_) return;
+    device_->RestoreSurfaces();
+    Present(true);
 }
 
 // ---- reset and the system thread ------------------------------------------
 
 void TVekSystem::Reset(const std::string& label, const std::string& file) {
+    ResetEngine();
+    if (!label.empty() && !file.empty())
+        gameThread_->Execute("\\go,\"" + label + "\",\"" + file + "\"");
+    else
+        gameThread_->Execute("\\go,\"@@reset\",\"startup.s\"");
+}
+
+// Both threads, caches, settings and the state back to the start of play.
+void TVekSystem::ResetEngine() {
     SetActive(true);
     ClearErrors();
     systemThread_->Reset();
@@ -382,10 +393,6 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);
-    if (!label.empty() && !file.empty())
-        gameThread_->Execute("\\go,\"" + label + "\",\"" + file + "\"");
-    else
-        gameThread_->Execute("\\go,\"@@reset\",\"startup.s\"");
     runFlag_ = rfRunning;
 }
 

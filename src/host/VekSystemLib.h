@@ -17,6 +17,7 @@
 namespace vek {
 
 class TVekScript;
+class TDDDD7;
 class TFontTable;
 class TEngineSettingsTarget;
 class IGlyphRasterizer;
@@ -75,10 +76,16 @@ public:
     TVekScript& GameThread() { return *gameThread_; }
     TVekScript& SystemThread() { return *systemThread_; }
     void Present(bool full);
+    // The window became active again: lost surfaces are rebuilt and the
+    // whole picture presented.
+    void RestoreSurfaces();
+    TDDDD7* Device() { return device_.get(); }
     void SetState(uint8_t state, int32_t parameter);
     void SetActive(bool on);
     void UpdateInputMapping();
 
+    // A reset requested by the player or a script: everything back to the
+    // start, then a jump to the label given, or to "@@reset" of startup.s.
     void Reset(const std::string& label = {}, const std::string& file = {});
     void RunSystemThread(const std::string& label);
     void EndSystemThread();
@@ -100,6 +107,7 @@ public:
 private:
     void RunStep(uint32_t elapsed);
     void PassPlaySettings();
+    void ResetEngine();
     void SetupFonts();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
@@ -130,7 +138,7 @@ private:
     bool haltShown_ = false;
     // The picture last put on the display, to skip frames that changed nothing.
     const TVekScript* presentedThread_ = nullptr;
-    uint32_t presentedSerial_ = 0;
+    std::unique_ptr<TDDDD7> device_;
 };
 
 }  // namespace vek

@@ -46,7 +46,8 @@ struct FrameBuffer {
 struct DisplayMode {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 32;
+    int bitsPerPixel = 32;  // bytes per pixel times 8 (an X8R8G8B8 mode is 32)
+    int refreshRate = 0;    // Hz; 0 when unknown
 };
 
 class IDisplay {
@@ -77,6 +78,16 @@ public:
     virtual bool IsMinimized() const = 0;
     // True while the window has the input focus (the active window).
     virtual bool IsActive() const = 0;
+
+    // Full-screen modes the screen offers (drivers without a list offer the
+    // desktop's).
+    virtual std::vector<DisplayMode> Modes() const { return {DesktopMode()}; }
+    // The system screen saver: whether it may run, and switching it.
+    virtual bool ScreenSaverEnabled() const { return true; }
+    virtual void SetScreenSaverEnabled(bool /*on*/) {}
+    // Whatever the driver keeps on the graphics device (textures) can be
+    // lost when the device resets; this rebuilds it. False when it cannot.
+    virtual bool RestoreSurfaces() { return true; }
 };
 
 // What happened to the window since the last pump.

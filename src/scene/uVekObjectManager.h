@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/ByteStream.h"
+#include "graphics/ARGB8888CellDrawLib.h"
 
 namespace vek {
 
@@ -33,11 +34,22 @@ public:
     virtual bool SaveState(ByteWriter&) { return true; }
     virtual bool LoadState(ByteReader&) { return true; }
     virtual void Update(uint32_t /*inputMask*/, int32_t /*step*/) {}
+    // Adds this frame's draw commands.
+    virtual void Draw(IDrawCommands& /*draw*/, uint32_t /*showMask*/) {}
+    // Pointer events in object coordinates; MouseMove is true when the
+    // object reacts (hover).
+    virtual void MouseClick(uint32_t /*inputMask*/, uint32_t /*buttons*/, int /*x*/, int /*y*/) {}
+    virtual bool MouseMove(uint32_t /*inputMask*/, int /*x*/, int /*y*/) { return false; }
     virtual void Reload() {}
     virtual void Remember() {}
     virtual int32_t Priority() const { return -10000; }
     virtual bool HitTest(uint32_t /*inputMask*/, int /*x*/, int /*y*/) { return false; }
     virtual bool IsBlocking() const { return false; }
+    // Cursor navigation: the object's anchor point and order value when it
+    // takes part (enabled, input groups meeting the mask, an anchor offset).
+    virtual bool NavAnchor(uint32_t /*inputMask*/, int32_t& /*x*/, int32_t& /*y*/, int32_t& /*order*/) const {
+        return false;
+    }
 
     float ViewX = 0, ViewY = 0;
     float ViewScaleX = 1, ViewScaleY = 1;
@@ -90,6 +102,37 @@ public:
     // reads.
     bool LoadObject(std::unique_ptr<TVekObjectDataCustom> object, ByteReader& in);
 
+    // ---- the frame ----
+    // The screen size the camera turns about.
+    void SetScreenSize(int32_t width, int32_t height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+    void Update(uint32_t inputMask, int32_t step, uint16_t layers);
+    void Draw(IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed);
+    // The object that reacted to the pointer (the lowest of several), or
+    // nullptr.
+    TVekObjectDataCustom* MouseMove(uint32_t inputMask, int x, int y, uint16_t layers);
+    void Click(uint32_t inputMask, uint32_t buttons, int x, int y, uint16_t layers);
+    // Objects under the point, highest first, up to the first blocking one.
+    std::vector<TVekObjectDataCustom*> ObjectsAt(uint32_t inputMask, int x, int y, uint16_t layers);
+    void ReloadAll();
+    // Indices into the object list, highest priority first.
+    const std::vector<int32_t>& SortedOrder();
+    // The point (x, y) as the object sees it through its view transform.
+    void ToObject(TVekObjectDataCustom& object, int x, int y, int& ox, int& oy) const;
+
+    // ---- cursor navigation ----
+    struct TPoint {
+        int32_t x = 0, y = 0;
+    };
+    // The next anchor in a direction (dirX, dirY each -1, 0 or 1); the point
+    // stays when there is none.
+    TPoint NavigateDirection(int32_t x, int32_t y, uint32_t inputMask, int32_t dirX, int32_t dirY, int32_t maxX,
+                             int32_t maxY);
+    // Tab-like movement by +-1 or +-100 (to the next hundred-group).
+    TPoint NavigateOrder(int32_t x, int32_t y, uint32_t inputMask, int32_t step);
+
     size_t Count() const { return objects_.size(); }
     TVekObjectDataCustom& At(size_t i) { return *objects_[i]; }
     int32_t NavAlongWeight() const { return navAlong_; }
@@ -99,7 +142,15 @@ public:
     float CameraX = 0, CameraY = 0, CameraScaleX = 1, CameraScaleY = 1, CameraRotation = 0;
 
 private:
+    struct TAnchor {
+        int32_t x, y, order;
+    };
+    std::vector<TAnchor> Anchors(uint32_t inputMask) const;
+    void SetView(TVekObjectDataCustom& o, bool camera) const;
+
     TObjectNameCache nameCache_{16};
+    std::vector<int32_t> sortedOrder_;
+    int32_t screenWidth_ = 800, screenHeight_ = 600;
     int32_t navAlong_ = 1, navAcross_ = 10;
     bool orderDirty_ = true;
     std::vector<std::unique_ptr<TVekObjectDataCustom>> objects_;

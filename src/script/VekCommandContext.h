@@ -16,6 +16,8 @@ namespace vek {
 
 class TVekObjectManager;
 class TVekObjectDataCustom;
+class TVekGraphic;
+class TCamera;
 
 class ICommandContext {
 public:
@@ -63,6 +65,11 @@ public:
     virtual uint32_t ShowMask() const = 0;
     // The thread's scene.
     virtual TVekObjectManager& Objects() = 0;
+    // The graphic (compositor and screen transitions) and the camera that
+    // the "eff" and "cam" objects drive: the thread's own, or the partner's
+    // while the partner switch is on.
+    virtual TVekGraphic& Graphic() = 0;
+    virtual TCamera& Camera() = 0;
     // The partner thread (the game thread for the system thread), or nullptr.
     virtual ICommandContext* Partner() = 0;
 };

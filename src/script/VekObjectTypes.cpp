@@ -6,6 +6,7 @@
 #include "base/Names.h"
 #include "script/VekConfigFonts.h"
 #include "scene/uVekObjectManager.h"
+#include "script/VekEffectCommands.h"
 
 namespace vek {
 namespace {
@@ -15,8 +16,8 @@ constexpr TObjectTypeRow kTypes[] = {
     {"sys", 1, 0, nullptr, {}},    {"dat", 2, 0, nullptr, {}},    {"sdat", 3, 0, nullptr, {}},
     {"snd", 4, 0, nullptr, {}},    {"dsnd", 5, 0, nullptr, {}},   {"img", 6, 1, nullptr, {}},
     {"msg", 7, 2, nullptr, {}},    {"btn", 8, 3, nullptr, {}},    {"bar", 9, 3, nullptr, {}},
-    {"eff", 10, 4, nullptr, {}},   {"scsr", 11, 5, nullptr, {}},  {"csr", 12, 6, nullptr, {}},
-    {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {}},  {"rep", 15, 0, nullptr, {}},
+    {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, nullptr, {}},  {"csr", 12, 6, nullptr, {}},
+    {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {}},
     {"path", 16, 0, nullptr, {}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, nullptr, {}},
     {"simg", 19, 7, nullptr, {}},  {"sbtn", 20, 8, nullptr, {}},  {"file", 21, 0, nullptr, {}},
     {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},

@@ -51,7 +51,10 @@ TVekScript::TVekScript(std::string name)
       reader_(std::make_unique<TVekReader>()),
       factory_(std::make_unique<ObjectFactory>(objects_)),
       calc_(factory_.get()),
-      stack_(name_) {
+      stack_(name_),
+      graphic_(std::make_unique<TVekGraphic>()) {
+    // The effect family's freeze asks for the scene drawn up to a priority.
+    graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
     path_.BaseFolder = [this] {
         const std::string file = reader_->LabelFileName(reader_->CurrentLabelName());
         const size_t slash = file.find_last_of('\\');
@@ -75,7 +78,9 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     if (parent_) calc_.SetOverrides(&parent_->calc_.OwnStore(kStoreSystem), nullptr, nullptr);
     width_ = width;
     height_ = height;
-    picture_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+    objects_.SetScreenSize(width, height);
+    graphic_->SetSize(width, height);
+    Compose(false, true);
     return true;
 }
 
@@ -110,7 +115,10 @@ void TVekScript::Reset() {
     zeroNext_ = false;
     fastFrame_ = false;
     ClearRequest();
-    dirty_ = true;
+    graphic_->Reset();
+    camera_.Reset();
+    objects_.SetCamera(0, 0, 1, 1, 0);
+    if (width_ > 0) Compose(false, true);
 }
 
 // ---- running lines ---------------------------------------------------------
@@ -139,6 +147,7 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
     fastFrame_ = settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead;
     if (!run) {
         pendingTime_ += elapsed;
+        if (requestCode_ == TSystemRequest::None) AdvanceScene(elapsed);
         return;
     }
     if (clickPending_ > 0) --clickPending_;
@@ -166,7 +175,8 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
 }
 
 void TVekScript::AdvanceTime(uint32_t elapsed) {
-    elapsed += pendingTime_;
+    const uint32_t pending = pendingTime_;
+    elapsed += pending;
     settings_.scriptTimer = static_cast<int32_t>(
         std::min<uint64_t>(static_cast<uint64_t>(std::max(settings_.scriptTimer, 0)) + elapsed, kCounterLimit));
     if (drawWait_ > 0) --drawWait_;
@@ -176,6 +186,9 @@ void TVekScript::AdvanceTime(uint32_t elapsed) {
     }
     elapsed += extraTime_;
     extraTime_ = 0;
+    // Time already given to the animations while the thread did not run is
+    // not given twice.
+    if (requestCode_ == TSystemRequest::None) AdvanceScene(elapsed > pending ? elapsed - pending : 0);
     // \time and \sndt compare timer 1 with the script timer and a play
     // position; counting it down as well would end them at half the time.
     TScriptRoutine& top = stack_.Top();
@@ -207,6 +220,7 @@ void TVekScript::PollInput() {
     IInput* in = services_.input;
     if (!in) return;
     const uint32_t buttons = in->Buttons();
+    PointerToScene(in->PointerX(), in->PointerY(), buttons);
     const bool click = (buttons & kMouseLeft) && !(lastButtons_ & kMouseLeft);
     lastButtons_ = buttons;
     const bool keyDown = in->KeyDown(kVkReturn) || in->KeyDown(kVkSpace);
@@ -223,6 +237,23 @@ void TVekScript::PollInput() {
     }
     if (click) Click(in->PointerX(), in->PointerY());
     else Click(kNoPosition, kNoPosition);
+}
+
+// The pointer's hover state goes to message windows, buttons and system
+// buttons separately, each with its own blocking; a press or release goes to
+// the system layers first and to the game's layers only when no system
+// button took it.
+void TVekScript::PointerToScene(int x, int y, uint32_t buttons) {
+    const uint32_t mask = settings_.inputMask;
+    // Objects move under a still pointer too: hover is renewed every step.
+    for (uint16_t layers : {uint16_t{4}, uint16_t{8}, uint16_t{256}}) objects_.MouseMove(mask, x, y, layers);
+    if (buttons != lastPointerButtons_) {
+        objects_.Click(mask, buttons, x, y, 384);
+        bool taken = false;
+        for (TVekObjectDataCustom* o : objects_.ObjectsAt(mask, x, y, 256)) taken = taken || o->TypeId == 20;
+        if (!taken) objects_.Click(mask, buttons, x, y, 14);
+    }
+    lastPointerButtons_ = buttons;
 }
 
 // ---- read tracking and error reports ---------------------------------------
@@ -258,12 +289,25 @@ std::string TVekScript::PositionText() const { return reader_->PositionText(); }
 
 // ---- composing -------------------------------------------------------------
 
-void TVekScript::Compose(bool /*interlace*/, bool /*full*/, bool /*allLayers*/) {
-    // An empty scene is a black picture; it is redrawn only when marked.
-    if (!dirty_) return;
-    std::fill(picture_.begin(), picture_.end(), 0xFF000000u);
-    serial_ = (serial_ + 1) & 0xFFFFFF;
-    dirty_ = false;
+// Objects on these layers are drawn (1 to 11) and updated (1 to 11, or
+// without the system layer 8 while the player only views).
+constexpr uint16_t kDrawLayers = 4094;
+constexpr uint16_t kUpdateLayers = 4094;
+constexpr uint16_t kViewUpdateLayers = 3838;
+
+void TVekScript::Compose(bool interlace, bool full, int32_t maxPriority) {
+    objects_.Draw(graphic_->CellDraw(), settings_.showMask, kDrawLayers, full);
+    graphic_->Compose(interlace, maxPriority, 1.0, 1.0);
+}
+
+void TVekScript::AdvanceScene(uint32_t ms) {
+    const auto step = static_cast<int32_t>(std::min<uint32_t>(ms, 0x7FFFFFFF));
+    camera_.Step(step);
+    objects_.SetCamera(static_cast<float>(camera_.X), static_cast<float>(camera_.Y),
+                       static_cast<float>(camera_.ScaleX / 1000.0), static_cast<float>(camera_.ScaleY / 1000.0),
+                       static_cast<float>(camera_.Rotation / 1000.0));
+    objects_.Update(settings_.inputMask, step, settings_.playMode == kPlayView ? kViewUpdateLayers : kUpdateLayers);
+    graphic_->UpdateTransition(step);
 }
 
 // ---- saved state -----------------------------------------------------------
@@ -272,6 +316,10 @@ void TVekScript::SaveState(ByteWriter& out) {
     stack_.Save(out);
     reader_->SaveState(out);
     path_.SaveState(out);
+    // The backlog, sound and indicator states join before the graphic, the
+    // key bindings between graphic and camera, as those parts arrive.
+    graphic_->SaveState(out);
+    camera_.SaveState(out);
     calc_.SaveStore(kStoreGame, out);
     calc_.SaveStore(kStoreLocal, out);
     TThreadSettings s = settings_;
@@ -301,6 +349,13 @@ bool TVekScript::LoadState(ByteReader& in, std::string& error) {
         return false;
     };
     if (!path_.LoadState(in)) return fail("thread state: search folders are damaged");
+    std::string graphicError;
+    if (!graphic_->LoadState(in, graphicError)) {
+        error = "thread state: " + graphicError;
+        Reset();
+        return false;
+    }
+    if (!camera_.LoadState(in)) return fail("thread state: camera record is cut short");
     if (!calc_.LoadStore(kStoreGame, in, error) || !calc_.LoadStore(kStoreLocal, in, error))
         return fail("thread state: variables are damaged");
     TThreadSettings s;
@@ -316,7 +371,7 @@ bool TVekScript::LoadState(ByteReader& in, std::string& error) {
     readLogOff_ = readOff != 0;
     StopPlayMode();
     UpdateSelfFile();
-    dirty_ = true;
+    MarkAllDirty();
     return true;
 }
 

@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphics/VekGraphicLib.h"
+#include "scene/VekCameraLib.h"
 #include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
@@ -97,10 +99,14 @@ public:
     bool CallEvent(std::string_view eventName);
     void Reset();
 
-    // Draws the scene into the thread's picture (black until the compositor
-    // exists).
-    void Compose(bool interlace, bool full, bool allLayers);
-    void MarkAllDirty() { dirty_ = true; }
+    // Draws the scene (objects on the drawing layers; screen-fixed ones only
+    // when `full`) and composes it through the graphic, leaving out what
+    // lies at or above maxPriority.
+    void Compose(bool interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
+    void MarkAllDirty() { graphic_->CellDraw().MarkAllDirty(); }
+    // This thread's own graphic and camera (what the display shows of it).
+    TVekGraphic& ThreadGraphic() { return *graphic_; }
+    TCamera& ThreadCamera() { return camera_; }
 
     // The request left by the last step (0: none) and its text.
     TSystemRequest RequestCode() const { return requestCode_; }
@@ -159,6 +165,8 @@ public:
     uint32_t ShowMask() const override { return settings_.showMask; }
     TVekObjectManager& Objects() override { return objects_; }
     ICommandContext* Partner() override { return parent_; }
+    TVekGraphic& Graphic() override { return *Target().graphic_; }
+    TCamera& Camera() override { return Target().camera_; }
 
     TVekReader& Reader() { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
@@ -167,8 +175,8 @@ public:
     TThreadSettings& Settings() { return settings_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    const uint32_t* Picture() const { return picture_.data(); }
-    uint32_t PictureSerial() const { return serial_; }
+    // What the display shows of this thread.
+    const TARGB8888& Picture() const { return graphic_->PresentedImage(); }
     uint32_t CommandsRun() const { return commandsRun_; }
     uint32_t FrameCount() const { return frameCount_; }
     int ClickPending() const { return clickPending_; }
@@ -186,6 +194,9 @@ private:
     void RunCommands(uint32_t limit);
     void AdvanceTime(uint32_t elapsed);
     void PollInput();
+    // The scene's animations, transition and camera advance by `ms`.
+    void AdvanceScene(uint32_t ms);
+    void PointerToScene(int x, int y, uint32_t buttons);
     void ReportPosition();
     void LineEntered(const std::string& key, int32_t linesSinceLabel);
     bool ReportedSince(uint32_t count) const;
@@ -324,9 +335,9 @@ private:
     TReturnValue value_;  // scratch for argument values
 
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> picture_;
-    uint32_t serial_ = 0;
-    bool dirty_ = true;
+    std::unique_ptr<TVekGraphic> graphic_;
+    TCamera camera_;
+    uint32_t lastPointerButtons_ = 0;
 
     TSystemRequest requestCode_ = TSystemRequest::None;
     TSystemRequest postedCode_ = TSystemRequest::None;

@@ -132,7 +132,36 @@ DisplayMode SdlDisplay::DesktopMode() const {
     const int index = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
     if (SDL_GetDesktopDisplayMode(index, &mode) != 0) return {};
     const int bytes = SDL_BYTESPERPIXEL(mode.format);
-    return {mode.w, mode.h, bytes > 0 ? bytes * 8 : 32};
+    return {mode.w, mode.h, bytes > 0 ? bytes * 8 : 32, mode.refresh_rate};
+}
+
+std::vector<DisplayMode> SdlDisplay::Modes() const {
+    std::vector<DisplayMode> modes;
+    const int index = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+    const int count = SDL_GetNumDisplayModes(index);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(index, i, &mode) != 0) continue;
+        // The depth is what a pixel occupies: an X8R8G8B8 mode counts 32.
+        const int bytes = SDL_BYTESPERPIXEL(mode.format);
+        modes.push_back({mode.w, mode.h, bytes > 0 ? bytes * 8 : 32, mode.refresh_rate});
+    }
+    if (modes.empty()) modes.push_back(DesktopMode());
+    return modes;
+}
+
+bool SdlDisplay::ScreenSaverEnabled() const { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+
+void SdlDisplay::SetScreenSaverEnabled(bool on) {
+    if (on) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+}
+
+bool SdlDisplay::RestoreSurfaces() {
+    if (!renderer_) return false;
+    if (!CreateTexture()) return false;
+    Redraw();
+    return true;
 }
 
 void SdlDisplay::SetCaption(const std::string& utf8) {

@@ -40,6 +40,10 @@ public:
     void Restore() override;
     bool IsMinimized() const override;
     bool IsActive() const override;
+    std::vector<DisplayMode> Modes() const override;
+    bool ScreenSaverEnabled() const override;
+    void SetScreenSaverEnabled(bool on) override;
+    bool RestoreSurfaces() override;
 
     // For the input and dialog drivers.
     SDL_Window* Window() const { return window_; }

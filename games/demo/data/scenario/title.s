@@ -5,6 +5,10 @@
 \go,"@@opening","self"
 
 @@opening
+// A dark blue stage fades in from black; the pictures arrive later.
+\scp,eff
+\bg,$203060
+\fdi,2,1500,$FF000000,0
 // The story starts here; pictures, text and sound join as the engine grows.
 \cal,greeting="‚æ‚¤‚±‚»"
 \sub,@@sum,"common.s",1,2,3
@@ -29,4 +33,9 @@
 // Nothing more to show yet: wait for clicks.
 @@idle
 \clk
+// Each click washes the stage with a warm colour and back.
+\scp,eff
+\fdo,2,300,$80FF8040,0
+\wait,300
+\fdi,2,300,$80FF8040,0
 \go,"@@idle"

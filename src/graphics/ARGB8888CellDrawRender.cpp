@@ -1,0 +1,293 @@
+// The compositor's frame: Render sorts the frame's commands, spreads them
+// over bands of 60 rows, compares each band's list with the last frame's and
+// redraws only the bands that changed; PresentToSurface converts the bands
+// still pending into the display's back surface.
+//
+// A band that changed is redrawn and presented on three consecutive frames
+// (PresentCount 4, lowered before use), which covers double and triple
+// buffering and both interlace fields.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "graphics/ARGB8888CellDrawLib.h"
+
+namespace vek {
+namespace {
+
+// Background fill: below every command a script can add.
+constexpr float kBackgroundPriority = -65537.0f;
+
+uint32_t SaturatingRgbSum(uint32_t a, uint32_t b) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t s = ((a >> shift) & 255) + ((b >> shift) & 255);
+        out |= std::min<uint32_t>(s, 255) << shift;
+    }
+    return out;
+}
+
+// Truncation of a corner coordinate, saturated (zoomed coordinates can
+// leave the 32-bit range); NaN counts as 0.
+inline int32_t TruncCorner(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// True when the point lies inside the quad or on its edge, either winding.
+bool QuadHolds(const TQuad& q, double px, double py) {
+    bool pos = false, neg = false;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) & 3;
+        const double cross = (static_cast<double>(q.X[j]) - q.X[i]) * (py - q.Y[i]) -
+                             (static_cast<double>(q.Y[j]) - q.Y[i]) * (px - q.X[i]);
+        if (cross > 0) pos = true;
+        if (cross < 0) neg = true;
+    }
+    return !(pos && neg);
+}
+
+}  // namespace
+
+// The opacity class of a command: whether it hides everything below it
+// where it covers. Modes whose result depends on the pixel below (screen,
+// add, subtract) are never opaque, even with a white or black source.
+bool TARGB8888CellDraw::IsOpaque(const TDrawCommand& c) const {
+    if (c.Kind != 0 || c.Opacity != 255) return false;
+    const uint8_t m = static_cast<uint8_t>(c.Mode & 0x7F);
+    const uint32_t sum = SaturatingRgbSum(c.Tint, c.AddColor);
+    if (!c.Image) {
+        switch (m) {
+            case 1:
+            case 2: return true;
+            case 4:
+            case 7: return sum == 0;
+            case 6: return sum == 0xFFFFFF;
+            default: return false;
+        }
+    }
+    if (c.Image->HasAlpha()) return false;
+    bool opaque;
+    switch (m) {
+        case 1:
+        case 2: opaque = true; break;
+        case 4:
+        case 7: opaque = (c.Tint & 0xFFFFFF) == 0 && (c.AddColor & 0xFFFFFF) == 0; break;
+        case 6: opaque = (c.AddColor & 0xFFFFFF) == 0xFFFFFF; break;
+        default: opaque = false; break;
+    }
+    if (!opaque) return false;
+    const float w = static_cast<float>(c.Image->Width()), h = static_cast<float>(c.Image->Height());
+    for (int i = 0; i < 4; ++i)
+        if (c.Quad.U[i] < 0 || c.Quad.U[i] > w || c.Quad.V[i] < 0 || c.Quad.V[i] > h) return false;
+    return true;
+}
+
+void TARGB8888CellDraw::DrawCommand(const TDrawCommand& cmd, TARGB8888* target, int32_t shift, TClipWindow window) {
+    const TDrawCommand* c = &cmd;
+    TDrawCommand moved;
+    if (shift != 0) {
+        moved = cmd;
+        for (float& y : moved.Quad.Y) y -= static_cast<float>(shift);
+        c = &moved;
+    }
+    if (c->Image && c->Image->OnSelectFrame) c->Image->OnSelectFrame(c->ImageFrame);
+    if (c->SecondImage && c->SecondImage->OnSelectFrame) c->SecondImage->OnSelectFrame(c->SecondFrame);
+    const TDrawStyle style{c->Mode, c->Opacity, c->Tint, c->AddColor};
+    switch (c->Kind) {
+        case 0:
+            if (c->Image)
+                c->Image->DrawQuad(target, c->Quad, style, window);
+            else
+                target->FillQuad(c->Quad, c->Tint, c->AddColor, c->Opacity, c->Mode, window);
+            break;
+        case 1:
+            if (c->Image)
+                c->Image->DrawRuleRect(target, c->Quad.X[0], c->Quad.Y[0], c->Quad.U[0], c->Quad.V[0], c->Quad.U[2],
+                                       c->Quad.V[2], c->Opacity, c->Param1, window);
+            break;
+        case 2:
+            if (c->Image) c->Image->DrawCrossFadeQuad(target, c->SecondImage, c->Quad, c->Param1, style, window);
+            break;
+        case 3:
+            if (c->Image) c->Image->DrawRuleQuad(target, c->SecondImage, c->Quad, c->Param1, c->Param2, style, window);
+            break;
+        case 4:
+            if (c->Image) c->Image->DrawAlphaMaskQuad(target, c->SecondImage, c->Quad, c->Param1, style, window);
+            break;
+        default: break;
+    }
+}
+
+void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, int64_t now) {
+    const TBandList& list = current_[static_cast<size_t>(band)];
+    const int32_t top = band * kBandRows;
+    const int32_t rows = std::min(kBandRows, height_ - top);
+    if (!throughBuffer) {
+        const TClipWindow window{top, top + rows};
+        for (int32_t i = 0; i < list.count; ++i)
+            DrawCommand(list.entries[static_cast<size_t>(i)], screen_.get(), 0, window);
+        return;
+    }
+    const TClipWindow window{0, rows};
+    for (int32_t i = 0; i < list.count; ++i)
+        DrawCommand(list.entries[static_cast<size_t>(i)], bandBuffer_.get(), top, window);
+    if (DebugBands) {
+        const int64_t ms = DebugClock ? DebugClock() : 0;
+        const uint32_t green = static_cast<uint32_t>(((ms % 250) + 250) % 250 * 255 / 250);
+        (void)now;
+        bandBuffer_->FillRect(0xFF000000u | green << 8, 1, TClipWindow{0, rows}, 0, 0, 8, std::min(8, rows));
+    }
+    if (smoothCount_[static_cast<size_t>(band)] < 1) {
+        bandBuffer_->DrawRect(screen_.get(), 0, top, 0, 0, width_, rows, TDrawStyle{1, 255, 0xFFFFFF, 0},
+                              TClipWindow{top, top + rows});
+        return;
+    }
+    bandBuffer_->AverageOnto(screen_.get(), 0, top, 0, 0, width_, rows);
+    if (width_ & 1) {
+        // The pair-wise average leaves an odd last column; do it here.
+        for (int32_t k = 0; k < rows; ++k) {
+            const int32_t y = top + k;
+            if (InterlaceActive && (y & 1) != (InterlaceParity & 1)) continue;
+            uint32_t& d = screen_->ScanLine(y)[width_ - 1];
+            const uint32_t s = bandBuffer_->ScanLine(k)[width_ - 1];
+            d = ((s >> 1) & 0x7F7F7F7Fu) + ((d >> 1) & 0x7F7F7F7Fu);
+        }
+    }
+}
+
+void TARGB8888CellDraw::Render(uint32_t background, bool interlace, int32_t maxPriority, double zoomX, double zoomY) {
+    const bool savedInterlace = InterlaceActive;
+    InterlaceActive = interlace;
+
+    // The background fill always has its slot (the scene cannot take it).
+    if (TDrawCommand* c = NewCommand(kBackgroundPriority, kMaxCommands)) {
+        c->Kind = 0;
+        c->Mode = 2;
+        c->Quad = TQuad{};
+        const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+        c->Quad.X[1] = c->Quad.X[2] = w;
+        c->Quad.Y[2] = c->Quad.Y[3] = h;
+        c->Tint = background & 0xFFFFFF;
+        c->Opacity = 255;
+    }
+    const bool smooth = smoothRequest_;
+    smoothRequest_ = false;
+    for (TBandList& l : current_) l.count = 0, l.changed = false;
+
+    // Zoom about the screen centre, except screen-fixed commands and the
+    // background.
+    if (zoomX != 1.0 || zoomY != 1.0) {
+        const int64_t limit = int64_t{ZoomLimit} * 256;
+        const double cx = width_ / 2.0, cy = height_ / 2.0;
+        for (int32_t i = 0; i < commandCount_; ++i) {
+            TDrawCommand& c = commands_[static_cast<size_t>(i)];
+            const int64_t key = sortKeys_[static_cast<size_t>(i)];
+            if (c.Kind == 1 || key <= -16777216 || key >= limit) continue;
+            for (int k = 0; k < 4; ++k) {
+                c.Quad.X[k] = static_cast<float>(cx + zoomX * (c.Quad.X[k] - cx));
+                c.Quad.Y[k] = static_cast<float>(cy + zoomY * (c.Quad.Y[k] - cy));
+            }
+        }
+    }
+
+    // The keys are unique and carry the command's index in their low byte,
+    // so sorting the keys alone gives the drawing order.
+    std::array<int64_t, kMaxCommands> order;
+    std::copy_n(sortKeys_.begin(), commandCount_, order.begin());
+    std::sort(order.begin(), order.begin() + commandCount_);
+
+    const int64_t maxKey = int64_t{maxPriority & 0xFFFFFF} * 256;
+    for (int32_t n = 0; n < commandCount_; ++n) {
+        const int64_t key = order[static_cast<size_t>(n)];
+        if (key >= maxKey) break;
+        const auto index = static_cast<int32_t>(key & 255);
+        const TDrawCommand& c = commands_[static_cast<size_t>(index)];
+        const TQuad& q = c.Quad;
+        if (q.X[0] == q.X[1] && q.X[1] == q.X[2] && q.X[2] == q.X[3]) continue;
+        if (q.Y[0] == q.Y[1] && q.Y[1] == q.Y[2] && q.Y[2] == q.Y[3]) continue;
+        const float minX = std::min({q.X[0], q.X[1], q.X[2], q.X[3]});
+        const float maxX = std::max({q.X[0], q.X[1], q.X[2], q.X[3]});
+        const float minY = std::min({q.Y[0], q.Y[1], q.Y[2], q.Y[3]});
+        const float maxY = std::max({q.Y[0], q.Y[1], q.Y[2], q.Y[3]});
+        if (TruncCorner(maxX) < 0 || TruncCorner(minX) > width_ - 1 || TruncCorner(maxY) < 0 ||
+            TruncCorner(minY) > height_ - 1)
+            continue;
+        if (c.Opacity == 0) continue;
+        const bool opaque = IsOpaque(c);
+        const int32_t firstBand = std::clamp(TruncCorner(minY) / kBandRows, 0, bandCount_ - 1);
+        const int32_t lastBand = std::clamp(TruncCorner(maxY) / kBandRows, 0, bandCount_ - 1);
+        for (int32_t b = firstBand; b <= lastBand; ++b) {
+            TBandList& list = current_[static_cast<size_t>(b)];
+            if (opaque) {
+                const double top = b * kBandRows;
+                const double bottom = std::min(top + kBandRows, static_cast<double>(height_)) - 1;
+                const double right = width_ - 1;
+                if (QuadHolds(q, 0, top) && QuadHolds(q, right, top) && QuadHolds(q, right, bottom) &&
+                    QuadHolds(q, 0, bottom))
+                    list.count = 0;
+            }
+            if (list.count >= kBandCapacity) continue;
+            TDrawCommand& e = list.entries[static_cast<size_t>(list.count++)];
+            e = c;
+            e.Kind &= 127;
+        }
+    }
+
+    for (int32_t b = 0; b < bandCount_; ++b) {
+        if (forcedDirty_[static_cast<size_t>(b)]) current_[static_cast<size_t>(b)].changed = true;
+        forcedDirty_[static_cast<size_t>(b)] = 0;
+    }
+
+    bandsRedrawn_ = 0;
+    for (int32_t b = 0; b < bandCount_; ++b) {
+        const size_t i = static_cast<size_t>(b);
+        const TBandList& cur = current_[i];
+        const TBandList& prev = previous_[i];
+        const bool same =
+            cur.count == prev.count && std::memcmp(cur.entries.data(), prev.entries.data(),
+                                                   sizeof(TDrawCommand) * static_cast<size_t>(cur.count)) == 0;
+        if (!same || cur.changed || smoothCount_[i] >= 1) presentCount_[i] = 4;
+        if (presentCount_[i] <= 0) continue;
+        if (--presentCount_[i] <= 0) continue;
+        if (smoothCount_[i] > 0) --smoothCount_[i];
+        if (smooth) smoothCount_[i] = 16;
+        DrawBand(b, smoothCount_[i] > 0 || DebugBands, 0);
+        ++bandsRedrawn_;
+    }
+
+    std::swap(previous_, current_);
+    commandCount_ = 0;
+    InterlaceActive = savedInterlace;
+}
+
+bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, bool interlace, bool force, int32_t dy) {
+    bool pending = force;
+    for (int32_t b = 0; b < bandCount_ && !pending; ++b) pending = presentCount_[static_cast<size_t>(b)] > 0;
+    // Nothing changed: no copy and no presentation; the display keeps it.
+    if (!pending) return true;
+    TSurfaceDesc surface;
+    if (!target.LockBackSurface(surface)) return false;
+    const bool savedInterlace = InterlaceActive;
+    // A forced present replaces whatever the surface held (after a mode
+    // switch, a restore, a dialog): every row, whatever the interlace field.
+    InterlaceActive = interlace && !force;
+    if (force) {
+        screen_->CopyToSurface(surface, 0, 0, width_, height_, dx, dy);
+    } else {
+        for (int32_t b = 0; b < bandCount_; ++b) {
+            if (presentCount_[static_cast<size_t>(b)] <= 0) continue;
+            const int32_t top = b * kBandRows;
+            screen_->CopyToSurface(surface, 0, top, width_, top + kBandRows, dx, dy + top);
+        }
+    }
+    InterlaceActive = savedInterlace;
+    target.UnlockBackSurface();
+    target.PresentBackSurface(true);
+    return true;
+}
+
+}  // namespace vek

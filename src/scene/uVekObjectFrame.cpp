@@ -1,0 +1,158 @@
+// The scene's frame: update and draw forwarded to the objects with the
+// camera set into them, the priority order, and the pointer (moves, clicks,
+// objects under a point).
+//
+// Objects below priority 1000 see the scene through the camera; objects at
+// 1000 or above are fixed to the screen. The pointer goes the other way
+// through each object's view: the inverse transform is done in single
+// precision, in which a quarter turn maps a point exactly onto the axis.
+#include <algorithm>
+#include <cmath>
+
+#include "scene/uVekObjectManager.h"
+
+namespace vek {
+namespace {
+
+constexpr int32_t kFixedPriority = 1000;
+// Where objects below a blocking one receive the pointer: nowhere they can
+// be hit.
+constexpr int kNowhere = 65536;
+
+bool InLayers(const TVekObjectDataCustom& o, uint16_t layers) { return o.Layer <= 15 && (layers >> o.Layer) & 1; }
+
+}  // namespace
+
+void TVekObjectManager::SetView(TVekObjectDataCustom& o, bool camera) const {
+    if (camera) {
+        o.ViewX = CameraX;
+        o.ViewY = CameraY;
+        o.ViewScaleX = CameraScaleX;
+        o.ViewScaleY = CameraScaleY;
+        o.ViewRotation = CameraRotation;
+    } else {
+        o.ViewX = o.ViewY = 0;
+        o.ViewScaleX = o.ViewScaleY = 1;
+        o.ViewRotation = 0;
+    }
+}
+
+void TVekObjectManager::Update(uint32_t inputMask, int32_t step, uint16_t layers) {
+    // Objects can be added or removed by what an update does; walk by index.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        TVekObjectDataCustom& o = *objects_[i];
+        if (!InLayers(o, layers)) continue;
+        SetView(o, true);
+        o.Update(inputMask, step);
+    }
+    orderDirty_ = true;
+}
+
+void TVekObjectManager::Draw(IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        TVekObjectDataCustom& o = *objects_[i];
+        if (!InLayers(o, layers)) continue;
+        if (o.Priority() < kFixedPriority) {
+            SetView(o, true);
+            o.Draw(draw, showMask);
+        } else if (drawFixed) {
+            SetView(o, false);
+            o.Draw(draw, showMask);
+            SetView(o, true);
+        }
+    }
+}
+
+void TVekObjectManager::ReloadAll() {
+    for (auto& o : objects_) o->Reload();
+    orderDirty_ = true;
+}
+
+const std::vector<int32_t>& TVekObjectManager::SortedOrder() {
+    if (!orderDirty_ && sortedOrder_.size() == objects_.size()) return sortedOrder_;
+    const size_t n = objects_.size();
+    std::vector<std::pair<int32_t, int32_t>> keyed(n);  // (priority, index)
+    for (size_t i = 0; i < n; ++i) keyed[i] = {objects_[i]->Priority(), static_cast<int32_t>(i)};
+    // Highest priority first; among equals the later-created object first,
+    // so hit order is the reverse of draw order however many share a
+    // priority.
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
+    sortedOrder_.resize(n);
+    for (size_t i = 0; i < n; ++i) sortedOrder_[i] = keyed[i].second;
+    orderDirty_ = false;
+    return sortedOrder_;
+}
+
+void TVekObjectManager::ToObject(TVekObjectDataCustom& o, int x, int y, int& ox, int& oy) const {
+    if (o.Priority() >= kFixedPriority) {
+        ox = x;
+        oy = y;
+        return;
+    }
+    const float halfW = static_cast<float>(screenWidth_) / 2.0f, halfH = static_cast<float>(screenHeight_) / 2.0f;
+    const float dx = static_cast<float>(x) - halfW, dy = static_cast<float>(y) - halfH;
+    float rx = dx, ry = dy;
+    if (std::isfinite(o.ViewRotation) && o.ViewRotation != std::trunc(o.ViewRotation)) {
+        const float a = -o.ViewRotation * 2.0f * 3.14159265358979f;
+        if (a != o.CachedAngle) {
+            o.CachedAngle = a;
+            o.CachedSin = std::sin(a);
+            o.CachedCos = std::cos(a);
+        }
+        rx = dx * o.CachedCos - dy * o.CachedSin;
+        ry = dx * o.CachedSin + dy * o.CachedCos;
+    }
+    float sx = o.ViewScaleX, sy = o.ViewScaleY;
+    if (!(sx >= 0.0001f)) sx = 0.001f;
+    if (!(sy >= 0.0001f)) sy = 0.001f;
+    ox = TruncCoord(rx / sx + halfW + o.ViewX);
+    oy = TruncCoord(ry / sy + halfH + o.ViewY);
+}
+
+TVekObjectDataCustom* TVekObjectManager::MouseMove(uint32_t inputMask, int x, int y, uint16_t layers) {
+    const std::vector<int32_t> order = SortedOrder();
+    TVekObjectDataCustom* hover = nullptr;
+    bool blocked = false;
+    for (int32_t index : order) {
+        if (static_cast<size_t>(index) >= objects_.size()) break;
+        TVekObjectDataCustom& o = *objects_[static_cast<size_t>(index)];
+        if (!InLayers(o, layers)) continue;
+        int ox, oy;
+        ToObject(o, blocked ? kNowhere : x, blocked ? kNowhere : y, ox, oy);
+        if (o.MouseMove(inputMask, ox, oy)) hover = &o;
+        if (!blocked && o.IsBlocking() && o.HitTest(inputMask, ox, oy)) blocked = true;
+    }
+    return hover;
+}
+
+void TVekObjectManager::Click(uint32_t inputMask, uint32_t buttons, int x, int y, uint16_t layers) {
+    const std::vector<int32_t> order = SortedOrder();
+    bool blocked = false;
+    for (int32_t index : order) {
+        if (static_cast<size_t>(index) >= objects_.size()) break;
+        TVekObjectDataCustom& o = *objects_[static_cast<size_t>(index)];
+        if (!InLayers(o, layers)) continue;
+        int ox, oy;
+        ToObject(o, blocked ? kNowhere : x, blocked ? kNowhere : y, ox, oy);
+        o.MouseClick(inputMask, buttons & 255, ox, oy);
+        if (!blocked && o.IsBlocking() && o.HitTest(inputMask, ox, oy)) blocked = true;
+    }
+}
+
+std::vector<TVekObjectDataCustom*> TVekObjectManager::ObjectsAt(uint32_t inputMask, int x, int y, uint16_t layers) {
+    std::vector<TVekObjectDataCustom*> hits;
+    for (int32_t index : SortedOrder()) {
+        TVekObjectDataCustom& o = *objects_[static_cast<size_t>(index)];
+        if (!InLayers(o, layers)) continue;
+        int ox, oy;
+        ToObject(o, x, y, ox, oy);
+        if (!o.HitTest(inputMask, ox, oy)) continue;
+        hits.push_back(&o);
+        if (o.IsBlocking()) break;
+    }
+    return hits;
+}
+
+}  // namespace vek
