@@ -116,6 +116,7 @@ bool TForm1::StartUp() {
     if (settings.ConfigForceWindowMode) settings.FullScreen = 0;
     // The start-up settings form (shown unless ConfigStartupSkip) joins here.
     WriteConfig(kPlayerConfig);
+    configuredFullScreen_ = settings.FullScreen;
     if (fullScreenOverride_ >= 0) settings.FullScreen = fullScreenOverride_;
     SetChecksumCheck(settings.CRCCheck == 1);
 
@@ -239,10 +240,22 @@ void TForm1::MinimizeChanged(bool minimized) {
 
 // ---- shutdown --------------------------------------------------------------
 
+// A one-off --window or --fullscreen is not the player's setting: while the
+// mode still is the override's, the configured mode is written instead. A
+// mode the player chose during the run (the screen-mode key, the
+// configuration dialog) differs from the override and is saved as usual.
+void TForm1::WriteConfigWithoutOverride() {
+    TSystemData& s = SystemData();
+    const int32_t live = s.FullScreen;
+    if (fullScreenOverride_ >= 0 && live == fullScreenOverride_) s.FullScreen = configuredFullScreen_;
+    WriteConfig(kPlayerConfig);
+    s.FullScreen = live;
+}
+
 void TForm1::Shutdown() {
     if (system_) {
         if (shutdownHook_) std::exchange(shutdownHook_, nullptr)(*system_);
-        WriteConfig(kPlayerConfig);
+        WriteConfigWithoutOverride();
         std::remove("SaveData/BackUpSaveData.svd");
         system_.reset();
     }

@@ -326,6 +326,10 @@ void TVekScript::SaveState(ByteWriter& out) {
     stack_.Save(out);
     reader_->SaveState(out);
     path_.SaveState(out);
+    // The backlog, sound and indicator states join before the graphic, the
+    // key bindings between graphic and camera, as those parts arrive.
+    graphic_->SaveState(out);
+    camera_.SaveState(out);
     calc_.SaveStore(kStoreGame, out);
     calc_.SaveStore(kStoreLocal, out);
     TThreadSettings s = settings_;
@@ -355,6 +359,13 @@ bool TVekScript::LoadState(ByteReader& in, std::string& error) {
         return false;
     };
     if (!path_.LoadState(in)) return fail("thread state: search folders are damaged");
+    std::string graphicError;
+    if (!graphic_->LoadState(in, graphicError)) {
+        error = "thread state: " + graphicError;
+        Reset();
+        return false;
+    }
+    if (!camera_.LoadState(in)) return fail("thread state: camera record is cut short");
     if (!calc_.LoadStore(kStoreGame, in, error) || !calc_.LoadStore(kStoreLocal, in, error))
         return fail("thread state: variables are damaged");
     TThreadSettings s;

@@ -89,5 +89,13 @@ TEST(ScriptEndToEnd, ScriptErrorIsLoggedWithItsPositionAndHaltsPlay) {
     EXPECT_NE(run.result.output.find("■スクリプトエラー"), std::string::npos) << run.result.output;
 }
 
+TEST(ScriptEndToEnd, AGameWithoutAResetLabelStarts) {
+    GameCopy game("noreset");
+    PlayResult run = Play(game, "--frames 3");
+    ASSERT_EQ(run.result.status, 0) << run.result.output;
+    EXPECT_EQ(Elements(run.vars, "started"), "1");
+    EXPECT_EQ(game.Read("ERRORLOG.txt"), "");
+}
+
 }  // namespace
 }  // namespace vek

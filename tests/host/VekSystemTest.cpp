@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "../TestSandbox.h"
 #include "FakePlatform.h"
 #include "base/ErrorLog.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
+#include "graphics/FontTableInterface.h"
+#include "host/ApplySettings.h"
+#include "text/ARGB8888Font.h"
 #include "script/VekScriptLib.h"
 
 namespace vek {
@@ -12,32 +16,35 @@ namespace {
 class VekSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = SystemData();
         SystemData() = TSystemData();
         SystemData().ScreenWidth = 64;
         SystemData().ScreenHeight = 48;
         SystemData().ScriptFrameSkip = 0;
-        SetErrorLogPath("/dev/null");
         platform.display->Open(64, 48, false);
         ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
         system.SetState(ssGame, 0);
-        ClearErrors();
-        SetErrorFlag(false);
-    }
-    void TearDown() override {
-        SystemData() = saved;
-        ClearErrors();
-        SetErrorFlag(false);
-        SetErrorLogPath("ERRORLOG.txt");
+        test::TestSandbox::ClearErrorState();
     }
     test::FakeDisplay& display() { return static_cast<test::FakeDisplay&>(*platform.display); }
 
-    TSystemData saved;
+    test::TestSandbox sandbox{"vek-system"};
     Platform platform = test::MakeFakePlatform();
     TVekSystem system;
 };
 
 using R = TSystemRequest;
+
+TEST_F(VekSystemTest, FontsAreInstalledAndFollowTheSettings) {
+    ASSERT_NE(system.Fonts(), nullptr);
+    EXPECT_EQ(GetFontTable(), system.Fonts());
+    // No fontdata.dat: every font takes the fallback face, with its AA.
+    SystemData().DefaultFont = "IPAGothic";
+    SystemData().Font[2].AA = 2;
+    SettingsChanged();
+    ASSERT_NE(system.Fonts()->Font(2).SystemFont(), nullptr);
+    EXPECT_EQ(system.Fonts()->Font(2).Name(), "IPAGothic");
+    EXPECT_EQ(system.Fonts()->Font(2).SystemFont()->Factor(), 4);
+}
 
 TEST_F(VekSystemTest, RequestsWithoutTextEnterTheirStates) {
     struct Case {
@@ -67,8 +74,7 @@ TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
 
     // No game scripts here: the failed jumps of Start and Reset are not the
     // point, the "screen" request is.
-    ClearErrors();
-    SetErrorFlag(false);
+    test::TestSandbox::ClearErrorState();
     system.SetRunFlag(rfRunning);
     system.GameThread().PostRequest(R::ScreenMode, "");
     system.FrameStep();
