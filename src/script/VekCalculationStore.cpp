@@ -57,7 +57,14 @@ void TValue::UpdateCapacity() {
     if (list_.capacity() < capacity_) list_.reserve(capacity_);
 }
 
+void TValue::Restamp() {
+    // One counter for every store, so a new store never repeats an old stamp.
+    static uint64_t counter = 0;
+    stamp_ = ++counter;
+}
+
 TValueData& TValue::Add(TValueData data) {
+    Restamp();
     if (auto* objects = AsObjectArray(data.storage.get())) objects->SetReporting(reporting_);
     list_.push_back(std::move(data));
     UpdateCapacity();
@@ -72,6 +79,7 @@ void TValue::FreeStorage(TValueData& data) {
 
 void TValue::Delete(size_t index) {
     if (index >= list_.size()) return;
+    Restamp();
     // Take the variable out first: a destroy callback may look at the store.
     TValueData data = std::move(list_[index]);
     list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(index));
@@ -86,6 +94,7 @@ void TValue::DeleteLevelsAbove(int level) {
 }
 
 void TValue::Clear() {
+    Restamp();
     std::vector<TValueData> old = std::move(list_);
     list_.clear();
     capacity_ = 0;

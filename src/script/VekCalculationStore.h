@@ -34,7 +34,7 @@ struct TValueData {
 
 class TValue {
 public:
-    explicit TValue(IValueObjectFactory* objects = nullptr) : objects_(objects) {}
+    explicit TValue(IValueObjectFactory* objects = nullptr) : objects_(objects) { Restamp(); }
     // Dropping a store does not call the factory: at shutdown the scene frees
     // its own objects. ClearStore is the way to free owned objects.
     ~TValue() = default;
@@ -42,6 +42,10 @@ public:
     TValue& operator=(const TValue&) = delete;
 
     size_t Count() const { return list_.size(); }
+    // Changes whenever a variable is added or removed, to a value no store
+    // of the process has had before, so a caller may keep a variable's
+    // storage while its store and this stamp stay the same.
+    uint64_t Stamp() const { return stamp_; }
     // The list grows in steps of 64 entries.
     size_t Capacity() const { return capacity_; }
     TValueData& At(size_t i) { return list_[i]; }
@@ -75,7 +79,10 @@ private:
     void RebuildIndex() const;
     void IndexAppend(size_t i) const;
 
+    void Restamp();
+
     std::vector<TValueData> list_;
+    uint64_t stamp_ = 0;
     size_t capacity_ = 0;
     bool reporting_ = true;
     IValueObjectFactory* objects_;

@@ -66,6 +66,12 @@ public:
     virtual void SetDrawWait(int32_t frames) = 0;
     virtual uint32_t InputMask() const = 0;
     virtual uint32_t ShowMask() const = 0;
+    // The pointer position of the input object in game coordinates; a
+    // context without input leaves (x, y) at (-10000, -10000).
+    virtual void PointerPosition(int32_t& x, int32_t& y) {
+        x = -10000;
+        y = -10000;
+    }
     // The thread's scene.
     virtual TVekObjectManager& Objects() = 0;
     // The graphic (compositor and screen transitions) and the camera that

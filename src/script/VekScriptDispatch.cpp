@@ -214,9 +214,23 @@ void TVekScript::Report(std::string_view message) { ReportError(message); }
 
 // ---- Result variables ------------------------------------------------------
 
+// Queries write the Result arrays many times a frame; their storage is kept
+// while the game store's stamp says no variable came or went.
+TValueArrayCustom* TVekScript::ResultArray(int which) {
+    TValue* store = calc_.Store(kStoreGame);
+    if (!store) return nullptr;
+    if (store != results_.store || store->Stamp() != results_.stamp) {
+        static constexpr const char* kNames[3] = {"ResultInt", "ResultStr", "ResultObj"};
+        for (int i = 0; i < 3; ++i) results_.arrays[i] = calc_.FindStorage(kStoreGame, kNames[i]);
+        results_.store = store;
+        results_.stamp = store->Stamp();
+    }
+    return results_.arrays[which];
+}
+
 void TVekScript::ClearResults() {
-    for (const char* name : {"ResultInt", "ResultStr", "ResultObj"})
-        if (TValueArrayCustom* a = calc_.FindStorage(kStoreGame, name)) a->ResetElements();
+    for (int i = 0; i < 3; ++i)
+        if (TValueArrayCustom* a = ResultArray(i)) a->ResetElements();
 }
 
 void TVekScript::SetGameVariable(std::string_view name, int32_t index, const TReturnValue& value) {
@@ -224,15 +238,21 @@ void TVekScript::SetGameVariable(std::string_view name, int32_t index, const TRe
 }
 
 void TVekScript::SetResultInt(int32_t index, int32_t value) {
-    SetGameVariable("ResultInt", index, TReturnValue::Integer(value));
+    TValueArrayCustom* a = ResultArray(0);
+    if (a && index >= 0 && index < a->Count()) a->SetElement(index, TReturnValue::Integer(value));
+    else SetGameVariable("ResultInt", index, TReturnValue::Integer(value));  // reports what is wrong
 }
 
 void TVekScript::SetResultStr(int32_t index, std::string_view value) {
-    SetGameVariable("ResultStr", index, TReturnValue::String(value));
+    TValueArrayCustom* a = ResultArray(1);
+    if (a && index >= 0 && index < a->Count()) a->SetElement(index, TReturnValue::String(value));
+    else SetGameVariable("ResultStr", index, TReturnValue::String(value));  // reports what is wrong
 }
 
 void TVekScript::SetResultObj(int32_t index, std::string_view value) {
-    SetGameVariable("ResultObj", index, TReturnValue::Object(value));
+    TValueArrayCustom* a = ResultArray(2);
+    if (a && index >= 0 && index < a->Count()) a->SetElement(index, TReturnValue::Object(value));
+    else SetGameVariable("ResultObj", index, TReturnValue::Object(value));  // reports what is wrong
 }
 
 }  // namespace vek

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "script/VekObjectTypes.h"
 #include "script/VekReaderLib.h"
+#include "script/VekScriptIndicator.h"
 #include "script/VekScriptSplit.h"
 
 namespace vek {
@@ -303,6 +304,12 @@ void TVekScript::MoveSelection(int dirX, int dirY, int step) {
     if (waits_.navigate(in->MouseX(), in->MouseY(), settings_.inputMask, dirX, dirY, step, x, y)) in->MoveCursor(x, y);
 }
 
+void TVekScript::PointerPosition(int32_t& x, int32_t& y) {
+    TInput* in = services_.input;
+    x = in ? in->MouseX() : -10000;
+    y = in ? in->MouseY() : -10000;
+}
+
 // The pointer's hover state goes to message windows, buttons and system
 // buttons separately, each with its own blocking; a press or release goes to
 // the system layers first and to the game's layers only when no system
@@ -361,6 +368,7 @@ constexpr uint16_t kViewUpdateLayers = 3838;
 
 void TVekScript::Compose(bool interlace, bool full, int32_t maxPriority) {
     objects_.Draw(graphic_->CellDraw(), settings_.showMask, kDrawLayers, full);
+    DrawIndicators(objects_, graphic_->CellDraw());
     graphic_->Compose(interlace, maxPriority, 1.0, 1.0);
 }
 
@@ -371,6 +379,8 @@ void TVekScript::AdvanceScene(uint32_t ms) {
                        static_cast<float>(camera_.ScaleX / 1000.0), static_cast<float>(camera_.ScaleY / 1000.0),
                        static_cast<float>(camera_.Rotation / 1000.0));
     objects_.Update(settings_.inputMask, step, settings_.playMode == kPlayView ? kViewUpdateLayers : kUpdateLayers);
+    const TScriptRoutine& top = stack_.Top();
+    StepIndicators(objects_, WaitIndicatorMotion(top.waitKind, settings_.playMode, top.timer1 > 0), step);
     graphic_->UpdateTransition(step);
 }
 

@@ -169,6 +169,7 @@ public:
     void SetDrawWait(int32_t frames) override { drawWait_ = frames; }
     uint32_t InputMask() const override { return settings_.inputMask; }
     uint32_t ShowMask() const override { return settings_.showMask; }
+    void PointerPosition(int32_t& x, int32_t& y) override;
     TVekObjectManager& Objects() override { return objects_; }
     ICommandContext* Partner() override { return parent_; }
     TVekGraphic& Graphic() override { return *Target().graphic_; }
@@ -218,6 +219,8 @@ private:
     void OfferToScope();
     bool RunFamilies(TVekObjectDataCustom& object);
     void SetGameVariable(std::string_view name, int32_t index, const TReturnValue& value);
+    // ResultInt (0), ResultStr (1) or ResultObj (2) of the game store.
+    TValueArrayCustom* ResultArray(int which);
     void SetGameInt(std::string_view name, int32_t value) {
         SetGameVariable(name, 0, TReturnValue::Integer(value));
     }
@@ -345,6 +348,11 @@ private:
     int32_t code_ = 0;
     std::string_view text_;  // the whole command, while it runs
     TReturnValue value_;  // scratch for argument values
+    struct {
+        TValue* store = nullptr;
+        uint64_t stamp = 0;
+        TValueArrayCustom* arrays[3] = {};
+    } results_;
 
     int width_ = 0, height_ = 0;
     std::unique_ptr<TVekGraphic> graphic_;

@@ -1,0 +1,108 @@
+// Scene objects around image objects (see ImageObject.h).
+#include "scene/ImageObject.h"
+
+#include <cstdio>
+
+namespace vek {
+namespace {
+
+IAnimationSound* g_sound = nullptr;
+IStreamClock* g_streams = nullptr;
+
+}  // namespace
+
+void SetSceneSound(IAnimationSound* sound, IStreamClock* streams) {
+    g_sound = sound;
+    g_streams = streams;
+}
+IAnimationSound* SceneSound() { return g_sound; }
+IStreamClock* SceneStreams() { return g_streams; }
+
+// ---- pictures ----------------------------------------------------------------
+
+TVekObjectDataImage::TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer,
+                                         std::unique_ptr<TImageLib> worker)
+    : TVekObjectDataCustom(std::move(name), typeId, layer), image_(std::move(worker)) {}
+
+TVekObjectDataImage::TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer)
+    : TVekObjectDataImage(std::move(name), typeId, layer, std::make_unique<TImageLib>(g_sound, g_streams)) {}
+
+void TVekObjectDataImage::Reset() {
+    TVekObjectDataCustom::Reset();
+    image_->Reset();
+}
+
+std::string TVekObjectDataImage::Describe() const {
+    const TImageLib& i = *image_;
+    char xyza[80];
+    std::snprintf(xyza, sizeof xyza, "xyza(%d,%d,%d,%d)", i.X, i.Y, i.Z, i.Alpha);
+    return std::string(xyza) + "file(" + i.PictureNames[0] + "," + i.PictureNames[1] + ")" +
+           (i.IsEnabled() ? "show(1)" : "show(0)") + "motion(" + std::to_string(i.CurrentMotionNumber()) + "," +
+           i.CurrentMotionName() + ")";
+}
+
+bool TVekObjectDataImage::SaveState(ByteWriter& out) {
+    image_->SaveState(out);
+    return true;
+}
+
+bool TVekObjectDataImage::LoadState(ByteReader& in) { return image_->LoadState(in); }
+
+void TVekObjectDataImage::Update(uint32_t inputMask, int32_t step) { image_->Update(inputMask, step); }
+
+void TVekObjectDataImage::Draw(IDrawCommands& draw, uint32_t showMask) {
+    image_->Draw(draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
+}
+
+void TVekObjectDataImage::MouseClick(uint32_t inputMask, uint32_t buttons, int x, int y) {
+    image_->PointerEvent(inputMask, buttons, x, y);
+}
+
+void TVekObjectDataImage::Reload() { image_->Reload(); }
+void TVekObjectDataImage::Remember() { image_->Remember(); }
+int32_t TVekObjectDataImage::Priority() const { return image_->TargetDepth(); }
+bool TVekObjectDataImage::HitTest(uint32_t inputMask, int x, int y) { return image_->HitTest(inputMask, x, y); }
+bool TVekObjectDataImage::IsBlocking() const { return image_->Blocking != 0; }
+
+bool TVekObjectDataImage::NavAnchor(uint32_t inputMask, int32_t& x, int32_t& y, int32_t& order) const {
+    const TImageLib& i = *image_;
+    if (!i.IsEnabled() || (i.InputGroups & inputMask) == 0 || (i.AnchorDX == 0 && i.AnchorDY == 0)) return false;
+    x = i.X + i.AnchorDX;
+    y = i.Y + i.AnchorDY;
+    order = i.NavOrder;
+    return true;
+}
+
+// ---- indicators --------------------------------------------------------------
+
+TVekObjectDataIndicator::TVekObjectDataIndicator(std::string name, uint8_t typeId, uint8_t layer)
+    : TVekObjectDataCustom(std::move(name), typeId, layer), image_(std::make_unique<TImageLib>(g_sound, g_streams)) {}
+
+void TVekObjectDataIndicator::Reset() {
+    TVekObjectDataCustom::Reset();
+    image_->Reset();
+}
+
+std::string TVekObjectDataIndicator::Describe() const { return {}; }
+
+void TVekObjectDataIndicator::StepIndicator(int32_t step) { image_->Update(0xFFFFFFFF, step); }
+
+void TVekObjectDataIndicator::DrawIndicator(IDrawCommands& draw) {
+    image_->Draw(draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
+}
+
+std::unique_ptr<TVekObjectDataCustom> NewImageObject(std::string name, uint8_t id, uint8_t layer) {
+    return std::make_unique<TVekObjectDataImage>(std::move(name), id, layer);
+}
+
+std::unique_ptr<TVekObjectDataCustom> NewIndicatorObject(std::string name, uint8_t id, uint8_t layer) {
+    return std::make_unique<TVekObjectDataIndicator>(std::move(name), id, layer);
+}
+
+TImageLib* ImageOf(TVekObjectDataCustom& object) {
+    if (auto* image = dynamic_cast<TVekObjectDataImage*>(&object)) return &image->Image();
+    if (auto* indicator = dynamic_cast<TVekObjectDataIndicator*>(&object)) return &indicator->Image();
+    return nullptr;
+}
+
+}  // namespace vek

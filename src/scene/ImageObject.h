@@ -1,0 +1,77 @@
+// The scene objects that show an image object: "img" and "simg" pictures
+// (and, through their workers, message windows and buttons later), and the
+// thread's two wait indicators "csr" and "scsr", which are drawn after the
+// scene without the camera.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "scene/ImageLib.h"
+#include "scene/uVekObjectManager.h"
+
+namespace vek {
+
+// The sound system that new image objects of the scene hand to their
+// animations (cues, lip levels, the clock of sound-synced animations).
+// Set by the engine at set-up; none leaves them silent. Main thread only.
+void SetSceneSound(IAnimationSound* sound, IStreamClock* streams);
+IAnimationSound* SceneSound();
+IStreamClock* SceneStreams();
+
+// A scene object whose worker is an image object; the scene's operations
+// go to the worker.
+class TVekObjectDataImage : public TVekObjectDataCustom {
+public:
+    TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer, std::unique_ptr<TImageLib> worker);
+    TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer);
+
+    TImageLib& Image() { return *image_; }
+    const TImageLib& Image() const { return *image_; }
+
+    void Reset() override;
+    std::string Describe() const override;
+    bool SaveState(ByteWriter& out) override;
+    bool LoadState(ByteReader& in) override;
+    void Update(uint32_t inputMask, int32_t step) override;
+    void Draw(IDrawCommands& draw, uint32_t showMask) override;
+    void MouseClick(uint32_t inputMask, uint32_t buttons, int x, int y) override;
+    void Reload() override;
+    void Remember() override;
+    int32_t Priority() const override;
+    bool HitTest(uint32_t inputMask, int x, int y) override;
+    bool IsBlocking() const override;
+    bool NavAnchor(uint32_t inputMask, int32_t& x, int32_t& y, int32_t& order) const override;
+
+private:
+    std::unique_ptr<TImageLib> image_;
+};
+
+// A wait indicator: its image object is stepped and drawn by the thread
+// after the scene (no camera, all display groups), so the scene's own
+// update and draw pass it by. Its state travels in the thread's part of a
+// save, not with the variables.
+class TVekObjectDataIndicator : public TVekObjectDataCustom {
+public:
+    TVekObjectDataIndicator(std::string name, uint8_t typeId, uint8_t layer);
+
+    TImageLib& Image() { return *image_; }
+    void Reset() override;
+    std::string Describe() const override;
+    // What the thread calls after the scene each frame.
+    void StepIndicator(int32_t step);
+    void DrawIndicator(IDrawCommands& draw);
+
+private:
+    std::unique_ptr<TImageLib> image_;
+};
+
+// Constructors for the object type table.
+std::unique_ptr<TVekObjectDataCustom> NewImageObject(std::string name, uint8_t id, uint8_t layer);
+std::unique_ptr<TVekObjectDataCustom> NewIndicatorObject(std::string name, uint8_t id, uint8_t layer);
+
+// The image object behind a scene object of the image family (pictures,
+// indicators and, later, windows and buttons), or nullptr.
+TImageLib* ImageOf(TVekObjectDataCustom& object);
+
+}  // namespace vek
