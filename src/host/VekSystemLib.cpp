@@ -11,6 +11,8 @@
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "host/ApplySettings.h"
+#include "host/SceneSoundAdapter.h"
+#include "scene/ImageObject.h"
 #include "host/EngineSettingsTarget.h"
 #include "graphics/FontTableInterface.h"
 #include "platform/GlyphRasterizer.h"
@@ -93,7 +95,9 @@ TVekSystem::~TVekSystem() {
     gameThread_.reset();
     device_.reset();
     SetSoundCommandServices({});
+    SetSceneSound(nullptr, nullptr);
     settingsTarget_.reset();
+    sceneSound_.reset();
     sound_.reset();
 }
 
@@ -120,6 +124,10 @@ bool TVekSystem::Setup(const TEngineServices& services) {
                                       *services.platform->clock, s.StreamLength, s.DirectSoundLockTime);
     sound_->Static().SetForceSilent(s.ForceDirectSoundMode != 0);
     SetSoundCommandServices({sound_.get()});
+    // Image objects and their animations play cues, read lip levels and
+    // follow stream clocks through this adapter.
+    sceneSound_ = std::make_unique<TSceneSoundAdapter>(*sound_);
+    SetSceneSound(sceneSound_.get(), sceneSound_.get());
     SetupFonts();
     Platform* platform = services.platform;
     if (platform)

@@ -18,6 +18,7 @@ namespace vek {
 
 class TVekScript;
 class TSound;
+class TSceneSoundAdapter;
 class TDDDD7;
 class TFontTable;
 class TEngineSettingsTarget;
@@ -124,6 +125,8 @@ private:
     TEngineServices services_;
     // Created at setup; freed after the threads (whose waits ask it).
     std::unique_ptr<TSound> sound_;
+    // The scene's view of the sound (cues, lip levels, stream clocks).
+    std::unique_ptr<TSceneSoundAdapter> sceneSound_;
     // Fonts: the rasteriser (when the engine made its own), the font table
     // installed for every picture, and the settings receiver that
     // configures it.
