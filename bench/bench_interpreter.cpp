@@ -40,6 +40,21 @@ void BM_StepOfSimpleCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_StepOfSimpleCommands)->Unit(benchmark::kMillisecond);
 
+void BM_CommandToSixteenScopedObjects(benchmark::State& state) {
+    ScriptGame game("@@top\r\n");
+    TVekScript thread("GameThread");
+    thread.Initialize({}, nullptr, 64, 48);
+    // Sixteen effect objects in scope and a command each answers at once:
+    // what is measured is the dispatcher's scope walk with its name lookups
+    // and the type row's family chain.
+    thread.ExecuteCommand("\\var,eff,o[16]");
+    std::string scope = "\\scp";
+    for (int i = 0; i < 16; ++i) scope += ",o[" + std::to_string(i) + "]";
+    thread.ExecuteCommand(scope);
+    for (auto _ : state) thread.ExecuteCommand("\\mb,0");
+    state.counters["errors"] = static_cast<double>(ErrorLines().size());
+}
+BENCHMARK(BM_CommandToSixteenScopedObjects);
 
 }  // namespace
 }  // namespace vek

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         vek::HeadlessOptions options;
         options.inputFile = cl->inputFile;
+        options.audioOut = cl->audioOut;
         platform = vek::CreateHeadlessPlatform(options, &error);
     } else if (!vek::SdlDisplayAvailable()) {
         std::fprintf(stderr, "vek: no display available; run with --headless to play without a window\n");
@@ -98,8 +99,8 @@ int main(int argc, char** argv) {
     // Script errors are also told on the terminal.
     vek::SetErrorEcho([](std::string_view line) { std::fprintf(stderr, "%s\n", vek::SjisToUtf8(line).c_str()); });
 
-    if (!cl->audioOut.empty())
-        std::fprintf(stderr, "vek: --audio-out: this build has no sound output yet; no file is written\n");
+    if (!cl->audioOut.empty() && !cl->headless)
+        std::fprintf(stderr, "vek: --audio-out is written by headless runs only; no file is written\n");
 
     vek::FrameCapture capture;
     if (!cl->captureDir.empty() && !capture.Configure(cl->captureDir, static_cast<uint32_t>(cl->captureEvery), cl->captureAt, &error)) {
@@ -133,6 +134,11 @@ int main(int argc, char** argv) {
         return true;
     });
     vek::SetCommandTrace({});
+    // The engine is gone, so the sink has closed its file.
+    if (vek::HeadlessAudio* audio = vek::GetHeadlessDrivers(*platform).audio; audio && !audio->Error().empty()) {
+        std::fprintf(stderr, "vek: --audio-out: %s\n", audio->Error().c_str());
+        if (status == 0) status = 1;
+    }
     // Headless runs tell scripts and tests that a script error happened.
     if (status == 0 && cl->headless && vek::ErrorCount() != errorsBefore) return 3;
     return status;

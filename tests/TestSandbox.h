@@ -75,8 +75,9 @@ public:
     // Copies a test game the build packed (tests/games/<name>) into the folder.
     void CopyBuiltGame(const std::string& name) const {
 #ifdef VEK_BINARY_DIR
-        std::filesystem::copy(std::filesystem::path(VEK_BINARY_DIR) / "tests" / "games" / name, dir_,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            std::filesystem::path(VEK_BINARY_DIR) / "tests" / "games" / name, dir_,
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         LooseFiles().Forget();
 #else
         (void)name;
@@ -93,7 +94,9 @@ protected:
 class TestSandbox : public TempFolder {
 public:
     explicit TestSandbox(const std::string& prefix = "vek-test")
-        : TempFolder(prefix), oldDir_(std::filesystem::current_path()), settings_(SystemData()),
+        : TempFolder(prefix),
+          oldDir_(std::filesystem::current_path()),
+          settings_(SystemData()),
           factory_(FactoryData()) {
         std::filesystem::current_path(dir_);
         ResetEngineState();

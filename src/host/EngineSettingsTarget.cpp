@@ -1,6 +1,8 @@
 // The engine's settings receiver.
 #include "host/EngineSettingsTarget.h"
 
+#include "sound/uSoundLib.h"
+#include "sound/uWaveLoader.h"
 #include "text/ARGB8888Font.h"
 
 namespace vek {
@@ -9,5 +11,13 @@ void TEngineSettingsTarget::ApplyFonts(const std::array<TFontSetting, kSettingFo
                                        const std::string& defaultFace) {
     if (fonts_) fonts_->ApplyFontSettings(fonts, defaultFace);
 }
+
+void TEngineSettingsTarget::ApplyVolumes(const TChannelVolumes& volumes) {
+    if (!sound_) return;
+    for (int g = 0; g < kVolumeChannels; ++g) sound_->SetGroupVolume(g, volumes[static_cast<size_t>(g)]);
+    sound_->RefreshGroupVolumes();
+}
+
+void TEngineSettingsTarget::SetWaveCacheBudget(uint64_t bytes) { WaveDataManager().SetCapacity(bytes); }
 
 }  // namespace vek

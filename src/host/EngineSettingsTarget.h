@@ -1,5 +1,6 @@
 // The engine's receiver of applied settings: forwards each group to the
-// subsystem that owns it. Fonts go to the font table; the other groups keep
+// subsystem that owns it. Fonts go to the font table, group volumes to the
+// sound object and the wave-data budget to its cache; the other groups keep
 // the do-nothing defaults until their subsystems exist.
 #pragma once
 
@@ -8,14 +9,18 @@
 namespace vek {
 
 class TFontTable;
+class TSound;
 
 class TEngineSettingsTarget final : public ISettingsTarget {
 public:
-    explicit TEngineSettingsTarget(TFontTable* fonts) : fonts_(fonts) {}
+    TEngineSettingsTarget(TFontTable* fonts, TSound* sound) : fonts_(fonts), sound_(sound) {}
     void ApplyFonts(const std::array<TFontSetting, kSettingFonts>& fonts, const std::string& defaultFace) override;
+    void ApplyVolumes(const TChannelVolumes& volumes) override;
+    void SetWaveCacheBudget(uint64_t bytes) override;
 
 private:
     TFontTable* fonts_;
+    TSound* sound_;
 };
 
 }  // namespace vek

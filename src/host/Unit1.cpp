@@ -17,6 +17,7 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
+#include "input/uInputDevice.h"
 #include "script/BRegExpLib.h"
 #include "script/RegexService.h"
 #include "script/ScriptReplaceLib.h"
@@ -222,6 +223,8 @@ bool TForm1::FormClose() {
     req.testOrder = {0, 1, 2};
     const int answer = platform_.dialogs->Show(req);
     system_->Present(true);  // the dialog drew over the picture
+    // The keys and clicks that answered the dialog are not the game's.
+    if (TInput* input = system_->Input()) input->ResetInput();
     if (answer == 0) return closing_ = true;
     if (answer == 2) system_->Reset();
     return false;

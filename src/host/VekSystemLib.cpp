@@ -16,6 +16,7 @@
 #include "platform/GlyphRasterizer.h"
 #include "services/SettingsText.h"
 #include "text/ARGB8888Font.h"
+#include "input/uInputDevice.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/dddd7.h"
 #include "graphics/uARGB8888Manager.h"
@@ -24,6 +25,9 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "script/VekScriptLib.h"
+#include "script/VekSoundCommands.h"
+#include "sound/uSoundLib.h"
+#include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
 
 namespace vek {
@@ -83,21 +87,47 @@ TVekSystem::~TVekSystem() {
     SettingsApplier().Detach();
     SetSettingsChangedHook({});
     if (GetFontTable() == fonts_.get()) SetFontTable(nullptr);
-    // Shutdown order: the system thread leans on the game thread.
+    // Shutdown order: the system thread leans on the game thread; the sound
+    // goes last, after everything that asks it.
     systemThread_.reset();
     gameThread_.reset();
     device_.reset();
+    SetSoundCommandServices({});
+    settingsTarget_.reset();
+    sound_.reset();
+}
+
+// \wav, \sndt and auto mode ask the streaming channels.
+void TVekSystem::ConnectSoundWaits(TVekScript& thread) {
+    TSound* sound = sound_.get();
+    TWaitSources& w = thread.WaitSources();
+    w.streamBusy = [sound](int channel) { return sound->Stream().State(channel) >= psPLAY; };
+    w.streamPosition = [sound](int channel) { return sound->Stream().PlayPosition(channel); };
+    w.voicePlaying = [sound] {
+        for (int i = 0; i < TSSound::kChannels; ++i)
+            if (sound->Stream().Group(i) == 1 && sound->Stream().State(i) >= psPLAY) return true;
+        return false;
+    };
 }
 
 bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
     ReadVoiceData();
+    // The sound object comes first: the threads' waits and commands and the
+    // settings receiver use it.
+    sound_ = std::make_unique<TSound>(services.platform ? services.platform->audio.get() : nullptr,
+                                      *services.platform->clock, s.StreamLength, s.DirectSoundLockTime);
+    sound_->Static().SetForceSilent(s.ForceDirectSoundMode != 0);
+    SetSoundCommandServices({sound_.get()});
     SetupFonts();
-    TScriptServices scriptServices{services.regex, services.lineReplacer,
-                                   services.platform ? services.platform->input.get() : nullptr, &readLog_};
-    if (services.platform && services.platform->display) {
-        device_ = std::make_unique<TDDDD7>(*services.platform->display);
+    Platform* platform = services.platform;
+    if (platform)
+        input_ = std::make_unique<TInput>(platform->input.get(), platform->display.get(), platform->clock.get(),
+                                          s.ScreenWidth, s.ScreenHeight);
+    TScriptServices scriptServices{services.regex, services.lineReplacer, input_.get(), &readLog_};
+    if (platform && platform->display) {
+        device_ = std::make_unique<TDDDD7>(*platform->display);
         device_->Init();
     }
     gameThread_ = std::make_unique<TVekScript>("GameThread");
@@ -105,6 +135,8 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     systemThread_ = std::make_unique<TVekScript>("SystemThread");
     if (!systemThread_->Initialize(scriptServices, gameThread_.get(), s.ScreenWidth, s.ScreenHeight))
         return false;
+    ConnectSoundWaits(*gameThread_);
+    ConnectSoundWaits(*systemThread_);
     // Fonts, volumes, message opacity, cache budgets and the checksum switch
     // take effect now; the display mode waits for Start.
     SettingsApplier().Attach(services_.platform->display.get(), settingsTarget_.get());
@@ -135,7 +167,7 @@ void TVekSystem::SetupFonts() {
         fonts_->LoadFontCandidates(
             TSettingsText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
-    settingsTarget_ = std::make_unique<TEngineSettingsTarget>(fonts_.get());
+    settingsTarget_ = std::make_unique<TEngineSettingsTarget>(fonts_.get(), sound_.get());
     SetFontTable(fonts_.get());
 }
 
@@ -169,13 +201,25 @@ void TVekSystem::SetState(uint8_t state, int32_t parameter) {
 }
 
 void TVekSystem::SetActive(bool on) {
-    // Pausing and resuming sound joins here when the sound object exists.
+    // An inactive engine is silent: the streams stand still, static
+    // channels stop, and the output pauses.
+    if (sound_ && on != active_) {
+        sound_->SetOutputEnabled(on);
+        sound_->SetPaused(!on);
+    }
     active_ = on;
 }
 
 void TVekSystem::UpdateInputMapping() {
-    // The input object translates window coordinates by the centring offsets
-    // and polls its devices; the platform's input is pumped by the main loop.
+    // The drivers report the pointer in game coordinates already (the window
+    // driver undoes its letterbox), so the mapping is the identity. The
+    // platform's events are pumped by the main loop; this samples them.
+    // Once per frame at most: a second poll in the same frame would see
+    // every press of the first as old.
+    if (!input_ || polledFrame_ == frameSerial_) return;
+    polledFrame_ = frameSerial_;
+    input_->SetMapping(0, 0, 1.0);
+    input_->Poll();
 }
 
 // ---- the frame -------------------------------------------------------------
@@ -184,6 +228,9 @@ uint8_t TVekSystem::FrameStep() {
     IClock& clock = *services_.platform->clock;
     const uint32_t elapsed = WaitFrame(clock, lastTick_, FramePeriod(SystemData(), runFlag_));
     const int64_t frameStart = lastTick_;
+    ++frameSerial_;
+    // The headless and null sinks mix the time that has passed.
+    if (sound_) sound_->Pump();
 
     if (ErrorFlag()) runFlag_ = rfScriptError;
     const bool windowActive = services_.platform->display->IsActive();
@@ -385,11 +432,15 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
 void TVekSystem::ResetEngine() {
     SetActive(true);
     ClearErrors();
+    // The click or key that asked for the reset must not act on the new game.
+    if (input_) input_->ResetInput();
     systemThread_->Reset();
     gameThread_->Reset();
     ApplySettings();
     PassPlaySettings();
     ARGB8888Manager().Flush();
+    if (sound_) sound_->ResetAll();
+    WaveDataManager().Flush();
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);

@@ -17,10 +17,12 @@
 namespace vek {
 
 class TVekScript;
+class TSound;
 class TDDDD7;
 class TFontTable;
 class TEngineSettingsTarget;
 class IGlyphRasterizer;
+class TInput;
 class IRegexService;
 class ILineReplacer;
 struct TSystemData;
@@ -83,6 +85,8 @@ public:
     void SetState(uint8_t state, int32_t parameter);
     void SetActive(bool on);
     void UpdateInputMapping();
+    // The engine's input object (after Setup).
+    TInput* Input() { return input_.get(); }
 
     // A reset requested by the player or a script: everything back to the
     // start, then a jump to the label given, or to "@@reset" of startup.s.
@@ -102,6 +106,8 @@ public:
     // The two label logs both threads share: read text and viewed files.
     TLabelLog& ReadLog() { return readLog_; }
     TLabelLog& ViewedLog() { return viewedLog_; }
+    // The sound object (null before Setup).
+    TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
 
 private:
@@ -113,13 +119,21 @@ private:
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
 
+    void ConnectSoundWaits(TVekScript& thread);
+
     TEngineServices services_;
+    // Created at setup; freed after the threads (whose waits ask it).
+    std::unique_ptr<TSound> sound_;
     // Fonts: the rasteriser (when the engine made its own), the font table
     // installed for every picture, and the settings receiver that
     // configures it.
     std::unique_ptr<IGlyphRasterizer> ownGlyphs_;
     std::unique_ptr<TFontTable> fonts_;
     std::unique_ptr<TEngineSettingsTarget> settingsTarget_;
+    std::unique_ptr<TInput> input_;
+    // Frames run so far and the one whose input was polled.
+    uint64_t frameSerial_ = 0;
+    uint64_t polledFrame_ = ~uint64_t{0};
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/AudioOutput.h"
+
 namespace vek {
 
 // A 64-bit millisecond clock and a sleep. The headless clock advances only
@@ -120,6 +122,17 @@ public:
     virtual bool HasFocus() const = 0;
     // Moves the pointer (client coordinates), used to clamp it.
     virtual void WarpPointer(int x, int y) = 0;
+    // A key or button (virtual-key code; 1, 2 and 4 are the buttons) that
+    // the engine itself presses or lets go, and wheel steps it turns: they
+    // join the driver's own queue and apply at the next pump, so nothing
+    // reaches other programs.
+    virtual void InjectKey(int /*virtualKey*/, bool /*down*/) {}
+    virtual void InjectWheel(int /*steps*/) {}
+    // The engine sampled the states. A key or button pressed since the last
+    // sample reads as down until then even when it was let go in between:
+    // the engine samples only every other frame when it skips frames, and a
+    // quick tap must not fall between two samples.
+    virtual void ClearLatched() {}
 };
 
 // A modal dialog: caption, text and one to three buttons.
@@ -148,6 +161,9 @@ struct Platform {
     std::unique_ptr<IDisplay> display;
     std::unique_ptr<IInput> input;
     std::unique_ptr<IDialogs> dialogs;
+    // The sound output; null when the platform has none (the engine then
+    // mixes into a null sink paced by the clock).
+    std::unique_ptr<IAudioOutput> audio;
     bool headless = false;
 };
 

@@ -4,9 +4,11 @@
 #include "script/VekObjectTypes.h"
 
 #include "base/Names.h"
-#include "script/VekConfigFonts.h"
 #include "scene/uVekObjectManager.h"
+#include "script/VekConfigFonts.h"
 #include "script/VekEffectCommands.h"
+#include "script/VekScriptInput.h"
+#include "script/VekSoundCommands.h"
 
 namespace vek {
 namespace {
@@ -14,7 +16,7 @@ namespace {
 // word, number, layer, constructor, command families
 constexpr TObjectTypeRow kTypes[] = {
     {"sys", 1, 0, nullptr, {}},    {"dat", 2, 0, nullptr, {}},    {"sdat", 3, 0, nullptr, {}},
-    {"snd", 4, 0, nullptr, {}},    {"dsnd", 5, 0, nullptr, {}},   {"img", 6, 1, nullptr, {}},
+    {"snd", 4, 0, nullptr, {StreamSoundCommands}}, {"dsnd", 5, 0, nullptr, {StaticSoundCommands}},   {"img", 6, 1, nullptr, {}},
     {"msg", 7, 2, nullptr, {}},    {"btn", 8, 3, nullptr, {}},    {"bar", 9, 3, nullptr, {}},
     {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, nullptr, {}},  {"csr", 12, 6, nullptr, {}},
     {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {}},
@@ -22,8 +24,9 @@ constexpr TObjectTypeRow kTypes[] = {
     {"simg", 19, 7, nullptr, {}},  {"sbtn", 20, 8, nullptr, {}},  {"file", 21, 0, nullptr, {}},
     {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
     {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {}},  {"list", 28, 0, nullptr, {}},
-    {"cfg", 29, 0, nullptr, {ConfigFontCommands}},   {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {}},
-    {"skey", 32, 0, nullptr, {}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
+    {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands}},
+    {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {&InputFamily}},
+    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
     {"reg", 36, 0, nullptr, {}},   {"ext", 37, 9, nullptr, {}},
 };
 

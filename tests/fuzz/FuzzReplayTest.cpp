@@ -90,8 +90,10 @@ TEST(FuzzReplayFolders, EveryFolderNamesATarget) {
         const fs::path dir = kFuzzDir / kind;
         if (!fs::is_directory(dir)) continue;
         for (const auto& entry : fs::directory_iterator(dir)) {
-            if (entry.is_directory()) EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();
-            else if (entry.path().extension() != ".md") ADD_FAILURE() << "a file outside a target's folder: " << entry.path();
+            if (entry.is_directory())
+                EXPECT_TRUE(names.count(entry.path().filename().string())) << entry.path();
+            else if (entry.path().extension() != ".md")
+                ADD_FAILURE() << "a file outside a target's folder: " << entry.path();
         }
     }
 }

@@ -18,8 +18,10 @@
 
 #include "animation/AnimationBmpWriter.h"
 #include "base/ByteStream.h"
+#include "base/MemoryStream.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/ImageCodecs.h"
+#include "graphics/VekGraphicLib.h"
 #include "graphics/uARGBSaveFile.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekScriptLib.h"
@@ -27,7 +29,6 @@
 #include "storage/PackWriter.h"
 #include "storage/TLabelLog.h"
 #include "storage/uHashTable.h"
-#include "base/MemoryStream.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ Bytes Ico(const Bytes& image) {
 
 void Pictures() {
     const TBitmap pic = Picture(4, 3);
-    const Bytes bmp = EncodeBmp32(pic), png = EncodePng(pic, TPngKind::Rgba),
-                jpeg = EncodeJpeg(pic, 80), greyJpeg = EncodeJpeg(pic, 80, true);
+    const Bytes bmp = EncodeBmp32(pic), png = EncodePng(pic, TPngKind::Rgba), jpeg = EncodeJpeg(pic, 80),
+                greyJpeg = EncodeJpeg(pic, 80, true);
     Seed("fuzz_bmp", "argb32.bmp", bmp);
     Seed("fuzz_png", "rgba.png", png);
     Seed("fuzz_png", "rgb.png", EncodePng(pic, TPngKind::Rgb));
@@ -193,10 +194,10 @@ void Script() {
     // Flags, then main.s, a.s, b.s and sub\a.s, each after a 16-bit length.
     ByteWriter reader;
     reader.U8(2);
-    for (std::string_view file : {std::string_view("@@top\r\n\\go,@@next,\"a.s\"\r\n@@back\r\ntext line\r\n\\ret\r\n"),
-                                  std::string_view("@@@!b.s\r\n@@next\r\n\\sub,@@deep,\"sub\\a.s\"\r\n"),
-                                  std::string_view("@@inc\r\n\\cal,x=1\r\n"),
-                                  std::string_view("@@deep\r\n\r\n\\ret\r\n")}) {
+    for (std::string_view file :
+         {std::string_view("@@top\r\n\\go,@@next,\"a.s\"\r\n@@back\r\ntext line\r\n\\ret\r\n"),
+          std::string_view("@@@!b.s\r\n@@next\r\n\\sub,@@deep,\"sub\\a.s\"\r\n"),
+          std::string_view("@@inc\r\n\\cal,x=1\r\n"), std::string_view("@@deep\r\n\r\n\\ret\r\n")}) {
         reader.U16(static_cast<uint16_t>(file.size()));
         reader.Bytes(file.data(), file.size());
     }
@@ -216,9 +217,11 @@ void Script() {
     }
 
     // Selector, pattern, a zero byte, the text.
-    for (const auto& [name, pattern, text] : {std::tuple{"match", "a(b+)c", "xxabbbcyy"},
-                                              std::tuple{"classes", "[0-9]+|\\w+", "abc 123 def"},
-                                              std::tuple{"sjis", "\x82\xa0|b", "\x82\xa0\x82\xa2" "b"}}) {
+    for (const auto& [name, pattern, text] :
+         {std::tuple{"match", "a(b+)c", "xxabbbcyy"}, std::tuple{"classes", "[0-9]+|\\w+", "abc 123 def"},
+          std::tuple{"sjis", "\x82\xa0|b",
+                     "\x82\xa0\x82\xa2"
+                     "b"}}) {
         const std::string in = std::string(1, name[0]) + pattern + std::string(1, '\0') + text;
         Seed("fuzz_regex", name, Text(in));
     }
@@ -306,6 +309,22 @@ void Animations() {
     Seed("fuzz_animation", "abmp7.b", out);
 }
 
+// A graphic's saved state with a frozen picture, whole (even first byte),
+// and what follows the fixed block (odd: the target puts a real block in
+// front).
+void GraphicState() {
+    TVekGraphic g;
+    g.SetSize(8, 8);
+    g.SetBackground(0xFF336699u);
+    g.Compose(false, 65535, 1, 1);
+    g.Freeze(65535);
+    ByteWriter out;
+    g.SaveState(out);
+    const Bytes saved(out.Data().begin(), out.Data().end());
+    Seed("fuzz_graphic_state", "frozen", Prefixed(0, saved));
+    Seed("fuzz_graphic_state", "after-block", Prefixed(1, Bytes(saved.begin() + TVekGraphic::kBlockSize, saved.end())));
+}
+
 void TextFiles() {
     Seed("fuzz_settings", "game.dat",
          Text("GameTitle=Seed\r\nScreenWidth=640\r\nScreenHeight=480\r\nFPSLimit=60\r\nCodeKey=$1234\r\n"
@@ -334,6 +353,7 @@ int main(int argc, char** argv) {
     TextFiles();
     BitmapFont();
     Animations();
+    GraphicState();
     std::printf("fuzzseed: %d files in %s\n", g_files, g_root.string().c_str());
     return 0;
 }

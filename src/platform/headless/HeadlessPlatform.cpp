@@ -20,6 +20,7 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(const HeadlessOptions& options,
     platform->input = std::make_unique<HeadlessInput>(script, clock.get(), display.get());
     platform->dialogs = std::make_unique<HeadlessDialogs>(script.dialogAnswers,
                                                           options.dialogOut ? options.dialogOut : &std::cout);
+    platform->audio = std::make_unique<HeadlessAudio>(options.audioOut, options.clockStartMs);
     platform->clock = std::move(clock);
     platform->display = std::move(display);
     platform->headless = true;
@@ -33,6 +34,7 @@ HeadlessDrivers GetHeadlessDrivers(Platform& platform) {
     d.display = dynamic_cast<HeadlessDisplay*>(platform.display.get());
     d.input = dynamic_cast<HeadlessInput*>(platform.input.get());
     d.dialogs = dynamic_cast<HeadlessDialogs*>(platform.dialogs.get());
+    d.audio = dynamic_cast<HeadlessAudio*>(platform.audio.get());
     return d;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessDisplay.h"
 #include "platform/headless/HeadlessInput.h"
@@ -19,6 +20,7 @@ struct HeadlessOptions {
     std::string inputText;    // the script itself, used when inputFile is empty
     int64_t clockStartMs = 1000;  // NowMs before the first sleep
     std::ostream* dialogOut = nullptr;  // where dialogs are printed; null: stdout
+    std::string audioOut;     // --audio-out FILE.wav; empty: the mix is rendered and dropped
 };
 
 // Builds the four headless drivers. Fails (null, message in *error) when the
@@ -32,6 +34,7 @@ struct HeadlessDrivers {
     HeadlessDisplay* display = nullptr;
     HeadlessInput* input = nullptr;
     HeadlessDialogs* dialogs = nullptr;
+    HeadlessAudio* audio = nullptr;
 };
 HeadlessDrivers GetHeadlessDrivers(Platform& platform);
 

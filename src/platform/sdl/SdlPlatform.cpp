@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlPlatform.h"
 
 #include "platform/posix/SystemClock.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
@@ -23,6 +24,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string* error) {
     auto input = std::make_unique<SdlInput>(video, display.get());
     platform->dialogs = std::make_unique<SdlDialogs>(video, display.get(), input.get());
     platform->clock = std::make_unique<SystemClock>();
+    platform->audio = std::make_unique<SdlAudio>();
     platform->display = std::move(display);
     platform->input = std::move(input);
     return platform;

@@ -10,6 +10,20 @@
 \bg,$203060
 \fdi,2,1500,$FF000000,0
 // The story starts here; pictures, text and sound join as the engine grows.
+// Music loops from its loop point; an effect and a voiced line play over it.
+\scp,snd[0]
+\l,"sound\bgm.ogg"
+\v,200
+\p,1
+\scp,dsnd[0]
+\t,2
+\l,"sound\chime.wav"
+\p
+\scp,snd[1]
+\t,1
+\l,"sound\voice.ogg"
+\p
+\wav,1
 \cal,greeting="‚æ‚¤‚±‚»"
 \sub,@@sum,"common.s",1,2,3
 \cal,total=ResultInt[0]

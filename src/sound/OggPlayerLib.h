@@ -1,0 +1,47 @@
+// TOggPlayer: mixes the 16 streaming channels into one half of the output's
+// stream buffer at a time.
+//
+// Threads: MixNext runs where the output is refilled; Attach and Swap run on
+// the script's thread. `mix_` is held for a whole MixNext and by Attach and
+// Swap, so a slot is never changed, and a channel never detached, while a mix
+// reads it. Lock order: `mix_`, then a channel's own lock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "sound/OggDataLib.h"
+
+namespace vek {
+
+class TOggPlayer {
+public:
+    static constexpr int kSlots = 16;
+
+    explicit TOggPlayer(size_t bufferBytes);
+
+    void Attach(int slot, TOggData* channel);
+    void Swap(int a, int b);
+    TOggData* Slot(int slot) const { return slot >= 0 && slot < kSlots ? slots_[static_cast<size_t>(slot)] : nullptr; }
+    void SetMaster(int32_t factor);
+
+    // Mixes the next half: every attached channel decodes its block with
+    // `offsetMs` (how far the output already is into the half it plays), and
+    // the blocks are summed and limited. Returns the half, HalfBytes() long.
+    const int16_t* MixNext(double offsetMs);
+    size_t HalfBytes() const { return halfBytes_; }
+
+private:
+    std::mutex mix_;
+    std::array<TOggData*, kSlots> slots_{};
+    std::vector<int16_t> buffer_;
+    std::vector<int32_t> sum_;
+    size_t halfBytes_;
+    int half_ = 1;
+    int32_t master_ = 255;
+};
+
+}  // namespace vek
