@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "animation/AnimationBmpWriter.h"
 #include "base/ByteStream.h"
 #include "base/MemoryStream.h"
 #include "graphics/ARGB8888Lib.h"
@@ -243,6 +244,71 @@ void BitmapFont() {
     Seed("fuzz_bitmap_font", "one-page", w.Take());
 }
 
+// ".b" animations of every version: groups, curves, events, a picture, a
+// link, a nested animation and a sound.
+void Animations() {
+    auto key = [](int32_t time, uint8_t type) {
+        TABMPKey k = TABMPKey::NewKey(time);
+        k.Type = type;
+        k.Blend = 1;
+        k.W = k.H = 8;
+        return k;
+    };
+    TAnimationFile inner;
+    inner.Data.Width = inner.Data.Height = 8;
+    inner.Data.Length = 200;
+    inner.Data.Motions.emplace_back().Layers.emplace_back().Keys = {key(0, 1), key(200, 1)};
+    inner.Data.Motions[0].Layers[0].Keys[0].GeoCurve = 2;
+    Bytes nested;
+    WriteAnimationFile(inner, TAnimationWriteOptions{}, nested, nullptr);
+
+    TAnimationFile f;
+    f.Data.Width = f.Data.Height = 16;
+    f.Data.Length = 1000;
+    TABMPMotion10& m = f.Data.Motions.emplace_back();
+    m.Label = "*Normal";
+    TABMPLayer10& group = m.Layers.emplace_back();
+    group.Group = 1;
+    group.Keys = {key(0, 1), key(100, 6), key(300, 2)};
+    group.Keys[1].Event = 3;
+    group.Keys[1].Arg[0] = 1;
+    group.Keys[2].Event = 1;
+    TABMPLayer10& scaled = m.Layers.emplace_back();
+    scaled.Label = "*message";
+    scaled.Keys = {key(0, 4), key(50, 9), key(90, 7)};
+    scaled.Keys[0].GeoCurve = 6;
+    scaled.Keys[0].Rotation = 45;
+    scaled.Keys[1].Image2 = 1;
+    scaled.Keys[1].Event = 5;
+    scaled.Keys[1].Arg[0] = 1;
+    scaled.Keys[2].Image1 = 2;
+    TABMPLayer10& close = m.Layers.emplace_back();
+    close.Group = 2;
+    close.Keys = {key(0, 8), key(20, 10)};
+    close.Keys[1].Event = 8;
+    TABMPMotion10& other = f.Data.Motions.emplace_back();
+    other.Layers.emplace_back().Keys = {key(0, 11), key(40, 5)};
+    other.Layers[0].Keys[0].Image2 = 1;
+    other.Layers[0].Keys[1].Event = 7;
+    f.Pictures.push_back({"pic", "", 2, EncodePng(Picture(6, 4), TPngKind::Rgba)});
+    f.Pictures.push_back({"*link,@anim", "", 2, {}});
+    f.Pictures.push_back({"@anim", "", 6, nested});
+    f.Sounds.push_back({"se", "", 1, Text("OggS")});
+    for (int version : {12, 11, 10}) {
+        TAnimationWriteOptions o;
+        o.Version = version;
+        Bytes out;
+        WriteAnimationFile(f, o, out, nullptr);
+        Seed("fuzz_animation", "abmp" + std::to_string(version) + ".b", out);
+    }
+    f.Pictures.resize(1);
+    TAnimationWriteOptions o;
+    o.Version = 7;
+    Bytes out;
+    WriteAnimationFile(f, o, out, nullptr);
+    Seed("fuzz_animation", "abmp7.b", out);
+}
+
 // A graphic's saved state with a frozen picture, whole (even first byte),
 // and what follows the fixed block (odd: the target puts a real block in
 // front).
@@ -286,6 +352,7 @@ int main(int argc, char** argv) {
     Script();
     TextFiles();
     BitmapFont();
+    Animations();
     GraphicState();
     std::printf("fuzzseed: %d files in %s\n", g_files, g_root.string().c_str());
     return 0;
