@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/Names.h"
+#include "base/RandomTable.h"
 #include "base/ShiftJis.h"
 #include "host/ApplySettings.h"
 #include "host/SceneSoundAdapter.h"
@@ -117,6 +118,7 @@ void TVekSystem::ConnectSoundWaits(TVekScript& thread) {
 bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
+    LoadRandomTable();
     ReadVoiceData();
     // The sound object comes first: the threads' waits and commands and the
     // settings receiver use it.
@@ -158,6 +160,19 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     lastTick_ = services_.platform->clock->NowMs();
     ready_ = true;
     return true;
+}
+
+// The shared random table: a game that ships one repeats its random waits
+// and shakes exactly; without it the table is filled at random.
+void TVekSystem::LoadRandomTable() {
+    TRandomTable& table = RandomTable();
+    if (auto file = OpenDataFile("system\\etc\\RandomTable.dat")) {
+        const auto bytes = file->Bytes();
+        table.Fill({bytes.data(), bytes.size()});
+    } else {
+        table.FillRandom();
+    }
+    table.Rewind();
 }
 
 // The font table every picture draws text through, its candidate lists

@@ -115,6 +115,7 @@ private:
     void RunStep(uint32_t elapsed);
     void PassPlaySettings();
     void ResetEngine();
+    void LoadRandomTable();
     void SetupFonts();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);

@@ -3,6 +3,8 @@
 // a script cannot wrap around.
 #include "scene/VekCameraLib.h"
 
+#include "base/RandomTable.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -27,12 +29,9 @@ int32_t RoundEven(double v) {
 // rounded half to even (0 at 0, 1024 at 1024).
 int32_t Curve(int32_t x) { return RoundEven(std::pow(static_cast<double>(x), 2.4) / 16384.0); }
 
-// A stand-in for the engine's random table until it is shared.
-uint32_t DefaultRandom() {
-    static uint32_t state = 0x12345678u;
-    state = state * 1664525u + 1013904223u;
-    return state >> 1;
-}
+// The shake draws from the engine's shared random table: the read position
+// advances by one and the entry there is taken modulo 40.
+uint32_t DefaultRandom() { return static_cast<uint32_t>(RandomInt(40)); }
 
 void PutRecord(ByteWriter& out, const TCamera& c) {
     out.I32(c.X);

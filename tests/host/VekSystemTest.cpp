@@ -3,6 +3,7 @@
 #include "../TestSandbox.h"
 #include "FakePlatform.h"
 #include "base/ErrorLog.h"
+#include "base/RandomTable.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
 #include "graphics/FontTableInterface.h"
@@ -33,6 +34,27 @@ protected:
 };
 
 using R = TSystemRequest;
+
+// A game's RandomTable.dat makes its random numbers repeat from run to run:
+// the engine reads it at set-up and starts from the first entry.
+TEST(VekSystemSetup, TheGamesRandomTableIsReadAtSetup) {
+    test::TestSandbox sandbox{"vek-random"};
+    std::string table(4096, '\0');
+    for (int i = 0; i < 1024; ++i) table[static_cast<size_t>(i) * 4] = static_cast<char>(i % 7 + 1);
+    sandbox.PackFile("system\\etc\\RandomTable.dat", table);
+    SystemData() = TSystemData();
+    SystemData().ScreenWidth = 64;
+    SystemData().ScreenHeight = 48;
+    Platform platform = test::MakeFakePlatform();
+    platform.display->Open(64, 48, false);
+    RandomTable().RandomInt(5);  // a stale read position must not survive set-up
+    TVekSystem system;
+    ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
+    // The first draw reads entry 1 (the position advances, then reads).
+    EXPECT_EQ(RandomTable().Value(1), 2u);
+    EXPECT_EQ(RandomInt(1000), 2);
+    EXPECT_EQ(RandomInt(1000), 3);
+}
 
 TEST_F(VekSystemTest, FontsAreInstalledAndFollowTheSettings) {
     ASSERT_NE(system.Fonts(), nullptr);
