@@ -25,15 +25,26 @@ inline size_t NextCharPos(std::string_view s, size_t i) {
     return i + 1;
 }
 
-// Conversions through iconv. Bytes that do not form a valid character are
+// Conversions through a code table built once from the C library's CP932
+// converter. Bytes that do not form a valid character are
 // not dropped silently: each becomes U+FFFD (to UTF-8) or '?' (to Shift-JIS)
 // so the rest of the text survives.
 std::string SjisToUtf8(std::string_view sjis);
 std::string Utf8ToSjis(std::string_view utf8);
 
+// One character code (a byte, or lead * 256 + trail) to its Unicode
+// character; kNoCharacter when CP932 gives it none. Not plain Shift-JIS:
+// 0x817C is U+FF0D and 0x8160 U+FF5E, as Windows has them.
+inline constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+char32_t SjisCodeToUnicode(uint32_t code);
+// The reverse; kNoCode when CP932 cannot write the character.
+inline constexpr uint32_t kNoCode = 0xFFFFFFFF;
+uint32_t UnicodeToSjisCode(char32_t c);
+
 // The engine's own messages are written in the sources as UTF-8 literals.
 // Sjis() converts such a literal once and keeps the result for the life of
-// the process, so a message costs one conversion however often it is used.
+// the process, so a message costs one conversion and one hash look-up (no
+// lock) however often it is used.
 const std::string& Sjis(const char* utf8Literal);
 
 }  // namespace vek

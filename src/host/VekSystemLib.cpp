@@ -11,6 +11,11 @@
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "host/ApplySettings.h"
+#include "host/EngineSettingsTarget.h"
+#include "graphics/FontTableInterface.h"
+#include "platform/GlyphRasterizer.h"
+#include "services/SettingsText.h"
+#include "text/ARGB8888Font.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/dddd7.h"
 #include "graphics/uARGB8888Manager.h"
@@ -76,6 +81,8 @@ TVekSystem::TVekSystem() = default;
 
 TVekSystem::~TVekSystem() {
     SettingsApplier().Detach();
+    SetSettingsChangedHook({});
+    if (GetFontTable() == fonts_.get()) SetFontTable(nullptr);
     // Shutdown order: the system thread leans on the game thread.
     systemThread_.reset();
     gameThread_.reset();
@@ -86,6 +93,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     const TSystemData& s = SystemData();
     ReadVoiceData();
+    SetupFonts();
     TScriptServices scriptServices{services.regex, services.lineReplacer,
                                    services.platform ? services.platform->input.get() : nullptr, &readLog_};
     if (services.platform && services.platform->display) {
@@ -99,7 +107,8 @@ bool TVekSystem::Setup(const TEngineServices& services) {
         return false;
     // Fonts, volumes, message opacity, cache budgets and the checksum switch
     // take effect now; the display mode waits for Start.
-    SettingsApplier().Attach(services_.platform->display.get(), nullptr);
+    SettingsApplier().Attach(services_.platform->display.get(), settingsTarget_.get());
+    SetSettingsChangedHook([] { ApplySettings(); });
     SettingsApplier().ApplyEngine(s);
     PassPlaySettings();
     SetState(ssIdle, 0);
@@ -109,6 +118,25 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     lastTick_ = services_.platform->clock->NowMs();
     ready_ = true;
     return true;
+}
+
+// The font table every picture draws text through, its candidate lists
+// from fontdata.dat, and the receiver that configures it when settings are
+// applied.
+void TVekSystem::SetupFonts() {
+    IGlyphRasterizer* glyphs = services_.glyphs;
+    if (!glyphs) {
+        if (!ownGlyphs_) ownGlyphs_ = CreateFreeTypeRasterizer();
+        glyphs = ownGlyphs_.get();
+    }
+    fonts_ = std::make_unique<TFontTable>(glyphs);
+    if (auto file = OpenDataFile("system\\font\\fontdata.dat")) {
+        const auto bytes = file->Bytes();
+        fonts_->LoadFontCandidates(
+            TSettingsText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
+    settingsTarget_ = std::make_unique<TEngineSettingsTarget>(fonts_.get());
+    SetFontTable(fonts_.get());
 }
 
 // The play-mode settings the threads consult on every step.

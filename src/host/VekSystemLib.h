@@ -18,6 +18,9 @@ namespace vek {
 
 class TVekScript;
 class TDDDD7;
+class TFontTable;
+class TEngineSettingsTarget;
+class IGlyphRasterizer;
 class IRegexService;
 class ILineReplacer;
 struct TSystemData;
@@ -56,6 +59,8 @@ struct TEngineServices {
     Platform* platform = nullptr;
     IRegexService* regex = nullptr;
     ILineReplacer* lineReplacer = nullptr;
+    // The glyph rasteriser of the fonts; null: the FreeType driver.
+    IGlyphRasterizer* glyphs = nullptr;
 };
 
 class TVekSystem {
@@ -95,15 +100,23 @@ public:
     // The two label logs both threads share: read text and viewed files.
     TLabelLog& ReadLog() { return readLog_; }
     TLabelLog& ViewedLog() { return viewedLog_; }
+    TFontTable* Fonts() { return fonts_.get(); }
 
 private:
     void RunStep(uint32_t elapsed);
     void PassPlaySettings();
+    void SetupFonts();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
 
     TEngineServices services_;
+    // Fonts: the rasteriser (when the engine made its own), the font table
+    // installed for every picture, and the settings receiver that
+    // configures it.
+    std::unique_ptr<IGlyphRasterizer> ownGlyphs_;
+    std::unique_ptr<TFontTable> fonts_;
+    std::unique_ptr<TEngineSettingsTarget> settingsTarget_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

@@ -87,6 +87,19 @@ bool WriteConfig(const std::string& path) {
     return false;
 }
 
+namespace {
+std::function<void()>& ChangedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetSettingsChangedHook(std::function<void()> hook) { ChangedHook() = std::move(hook); }
+
+void SettingsChanged() {
+    if (ChangedHook()) ChangedHook()();
+}
+
 void ReadVoiceData() {
     if (auto voices = OpenDataFile("system\\voice\\voicedata.dat"))
         SystemData().ReadVoiceKeys(TSettingsText(StreamText(*voices)));

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +148,13 @@ void ReadConfig(const std::string& path);
 // temporary name and renamed, so a failure leaves the old one. A failure is
 // told once on the terminal and the game goes on; false when it failed.
 bool WriteConfig(const std::string& path);
+// The engine's reaction to a changed setting (the host installs its
+// ApplySettings at setup); scripts and settings screens call
+// SettingsChanged() after they changed the live record. Nothing happens
+// while no hook is installed.
+void SetSettingsChangedHook(std::function<void()> hook);
+void SettingsChanged();
+
 // Reads system\voice\voicedata.dat through the data-file layer into the live
 // record's actor lists; without the file the lists stay as they are.
 void ReadVoiceData();

@@ -4,6 +4,9 @@
 #include "base/ErrorLog.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
+#include "graphics/FontTableInterface.h"
+#include "host/ApplySettings.h"
+#include "text/ARGB8888Font.h"
 #include "script/VekScriptLib.h"
 
 namespace vek {
@@ -38,6 +41,18 @@ protected:
 };
 
 using R = TSystemRequest;
+
+TEST_F(VekSystemTest, FontsAreInstalledAndFollowTheSettings) {
+    ASSERT_NE(system.Fonts(), nullptr);
+    EXPECT_EQ(GetFontTable(), system.Fonts());
+    // No fontdata.dat: every font takes the fallback face, with its AA.
+    SystemData().DefaultFont = "IPAGothic";
+    SystemData().Font[2].AA = 2;
+    SettingsChanged();
+    ASSERT_NE(system.Fonts()->Font(2).SystemFont(), nullptr);
+    EXPECT_EQ(system.Fonts()->Font(2).Name(), "IPAGothic");
+    EXPECT_EQ(system.Fonts()->Font(2).SystemFont()->Factor(), 4);
+}
 
 TEST_F(VekSystemTest, RequestsWithoutTextEnterTheirStates) {
     struct Case {
