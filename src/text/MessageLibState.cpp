@@ -119,7 +119,7 @@ bool TMessageLib::LoadState(ByteReader& in) {
     for (int32_t& v : area) v = r.I32();
     r.Skip(8 + 8 + 8 + 8 + 8);  // cursor, pitches, sizes: the replay
     const int32_t savedRead = r.I32();
-    r.Skip(4 * 4 + 8 + 4 + 4 + 4 + 8 + 8);  // colours, ruby settings
+    r.Skip(4 + 4 + 8 + 4 + 4 + 4 + 8 + 8);  // colours, ruby settings
     r.Skip(4);                               // the wait starts anew
     std::string actor = r.ShortString();
     std::string voiceFile = r.ShortString();

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include "base/ByteStream.h"
 
 #include "text/MessageLib.h"
 #include "MessageTestSupport.h"
@@ -299,6 +302,74 @@ TEST_F(MessageLibTest, CarriageReturnBecomesLineBreak) {
     EXPECT_EQ(w->TextBuffer().substr(w->TextBuffer().size() - 7), S("あ[n]い"));
     w->CompleteAll();
     EXPECT_EQ(Px(0, 32), kWhite);
+}
+
+TEST_F(MessageLibTest, SaveMidTypingAndRestoreByReplay) {
+    w->SetTextArea(0, 0, 160, 128);
+    w->SetLineIndent(32);
+    w->Clear();
+    w->AddText(S("「あ[c,$ffff0000]いう[rb,漢,か]えおか"));
+    Frames(1, 260);  // five steps
+    ByteWriter out;
+    w->SaveState(out);
+    TMessageLib back;
+    ByteReader in(out.Data().data(), out.Data().size());
+    ASSERT_TRUE(back.LoadState(in));
+    EXPECT_TRUE(in.AtEnd());
+    auto same = [&] {
+        EXPECT_EQ(back.CursorX(), w->CursorX());
+        EXPECT_EQ(back.CursorY(), w->CursorY());
+        EXPECT_EQ(back.State(), w->State());
+        EXPECT_EQ(back.Colour(), w->Colour());
+        EXPECT_EQ(back.ReadPosition(), w->ReadPosition());
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (back.TextImage().ScanLine(y)[x] != Px(x, y)) {
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+                    return;
+                }
+    };
+    same();
+    back.UpdateText(1000);
+    Frames(1, 1000);
+    same();
+}
+
+TEST_F(MessageLibTest, OverlongBuffersAndDamagedSavesStayBounded) {
+    w->SetPageFullCheck(false);
+    w->SetDefaultSpeed(1);
+    w->AddText(std::string(70000, 'a'));
+    Frames(1, 100);
+    ByteWriter out;
+    w->SaveState(out);
+    {
+        TMessageLib back;
+        ByteReader in(out.Data().data(), out.Data().size());
+        ASSERT_TRUE(back.LoadState(in));
+        EXPECT_LE(back.TextBuffer().size(), 65535u);
+        EXPECT_LE(back.ReadPosition(), back.TextBuffer().size());
+    }
+    // Every cut of a saved window is refused or read without harm.
+    w = std::make_unique<TMessageLib>();
+    w->SetTextArea(0, 0, 160, 64);
+    w->AddText(S("あいう"));
+    ByteWriter small;
+    w->SaveState(small);
+    for (size_t cut = 0; cut < small.Size(); cut += 7) {
+        TMessageLib back;
+        ByteReader in(small.Data().data(), cut);
+        EXPECT_FALSE(back.LoadState(in)) << cut;
+        EXPECT_EQ(back.State(), kMessageIdle);
+    }
+    // A read position past the buffer is clamped to it.
+    std::vector<uint8_t> bad = small.Data();
+    const size_t record = bad.size() - kMessageRecordSize - 8 - w->TextBuffer().size() - w->LogText().size() -
+                          w->HeadForbidden().size() - w->TailForbidden().size();
+    for (int i = 0; i < 4; ++i) bad[record + 66 + i] = 0x7F;
+    TMessageLib back;
+    ByteReader in(bad.data(), bad.size());
+    ASSERT_TRUE(back.LoadState(in));
+    EXPECT_EQ(back.ReadPosition(), back.TextBuffer().size());
 }
 
 }  // namespace
