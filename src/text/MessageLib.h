@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/ARGB8888Lib.h"
 #include "scene/ImageLib.h"
@@ -214,6 +215,9 @@ private:
     void ScrollOneLine();
     bool PlaceRuby(std::string_view base, std::string_view ruby);
     void ExtendDirty(int32_t x, int32_t y, int32_t w, int32_t h);
+    void DrawGlyph(int32_t x, int32_t y, bool vertical, int32_t font, uint32_t colour, int32_t height, int32_t width,
+                   std::string_view ch);
+    void FlushDeferred();
     void QueueSegment(std::string_view text);
     int32_t EstimatedAdvance(std::string_view text) const;
     int32_t Along() const { return vertical_ ? cursorY_ : cursorX_; }
@@ -282,6 +286,17 @@ private:
     std::string tailForbidden_;
     bool lineBreakingOff_ = false;
     std::string hangingOpening_;
+
+    // Glyphs a replay has not drawn yet (see DrawGlyph).
+    struct TDeferredGlyph {
+        int32_t X, Y, H, W, Font;
+        uint32_t Colour;
+        char Ch[2];
+        uint8_t Len;
+    };
+    static constexpr int32_t kGlyphMargin = 4;  // shadows and outlines below the cell
+    bool deferring_ = false;
+    std::vector<TDeferredGlyph> deferred_;
 
     std::string actor_;
     std::string voiceFile_;

@@ -160,6 +160,21 @@ void TMessageLib::ScrollOneLine() {
     inkOnLine_ = false;
     state_ = kMessagePrinting;
     if (d == 0) return;
+    if (deferring_ && !vertical_ && d > 0) {
+        // Nothing is on the picture yet: move the pending glyphs instead of
+        // the pixels, and forget those that left the top.
+        size_t kept = 0;
+        for (TDeferredGlyph& g : deferred_) {
+            g.Y -= d;
+            if (int64_t{g.Y} + g.H + kGlyphMargin > 0) deferred_[kept++] = g;
+        }
+        deferred_.resize(kept);
+        dirty_[1] = std::clamp(dirty_[1] - d, 0, AreaHeight());
+        dirty_[3] = std::clamp(dirty_[3] - d, 0, AreaHeight());
+        textImage_.Touch();
+        return;
+    }
+    FlushDeferred();
     const int32_t w = textImage_.Width(), h = textImage_.Height();
     if (w <= 0 || h <= 0) return;
     if (!vertical_) {
@@ -195,6 +210,30 @@ void TMessageLib::ScrollOneLine() {
     textImage_.Touch();
 }
 
+void TMessageLib::DrawGlyph(int32_t x, int32_t y, bool vertical, int32_t font, uint32_t colour, int32_t height,
+                            int32_t width, std::string_view ch) {
+    // While a save is replayed, glyphs wholly above the picture's bottom
+    // wait in a list, so the many one-line scrolls of a long buffer move a
+    // list instead of the picture. A glyph cut by the bottom edge must be
+    // cut as it would have been, so it draws everything pending first.
+    if (deferring_ && !vertical && ch.size() <= 2 && int64_t{y} + height + kGlyphMargin <= textImage_.Height()) {
+        TDeferredGlyph g{x, y, height, width, font, colour, {}, static_cast<uint8_t>(ch.size())};
+        std::memcpy(g.Ch, ch.data(), ch.size());
+        deferred_.push_back(g);
+        return;
+    }
+    FlushDeferred();
+    textImage_.DrawText(x, y, vertical, font, colour, height, width, ch);
+}
+
+void TMessageLib::FlushDeferred() {
+    if (!deferring_) return;
+    deferring_ = false;
+    for (const TDeferredGlyph& g : deferred_)
+        textImage_.DrawText(g.X, g.Y, false, g.Font, g.Colour, g.H, g.W, std::string_view(g.Ch, g.Len));
+    deferred_.clear();
+}
+
 void TMessageLib::ExtendDirty(int32_t x, int32_t y, int32_t w, int32_t h) {
     dirty_[0] = std::min(dirty_[0], x);
     dirty_[1] = std::min(dirty_[1], y);
@@ -217,9 +256,9 @@ bool TMessageLib::DrawChar(std::string_view ch) {
     }
     if (PageFull()) return false;
     if (!vertical_)
-        textImage_.DrawText(cursorX_, cursorY_, false, font_, colour_, sizeH_, sizeW_, ch);
+        DrawGlyph(cursorX_, cursorY_, false, font_, colour_, sizeH_, sizeW_, ch);
     else
-        textImage_.DrawText(cursorX_, cursorY_, true, font_, colour_, sizeW_, sizeH_, ch);
+        DrawGlyph(cursorX_, cursorY_, true, font_, colour_, sizeW_, sizeH_, ch);
     const TTextSize m = textImage_.MeasureText(ch, sizeW_, vertical_, font_, sizeH_);
     ExtendDirty(cursorX_, cursorY_, m.W, m.H);
     ++charsOnLine_;
@@ -261,7 +300,7 @@ bool TMessageLib::PlaceRuby(std::string_view base, std::string_view ruby) {
         return n ? sum - pitch : 0;
     };
     auto drawRuby = [&](int32_t x, int32_t y, std::string_view ch) {
-        textImage_.DrawText(x, y, vertical_, rubyFont_, rubyColour_, rubyH_, rubyW_, ch);
+        DrawGlyph(x, y, vertical_, rubyFont_, rubyColour_, rubyH_, rubyW_, ch);
         const TTextSize m = textImage_.MeasureText(ch, rubyW_, vertical_, rubyFont_, rubyH_);
         ExtendDirty(x, y, m.W, m.H);
     };

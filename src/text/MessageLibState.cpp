@@ -164,7 +164,9 @@ bool TMessageLib::LoadState(ByteReader& in) {
     const size_t target = std::min(static_cast<size_t>(std::max(savedRead, 0)), text_.size());
     // Every step takes a token or retries once after a break or a scroll.
     const size_t maxSteps = 4 * text_.size() + 64;
+    deferring_ = true;  // the clear left the picture blank
     for (size_t i = 0; i < maxSteps && (readPos_ < target || segmentPos_ < segment_.size()); ++i) Step(true);
+    FlushDeferred();
     instant_ = instant;
     wait_ = 0;
     accumulator_ = 0;

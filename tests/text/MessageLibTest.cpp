@@ -304,35 +304,54 @@ TEST_F(MessageLibTest, CarriageReturnBecomesLineBreak) {
     EXPECT_EQ(Px(0, 32), kWhite);
 }
 
-TEST_F(MessageLibTest, SaveMidTypingAndRestoreByReplay) {
-    w->SetTextArea(0, 0, 160, 128);
-    w->SetLineIndent(32);
-    w->Clear();
-    w->AddText(S("「あ[c,$ffff0000]いう[rb,漢,か]えおか"));
-    Frames(1, 260);  // five steps
-    ByteWriter out;
-    w->SaveState(out);
-    TMessageLib back;
-    ByteReader in(out.Data().data(), out.Data().size());
-    ASSERT_TRUE(back.LoadState(in));
-    EXPECT_TRUE(in.AtEnd());
-    auto same = [&] {
-        EXPECT_EQ(back.CursorX(), w->CursorX());
-        EXPECT_EQ(back.CursorY(), w->CursorY());
-        EXPECT_EQ(back.State(), w->State());
-        EXPECT_EQ(back.Colour(), w->Colour());
-        EXPECT_EQ(back.ReadPosition(), w->ReadPosition());
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 160; ++x)
-                if (back.TextImage().ScanLine(y)[x] != Px(x, y)) {
-                    ADD_FAILURE() << "pixel " << x << "," << y;
-                    return;
-                }
+TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
+    struct Case {
+        const char* what;
+        bool autoScroll;
+        const char* text;
+        int typeMs;
     };
-    same();
-    back.UpdateText(1000);
-    Frames(1, 1000);
-    same();
+    const Case cases[] = {
+        {"mid-speech", false, "「あ[c,$ffff0000]い[rb,漢,か]うえおか", 310},
+        // Many one-line scrolls, ruby on lines that later leave the top.
+        {"scrolled", true,
+         "[rb,漢字,かんじ]あいうえおかきくけこ[c,$ff00ff00]さしすせそ[rb,字,じ]たちつてと[rs,12,40]なにぬねの"
+         "はひふへほまみむめも",
+         4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w = std::make_unique<TMessageLib>();
+        w->SetTextArea(0, 0, 160, 100);
+        w->SetLineIndent(32);
+        w->SetAutoScroll(c.autoScroll);
+        w->Clear();
+        w->AddText(S(c.text));
+        Frames(1, c.typeMs);
+        ByteWriter out;
+        w->SaveState(out);
+        TMessageLib back;
+        ByteReader in(out.Data().data(), out.Data().size());
+        ASSERT_TRUE(back.LoadState(in));
+        EXPECT_TRUE(in.AtEnd());
+        auto same = [&] {
+            EXPECT_EQ(back.CursorX(), w->CursorX());
+            EXPECT_EQ(back.CursorY(), w->CursorY());
+            EXPECT_EQ(back.State(), w->State());
+            EXPECT_EQ(back.Colour(), w->Colour());
+            EXPECT_EQ(back.ReadPosition(), w->ReadPosition());
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 160; ++x)
+                    if (back.TextImage().ScanLine(y)[x] != Px(x, y)) {
+                        ADD_FAILURE() << "pixel " << x << "," << y;
+                        return;
+                    }
+        };
+        same();
+        back.UpdateText(1000);
+        Frames(1, 1000);
+        same();
+    }
 }
 
 TEST_F(MessageLibTest, OverlongBuffersAndDamagedSavesStayBounded) {
