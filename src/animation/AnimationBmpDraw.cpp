@@ -84,7 +84,8 @@ void TAnimationBMP::Evaluate(const TABMPLayer10& layer, double time, bool collis
     const TABMPKey& k0 = keys[static_cast<size_t>(std::max(k - 1, 0))];
     const TABMPKey& k2 = keys[static_cast<size_t>(std::min(k + 1, last))];
     const TABMPKey& k3 = keys[static_cast<size_t>(std::min(k + 2, last))];
-    const double t = std::round(time * 1000) / 1000;
+    // The clock to a thousandth of a millisecond.
+    const double t = std::abs(time) < 1e12 ? static_cast<double>(static_cast<int64_t>(time * 1000 + (time >= 0 ? 0.5 : -0.5))) / 1000 : time;
     double u = 0;
     if (k2.Time != k1.Time) u = std::clamp((t - k1.Time) / (static_cast<double>(k2.Time) - k1.Time), 0.0, 1.0);
 
@@ -109,15 +110,19 @@ void TAnimationBMP::Evaluate(const TABMPLayer10& layer, double time, bool collis
     r.Src1[1] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcY), true));
     r.Src1[2] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcW), true));
     r.Src1[3] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcH), true));
-    r.Src2[0] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2X), true));
-    r.Src2[1] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2Y), true));
-    r.Src2[2] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2W), true));
-    r.Src2[3] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2H), true));
+    // Only the two-picture types read the second rectangle; a shaking curve
+    // still draws for it, so the random table moves the same either way.
+    if (k1.Type >= 9 || cs == 6) {
+        r.Src2[0] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2X), true));
+        r.Src2[1] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2Y), true));
+        r.Src2[2] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2W), true));
+        r.Src2[3] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2H), true));
+    }
 
     const uint32_t cf = k1.FrameCurve & 0x7F;
     const float pf = CurveTension(k1.FrameTension);
-    r.FrameTime = RoundCoord(CurveValue(cf, pf, u, pts(&TABMPKey::FrameTime), true));
-    r.FrameTime2 = RoundCoord(CurveValue(cf, pf, u, pts(&TABMPKey::FrameTime2), true));
+    r.FrameTime = RoundHalfAway(CurveValue(cf, pf, u, pts(&TABMPKey::FrameTime), true));
+    r.FrameTime2 = RoundHalfAway(CurveValue(cf, pf, u, pts(&TABMPKey::FrameTime2), true));
 
     const uint32_t cg = k1.GeoCurve & 0x7F;
     const float pg = CurveTension(k1.GeoTension);
@@ -243,11 +248,11 @@ void TAnimationBMP::RunPass(DrawPass& pass, int depth) {
             v[2] = v[3] = static_cast<float>(sy + src[3]);
         };
         auto degenerate = [](const float* qx, const float* qy) {
-            const int32_t x0 = RoundCoord(qx[0]), y0 = RoundCoord(qy[0]);
+            const int32_t x0 = RoundHalfAway(qx[0]), y0 = RoundHalfAway(qy[0]);
             bool sameX = true, sameY = true;
             for (int c = 1; c < 4; ++c) {
-                sameX = sameX && RoundCoord(qx[c]) == x0;
-                sameY = sameY && RoundCoord(qy[c]) == y0;
+                sameX = sameX && RoundHalfAway(qx[c]) == x0;
+                sameY = sameY && RoundHalfAway(qy[c]) == y0;
             }
             return sameX || sameY;
         };

@@ -18,12 +18,14 @@
 // Players are used by the game thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "animation/AnimationCurves.h"
 #include "animation/AnimationData.h"
 #include "animation/AnimationSound.h"
 #include "animation/CollusionStack.h"
@@ -214,5 +216,23 @@ private:
     TAnimationBMP* root_ = this;
     std::string lastError_;
 };
+
+// Inline: every layer of every animation searches its key on every frame.
+inline int TAnimationBMP::KeyAt(const TABMPLayer10& layer, double t) {
+    const auto& keys = layer.Keys;
+    if (keys.empty()) return -1;
+    const int32_t when = RoundHalfAway(t);
+    size_t count;
+    if (layer.KeysSorted) {
+        count = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), when,
+                                                     [](int32_t v, const TABMPKey& k) { return v < k.Time; }) -
+                                    keys.begin());
+    } else {
+        // Unsorted keys: the leading run of keys at or before the time.
+        count = 0;
+        while (count < keys.size() && keys[count].Time <= when) ++count;
+    }
+    return static_cast<int>(std::min(count, keys.size())) - 1;
+}
 
 }  // namespace vek

@@ -8,27 +8,11 @@
 #include <cmath>
 
 #include "animation/AnimationBmpLib.h"
+#include "animation/AnimationCurves.h"
 #include "base/Names.h"
 #include "base/RandomTable.h"
 
 namespace vek {
-
-int TAnimationBMP::KeyAt(const TABMPLayer10& layer, double t) {
-    const auto& keys = layer.Keys;
-    if (keys.empty()) return -1;
-    const int32_t when = RoundCoord(t);
-    size_t count;
-    if (layer.KeysSorted) {
-        count = static_cast<size_t>(std::upper_bound(keys.begin(), keys.end(), when,
-                                                     [](int32_t v, const TABMPKey& k) { return v < k.Time; }) -
-                                    keys.begin());
-    } else {
-        // Unsorted keys: the leading run of keys at or before the time.
-        count = 0;
-        while (count < keys.size() && keys[count].Time <= when) ++count;
-    }
-    return static_cast<int>(std::min(count, keys.size())) - 1;
-}
 
 void TAnimationBMP::PlayMotion(int32_t motion) {
     if (!Data || motion < 0 || motion >= static_cast<int32_t>(Data->Motions.size())) return;
@@ -102,7 +86,7 @@ void TAnimationBMP::MarkKeysEntered() {
 
 int32_t TAnimationBMP::LipLevel() const {
     if (!Sound) return 0;
-    return std::clamp(RoundCoord(Sound->Level(LipChannel) * double{LipGain} * 255), 0, 255);
+    return std::clamp(RoundHalfAway(Sound->Level(LipChannel) * double{LipGain} * 255), 0, 255);
 }
 
 void TAnimationBMP::Advance(double ms, bool seek, intptr_t tag, const TAnimationPlacement& placement) {

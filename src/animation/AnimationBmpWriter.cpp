@@ -145,7 +145,7 @@ bool WriteAnimationFile(const TAnimationFile& file, const TAnimationWriteOptions
                         return Refuse(error, "layer " + l.Label + ": key type " + std::to_string(k.Type) +
                                                  " needs a newer layer version");
     if (version != 7 && (layerVersion < 10 || layerVersion > 14)) return Refuse(error, "unknown layer version");
-    const bool corners = version == 7 || layerVersion < 13;
+    const bool corners = !options.RawKeys && (version == 7 || layerVersion < 13);
     const bool lowerBlend = corners && (version == 10 || version == 11);
 
     ByteWriter w;
@@ -172,7 +172,7 @@ bool WriteAnimationFile(const TAnimationFile& file, const TAnimationWriteOptions
                     k.Event = 0;
                     keys.push_back(k);
                 }
-                SizesToCorners(keys);
+                if (corners) SizesToCorners(keys);
                 for (const TABMPKey& k : keys) WriteOldKey(body, k);
             }
         }

@@ -31,6 +31,9 @@ struct TAnimationWriteOptions {
     int Version = 12;       // 7, 10, 11 or 12
     int LayerVersion = 0;   // 10..14; 0: 14 for 12, 13 for 11, 12 for 10
     bool EntryFileNames = true;  // "abimgdat11"/"absnddat11" entries
+    // Write keys exactly as given (corner rectangles and blend bytes already
+    // in the old form): for making files that show the reader's conversions.
+    bool RawKeys = false;
 };
 
 // The file's bytes; false with the reason in `error` when the content cannot

@@ -53,14 +53,19 @@ double Spline(double u, double p, const TCurvePoints& v) {
 
 }  // namespace
 
-double CurveValue(uint32_t c, float tension, double u, const TCurvePoints& v, bool shake) {
+double CurveValueSlow(uint32_t c, float tension, double u, const TCurvePoints& v, bool shake) {
     const double p = tension;
     switch (c) {
     case 1: {
         if (v.P1 == v.P2) return v.P1;
         double value = Linear(u, v);
-        const double s = 100 - std::trunc(p * 100);
-        if (s > 1) value = v.P1 + s * std::trunc((value - v.P1) / s);
+        // Truncations towards zero; the operands are small, so an integer
+        // conversion does it without a library call.
+        const double s = 100 - static_cast<double>(static_cast<int64_t>(p * 100));
+        if (s > 1) {
+            const double steps = (value - v.P1) / s;
+            value = v.P1 + s * (std::abs(steps) < 1e15 ? static_cast<double>(static_cast<int64_t>(steps)) : steps);
+        }
         return value;
     }
     case 2: return Spline(u, p, v);
@@ -78,7 +83,7 @@ double CurveValue(uint32_t c, float tension, double u, const TCurvePoints& v, bo
 }
 
 int32_t ByteCurve(uint32_t c, float p, double u, const TCurvePoints& v) {
-    return std::clamp(RoundCoord(CurveValue(c, p, u, v, true)), 0, 255);
+    return std::clamp(RoundHalfAway(CurveValue(c, p, u, v, true)), 0, 255);
 }
 
 uint32_t ColorCurve(uint32_t c, float p, double u, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
@@ -91,7 +96,7 @@ uint32_t ColorCurve(uint32_t c, float p, double u, uint32_t p0, uint32_t p1, uin
         return out;
     };
     switch (c) {
-    case 1: return mix(RoundCoord(u * 255));
+    case 1: return mix(RoundHalfAway(u * 255));
     case 2:
     case 5: {
         uint32_t out = 0;

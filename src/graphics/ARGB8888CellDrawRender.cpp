@@ -264,7 +264,9 @@ bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, boo
     TSurfaceDesc surface;
     if (!target.LockBackSurface(surface)) return false;
     const bool savedInterlace = InterlaceActive;
-    InterlaceActive = interlace;
+    // A forced present replaces whatever the surface held (after a mode
+    // switch, a restore, a dialog): every row, whatever the interlace field.
+    InterlaceActive = interlace && !force;
     if (force) {
         screen_->CopyToSurface(surface, 0, 0, width_, height_, dx, dy);
     } else {

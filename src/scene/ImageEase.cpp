@@ -29,6 +29,7 @@ float Hermite(float s, float target, float t, float p) {
 // Round half to even, as the curves' last step does.
 int32_t RoundEven(float v) {
     const double r = std::nearbyint(static_cast<double>(v));
+    if (r != r) return 0;  // a curve of a damaged strength can give NaN
     if (r >= 2147483647.0) return INT32_MAX;
     if (r <= -2147483648.0) return INT32_MIN;
     return static_cast<int32_t>(r);

@@ -240,8 +240,11 @@ TEST(CellDraw, PresentCopiesPendingBandsOrEverythingWhenForced) {
     EXPECT_EQ(target.At(0, 0), 0u);  // band 0 not copied
     EXPECT_EQ(target.At(0, 75), 0xFF00FF00u);
     EXPECT_EQ(target.At(0, 125), 0u);
-    ASSERT_TRUE(cd.PresentToSurface(target, 0, false, true, 0));
+    // Forced: every row, even in the interlaced mode.
+    InterlaceParity = 0;
+    ASSERT_TRUE(cd.PresentToSurface(target, 0, true, true, 0));
     EXPECT_EQ(target.At(0, 125), kBlack);
+    EXPECT_EQ(target.At(0, 124), kBlack);
     target.failLock = true;
     EXPECT_FALSE(cd.PresentToSurface(target, 0, false, true, 0));
 }

@@ -54,6 +54,13 @@ TEST(ImageEase, ShakeDrawsFromTheRandomTableAndSteadyDoesNot) {
     EXPECT_EQ(RandomTable().Position(), 2);
 }
 
+TEST(ImageEase, DamagedStrengthsGiveNumbers) {
+    // Negative strengths only come from damaged saves; ease-in at t = 0
+    // then raises 0 to a negative power.
+    EXPECT_EQ(Ease(0, 100, 0, -100, 4, false), 0);
+    EXPECT_EQ(Ease(0, 100, 512, INT32_MAX, 1, false), 50);
+}
+
 TEST(ImageEase, ProgressOfLongTimesDoesNotOverflow) {
     EXPECT_EQ(EaseProgress(3000000, 4000000), 256);
     EXPECT_EQ(EaseProgress(INT32_MAX, INT32_MAX), 0);

@@ -5,10 +5,24 @@
 \go,"@@opening","self"
 
 @@opening
-// A dark blue stage fades in from black; the pictures arrive later.
+// A dark blue stage fades in from black with the pictures on it.
 \scp,eff
 \bg,$203060
 \fdi,2,1500,$FF000000,0
+// The evening sky behind, and a girl who fades in as she walks to the centre.
+\gvar,img,bg,chara
+\scp,bg
+\l,"graphics\bg01.png"
+\e,1
+\scp,chara
+\l,"graphics\chara.png"
+\alg,1,2
+\p,140,470,10,0
+\a,0,0
+\e,1
+\mm,3,100
+\p,320,470,10,2000
+\a,255,1500
 // The story starts here; pictures, text and sound join as the engine grows.
 \cal,greeting="‚æ‚¤‚±‚»"
 \sub,@@sum,"common.s",1,2,3
