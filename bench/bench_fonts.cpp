@@ -115,7 +115,8 @@ void BM_FreeTypeRender(benchmark::State& state) {
     FT_Library lib;
     FT_Init_FreeType(&lib);
     FT_Face face;
-    if (f.face < 0 || FT_New_Face(lib, f.glyphs->Faces()[f.face].File.c_str(), f.glyphs->Faces()[f.face].Index, &face)) {
+    if (f.face < 0 ||
+        FT_New_Face(lib, f.glyphs->Faces()[f.face].File.c_str(), f.glyphs->Faces()[f.face].Index, &face)) {
         state.SkipWithError("no face");
         FT_Done_FreeType(lib);
         return;

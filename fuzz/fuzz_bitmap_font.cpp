@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     TBitmapFont font;
     if (!ReadBitmapGlyphSet(file, font.Horizontal)) return 0;
-    if (font.Horizontal.Pages.size() !=
-        size_t{static_cast<uint32_t>(font.Horizontal.PageCount)} * font.Horizontal.PageWidth * font.Horizontal.PageHeight)
+    if (font.Horizontal.Pages.size() != size_t{static_cast<uint32_t>(font.Horizontal.PageCount)} *
+                                            font.Horizontal.PageWidth * font.Horizontal.PageHeight)
         __builtin_trap();
     TARGB8888 target;
     target.SetSize(24, 24);

@@ -180,7 +180,8 @@ std::string Utf8ToSjis(std::string_view utf8) {
             continue;
         }
         const uint16_t code = (c > 0 && c <= 0xFFFF) ? t.fromUnicode[c] : 0;
-        if (code == 0) out.push_back('?');
+        if (code == 0)
+            out.push_back('?');
         else if (code > 0xFF) {
             out.push_back(static_cast<char>(code >> 8));
             out.push_back(static_cast<char>(code & 0xFF));

@@ -15,10 +15,10 @@ namespace {
 enum class TFontField { Name, AA, Style, StyleColor };
 
 struct TFontCommand {
-    const char* set;     // all eight: fn,name0,...,name7
-    const char* setOne;  // one: fn2,i,name
-    const char* query;   // ?fn: the live values
-    const char* factory; // dfn: the factory values
+    const char* set;      // all eight: fn,name0,...,name7
+    const char* setOne;   // one: fn2,i,name
+    const char* query;    // ?fn: the live values
+    const char* factory;  // dfn: the factory values
     TFontField field;
 };
 

@@ -35,8 +35,10 @@ TTextSize TARGB8888Font::MeasureChar(std::string_view text, int32_t width, int32
 
 void TARGB8888Font::DrawChars(TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color, int32_t width,
                               int32_t height, std::string_view text) const {
-    if (system_) system_->DrawChars(target, x, y, color, width, height, text);
-    else if (bitmap_) bitmap_->DrawChars(target, x, y, vertical, color, width, height, text);
+    if (system_)
+        system_->DrawChars(target, x, y, color, width, height, text);
+    else if (bitmap_)
+        bitmap_->DrawChars(target, x, y, vertical, color, width, height, text);
 }
 
 TFontTable::TFontTable(IGlyphRasterizer* rasterizer) : faces_(rasterizer), cache_(&faces_) {

@@ -82,7 +82,9 @@ public:
     // ---- configuration (FontSettings.cpp) ------------------------------------
     // Fills the eight candidate lists from the text of fontdata.dat.
     void LoadFontCandidates(const TSettingsText& file);
-    const std::vector<TFontCandidate>& Candidates(int32_t n) const { return candidates_[(n >= 0 && n < kFontCount) ? n : 0]; }
+    const std::vector<TFontCandidate>& Candidates(int32_t n) const {
+        return candidates_[(n >= 0 && n < kFontCount) ? n : 0];
+    }
     // Configures fonts 0 to 7 from the settings and the fallback face.
     void ApplyFontSettings(const std::array<TFontSetting, kSettingFonts>& fonts, std::string_view defaultFace);
 

@@ -23,12 +23,12 @@ inline constexpr size_t kOfHeaderSize = 0x1044A;
 inline constexpr int kOfCharacters = 0x4000;
 
 struct TBitmapGlyphSet {
-    std::vector<uint16_t> Glyph;        // glyph number per character index (0: none)
-    std::vector<uint8_t> WidthScale;    // advance width per character index, 1/128 of the cell
-    std::vector<uint8_t> HeightScale;   // advance height likewise
+    std::vector<uint16_t> Glyph;         // glyph number per character index (0: none)
+    std::vector<uint8_t> WidthScale;     // advance width per character index, 1/128 of the cell
+    std::vector<uint8_t> HeightScale;    // advance height likewise
     std::array<uint32_t, 256> Colors{};  // ARGB per page pixel value
     int32_t CellWidth = 0, CellHeight = 0;
-    int32_t PageCount = 0;              // 0: the set is absent
+    int32_t PageCount = 0;  // 0: the set is absent
     int32_t PageWidth = 0, PageHeight = 0;
     bool Tint = false;
     std::vector<uint8_t> Pages;  // PageCount pages of PageWidth x PageHeight, row-major

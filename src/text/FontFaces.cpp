@@ -18,14 +18,10 @@ struct TAlias {
 
 // The Windows Japanese faces, by their Japanese and English names.
 constexpr TAlias kAliases[] = {
-    {"ＭＳ ゴシック", "IPAGothic", "IPAPGothic"},
-    {"MS Gothic", "IPAGothic", "IPAPGothic"},
-    {"ＭＳ Ｐゴシック", "IPAPGothic", "IPAGothic"},
-    {"MS PGothic", "IPAPGothic", "IPAGothic"},
-    {"MS UI Gothic", "IPAPGothic", "IPAGothic"},
-    {"ＭＳ 明朝", "IPAMincho", "IPAGothic"},
-    {"MS Mincho", "IPAMincho", "IPAGothic"},
-    {"ＭＳ Ｐ明朝", "IPAPMincho", "IPAPGothic"},
+    {"ＭＳ ゴシック", "IPAGothic", "IPAPGothic"},   {"MS Gothic", "IPAGothic", "IPAPGothic"},
+    {"ＭＳ Ｐゴシック", "IPAPGothic", "IPAGothic"}, {"MS PGothic", "IPAPGothic", "IPAGothic"},
+    {"MS UI Gothic", "IPAPGothic", "IPAGothic"},    {"ＭＳ 明朝", "IPAMincho", "IPAGothic"},
+    {"MS Mincho", "IPAMincho", "IPAGothic"},        {"ＭＳ Ｐ明朝", "IPAPMincho", "IPAPGothic"},
     {"MS PMincho", "IPAPMincho", "IPAPGothic"},
 };
 

@@ -22,8 +22,8 @@ uint32_t CodeAt(std::string_view text, size_t i, size_t next) {
 }
 
 int32_t ClampInt(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -69,7 +69,8 @@ void BlendRow(uint32_t* dst, const uint8_t* src, int32_t n, uint32_t fresh, uint
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         // Coverage per pixel in each 32-bit lane, then k = v >> 1 in every
         // 16-bit lane of that pixel.
-        const __m128i v32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(cov)), zero), zero);
+        const __m128i v32 =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(cov)), zero), zero);
         const __m128i k32 = _mm_srli_epi32(v32, 1);
         const __m128i k16 = _mm_or_si128(k32, _mm_slli_epi32(k32, 16));
         const __m128i kLo = _mm_unpacklo_epi32(k16, k16), kHi = _mm_unpackhi_epi32(k16, k16);
@@ -116,8 +117,8 @@ void BlendCoverage(TARGB8888& target, int32_t x, int32_t y, const uint8_t* cover
     const int32_t cw = static_cast<int32_t>(x2 - x1);
     // A transparent destination takes the colour's RGB x 255 >> 8 and an
     // alpha from the coverage alone.
-    const uint32_t fresh = ((color >> 16 & 0xFF) * 255 >> 8) << 16 | ((color >> 8 & 0xFF) * 255 >> 8) << 8 |
-                           ((color & 0xFF) * 255 >> 8);
+    const uint32_t fresh =
+        ((color >> 16 & 0xFF) * 255 >> 8) << 16 | ((color >> 8 & 0xFF) * 255 >> 8) << 8 | ((color & 0xFF) * 255 >> 8);
     for (int64_t row = y1; row < y2; ++row) {
         if (InterlaceActive && (row & 1) != (InterlaceParity & 1)) continue;
         BlendRow(target.ScanLine(static_cast<int32_t>(row)) + x1, coverage + (sy + row - y1) * w + sx, cw, fresh,
@@ -169,9 +170,11 @@ void TSystemFont::DrawChars(TARGB8888& target, int32_t x, int32_t y, uint32_t co
             key.Weight = style_.Weight[layer] * 100;
             const TGlyph g = cache_->Fetch(key);
             if (!g.Coverage) continue;
-            BlendCoverage(target, static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + style_.XOff[layer], INT32_MIN, INT32_MAX)),
-                          static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} + style_.YOff[layer], INT32_MIN, INT32_MAX)),
-                          g.Coverage, g.Width, g.Height, c);
+            BlendCoverage(
+                target,
+                static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + style_.XOff[layer], INT32_MIN, INT32_MAX)),
+                static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} + style_.YOff[layer], INT32_MIN, INT32_MAX)),
+                g.Coverage, g.Width, g.Height, c);
         }
     }
 }

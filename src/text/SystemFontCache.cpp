@@ -149,4 +149,3 @@ void TSystemFontCache::Rasterize(TEntry& e) {
 }
 
 }  // namespace vek
-

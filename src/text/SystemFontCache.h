@@ -33,7 +33,7 @@ struct TGlyph {
 };
 
 struct TGlyphKey {
-    std::string_view Face;  // the whole face name: two faces never share glyphs
+    std::string_view Face;   // the whole face name: two faces never share glyphs
     int32_t FaceIndex = -1;  // the installed face it resolved to
     uint32_t Code = 0;
     int32_t Width = 0;

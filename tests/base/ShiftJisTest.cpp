@@ -31,7 +31,10 @@ TEST(ShiftJisTable, ConversionsKeepTextAndReplaceBadBytes) {
     EXPECT_EQ(SjisToUtf8(sjis), "Aあ高「 ｱ");
     EXPECT_EQ(Utf8ToSjis("Aあ高「 ｱ"), sjis);
     // A bad two-byte character becomes one U+FFFD; a lead byte at the end too.
-    EXPECT_EQ(SjisToUtf8("a\x82\xFF" "b\x82"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(SjisToUtf8("a\x82\xFF"
+                         "b\x82"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
     // An unmappable character and a broken UTF-8 sequence each become '?'.
     EXPECT_EQ(Utf8ToSjis("x\xF0\x9F\x98\x80y\xE3\x81z"), "x?y?z");
     EXPECT_EQ(Utf8ToSjis(std::string("a\0b", 3)), std::string("a\0b", 3));

@@ -68,8 +68,8 @@ TEST_F(ConfigFonts, FontNumberOutsideTheTableIsReported) {
         s.Command(line);
         const std::string name = std::string(line).substr(1, std::string(line).find(',') - 1);
         const std::string number = std::string(line).substr(std::string(line).find(',') + 1);
-        EXPECT_NE(s.Errors().find("\\" + name + ":指定された番号のフォントは存在しません。:" +
-                                  number.substr(0, number.find(','))),
+        EXPECT_NE(s.Errors().find("\\" + name +
+                                  ":指定された番号のフォントは存在しません。:" + number.substr(0, number.find(','))),
                   std::string::npos)
             << s.Errors();
     }

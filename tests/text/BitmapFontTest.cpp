@@ -72,13 +72,11 @@ TEST(BitmapFont, DamagedFilesLeaveTheSetAbsent) {
         const char* what;
         OfSpec spec;
     };
-    for (const Case& c : {Case{"header cut short", {.cutAt = 0x8000}},
-                          Case{"pages cut short", {.cutAt = kOfHeaderSize + 100}},
-                          Case{"255 huge pages, no data", {.pages = 255, .pageW = 65535, .pageH = 65535, .cutAt = kOfHeaderSize}},
-                          Case{"zero cell width", {.cellW = 0}},
-                          Case{"zero cell height", {.cellH = 0}},
-                          Case{"no pages", {.pages = 0}},
-                          Case{"cell larger than page", {.cellW = 40}}}) {
+    for (const Case& c :
+         {Case{"header cut short", {.cutAt = 0x8000}}, Case{"pages cut short", {.cutAt = kOfHeaderSize + 100}},
+          Case{"255 huge pages, no data", {.pages = 255, .pageW = 65535, .pageH = 65535, .cutAt = kOfHeaderSize}},
+          Case{"zero cell width", {.cellW = 0}}, Case{"zero cell height", {.cellH = 0}}, Case{"no pages", {.pages = 0}},
+          Case{"cell larger than page", {.cellW = 40}}}) {
         TBitmapGlyphSet set;
         std::string error;
         EXPECT_FALSE(ReadBitmapGlyphSet(MakeOf(c.spec), set, &error)) << c.what;

@@ -20,7 +20,8 @@ struct FakeGlyphs : IGlyphRasterizer {
 
     FakeGlyphs() {
         faces.push_back({{"IPAGothic", "IPAゴシック"}, {"IPAGothic", "IPAゴシック"}, "IPAゴシック", true, "", 0});
-        faces.push_back({{"IPAPGothic", "IPA Pゴシック"}, {"IPAPGothic", "IPA Pゴシック"}, "IPA Pゴシック", false, "", 0});
+        faces.push_back(
+            {{"IPAPGothic", "IPA Pゴシック"}, {"IPAPGothic", "IPA Pゴシック"}, "IPA Pゴシック", false, "", 0});
         faces.push_back({{"Fake Serif"}, {"Fake Serif Regular"}, "Fake Serif Regular", false, "", 0});
     }
     const std::vector<TFaceInfo>& Faces() override { return faces; }

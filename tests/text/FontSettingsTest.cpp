@@ -4,13 +4,13 @@
 
 #include <map>
 
+#include "FakeGlyphs.h"
 #include "base/ByteStream.h"
 #include "base/MemoryStream.h"
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "services/SettingsText.h"
 #include "storage/DataFile.h"
-#include "FakeGlyphs.h"
 #include "text/ARGB8888Font.h"
 
 namespace vek {
@@ -55,13 +55,16 @@ TEST(FontFileName, StepsShiftJisCharacters) {
 }
 
 TEST_F(FontSettingsTest, CandidateListsFromTheFile) {
-    table.LoadFontCandidates(TSettingsText("font[0].list[0]=system\r\n"
-                                           "font[0].list[1]=" + Sjis("ＭＳ ゴシック") + "\r\n"
-                                           "font[1].list[3]=fonts\\system_fix\r\n"
-                                           "font[1].list[4]=\r\n"
-                                           "font[2].list[0]=SYSTEM_PRO\r\n"
-                                           "font[7].list[31]=last\r\n"
-                                           "font[7].list[32]=beyond\r\n"));
+    table.LoadFontCandidates(
+        TSettingsText("font[0].list[0]=system\r\n"
+                      "font[0].list[1]=" +
+                      Sjis("ＭＳ ゴシック") +
+                      "\r\n"
+                      "font[1].list[3]=fonts\\system_fix\r\n"
+                      "font[1].list[4]=\r\n"
+                      "font[2].list[0]=SYSTEM_PRO\r\n"
+                      "font[7].list[31]=last\r\n"
+                      "font[7].list[32]=beyond\r\n"));
     const auto& zero = table.Candidates(0);
     ASSERT_EQ(zero.size(), 4u);
     EXPECT_EQ(zero[0].Name, "Fake Serif Regular");
@@ -78,9 +81,10 @@ TEST_F(FontSettingsTest, CandidateListsFromTheFile) {
 }
 
 TEST_F(FontSettingsTest, NamesChosenByListAndKind) {
-    table.LoadFontCandidates(TSettingsText("font[0].list[0]=First\r\nfont[0].list[1]=Second\r\n"
-                                           "font[1].list[0]=One\r\nfont[1].list[1]=system_fix\r\n"
-                                           "font[5].list[0]=system_fix\r\n"));
+    table.LoadFontCandidates(
+        TSettingsText("font[0].list[0]=First\r\nfont[0].list[1]=Second\r\n"
+                      "font[1].list[0]=One\r\nfont[1].list[1]=system_fix\r\n"
+                      "font[5].list[0]=system_fix\r\n"));
     settings[0].Name = "  second ";  // listed (any case, blanks trimmed)
     settings[1].Name = "Elsewhere";  // not listed; entry 1 of list 1 is kind 0
     settings[2].Name = "Ignored";    // no list: DefaultFont
@@ -98,8 +102,9 @@ TEST_F(FontSettingsTest, NamesChosenByListAndKind) {
 TEST_F(FontSettingsTest, SystemAndBitmapFonts) {
     files["system\\font\\bmp.of"] = TinyOf();
     files["system\\font\\@broken.of"] = std::vector<uint8_t>(100, 0xFF);
-    table.LoadFontCandidates(TSettingsText("font[0].list[0]=bmp\r\nfont[0].list[1]=broken\r\n"
-                                           "font[1].list[0]=IPAGothic\r\n"));
+    table.LoadFontCandidates(
+        TSettingsText("font[0].list[0]=bmp\r\nfont[0].list[1]=broken\r\n"
+                      "font[1].list[0]=IPAGothic\r\n"));
     settings[0].Name = "bmp";
     settings[1].Name = "IPAGothic";
     settings[1].Style = 1;

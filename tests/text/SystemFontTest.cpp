@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/ShiftJis.h"
 #include "FakeGlyphs.h"
+#include "base/ShiftJis.h"
 #include "text/ARGB8888Font.h"
 
 namespace vek {
@@ -58,9 +58,9 @@ TEST_F(SystemFontTest, AbsurdCellSizesDrawNothingOrLowerTheFactor) {
         int32_t w, h, factor;
         int32_t canvas;  // side of the supersampled canvas; 0: nothing rendered
     };
-    for (const Case& c : {Case{0, 16, 2, 0}, Case{-5, 16, 2, 0}, Case{16, -1, 2, 0}, Case{2049, 8, 1, 0},
-                          Case{1000, 1000, 16, 2000}, Case{2048, 1, 16, 2048}, Case{200, 100, 16, 2000},
-                          Case{0x7FFFFFFF, 0x7FFFFFFF, 16, 0}}) {
+    for (const Case& c :
+         {Case{0, 16, 2, 0}, Case{-5, 16, 2, 0}, Case{16, -1, 2, 0}, Case{2049, 8, 1, 0}, Case{1000, 1000, 16, 2000},
+          Case{2048, 1, 16, 2048}, Case{200, 100, 16, 2000}, Case{0x7FFFFFFF, 0x7FFFFFFF, 16, 0}}) {
         glyphs.renders = 0;
         const TGlyph g = cache.Fetch(Key("f", 'A', c.w, c.h, c.factor));
         if (c.canvas == 0) {
@@ -111,8 +111,12 @@ TEST_F(SystemFontTest, MeasureScalesTheSixtyFourPixelAdvances) {
     EXPECT_EQ(font.MeasureChar("A", 32, 32).W, 16);
     EXPECT_EQ(font.MeasureChar("A", 32, 32).H, 32);
     EXPECT_EQ(font.MeasureChar("\x82\xA0", 30, 20).W, 30);
-    EXPECT_EQ(font.MeasureChar("\x82\xA0" "A", 30, 20).W, 45);  // the whole string: (64 + 32) x 30 / 64
-    EXPECT_EQ(font.MeasureChar("A", 5, 7).W, 2);                  // 32 x 5 / 64, truncated
+    EXPECT_EQ(font.MeasureChar("\x82\xA0"
+                               "A",
+                               30, 20)
+                  .W,
+              45);                                // the whole string: (64 + 32) x 30 / 64
+    EXPECT_EQ(font.MeasureChar("A", 5, 7).W, 2);  // 32 x 5 / 64, truncated
     EXPECT_EQ(font.MeasureChar("", 32, 32).W, 0);
     EXPECT_EQ(glyphs.renders, 0);  // measuring never rasterises
 }
@@ -178,7 +182,8 @@ TEST(FontStyle, SettingsToStyleRecord) {
     EXPECT_EQ(o.YOff[9], 1);
     EXPECT_EQ(o.Color[10], 0u);
     EXPECT_EQ(StyleFromSettings(4, 0).XOff[2], -1);
-    for (auto [aa, factor] : {std::pair{0, 1}, {1, 2}, {2, 4}, {3, 2}, {-1, 2}}) EXPECT_EQ(FactorFromSetting(aa), factor);
+    for (auto [aa, factor] : {std::pair{0, 1}, {1, 2}, {2, 4}, {3, 2}, {-1, 2}})
+        EXPECT_EQ(FactorFromSetting(aa), factor);
     // Layer colour: product / 255 per channel; flag 1 keeps the layer's RGB.
     EXPECT_EQ(LayerColor(0x66123456, 0x80FFFFFF, 1), 0x33123456u);
     EXPECT_EQ(LayerColor(0xFFFFFFFF, 0x80FF4000, 0), 0x80FF4000u);

@@ -57,17 +57,20 @@ std::string JapaneseOrFirst(const std::vector<std::string>& names, const std::ve
     return names.empty() ? std::string() : names.front();
 }
 
+// Lists through a configuration of its own, freed afterwards, so the
+// process-wide default configuration is neither needed nor kept alive.
 std::vector<TFaceInfo> ListJapaneseFaces() {
     std::vector<TFaceInfo> faces;
-    if (!FcInit()) return faces;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return faces;
     FcPattern* pattern = FcPatternCreate();
     FcLangSet* langs = FcLangSetCreate();
     FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddLangSet(pattern, FC_LANG, langs);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FULLNAME, FC_FULLNAMELANG, FC_FILE,
-                                            FC_INDEX, FC_SPACING, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FULLNAME, FC_FULLNAMELANG, FC_FILE, FC_INDEX,
+                                            FC_SPACING, nullptr);
+    FcFontSet* set = FcFontList(config, pattern, objects);
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
             FcPattern* p = set->fonts[i];
@@ -92,8 +95,10 @@ std::vector<TFaceInfo> ListJapaneseFaces() {
     FcObjectSetDestroy(objects);
     FcLangSetDestroy(langs);
     FcPatternDestroy(pattern);
-    std::sort(faces.begin(), faces.end(),
-              [](const TFaceInfo& a, const TFaceInfo& b) { return std::tie(a.File, a.Index) < std::tie(b.File, b.Index); });
+    FcConfigDestroy(config);
+    std::sort(faces.begin(), faces.end(), [](const TFaceInfo& a, const TFaceInfo& b) {
+        return std::tie(a.File, a.Index) < std::tie(b.File, b.Index);
+    });
     return faces;
 }
 
@@ -120,8 +125,7 @@ public:
         TLoadedFace* f = Load(face);
         if (!f) return 0;
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(f->face, GlyphIndex(*f, c), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0)
-            return 0;
+        if (FT_Get_Advance(f->face, GlyphIndex(*f, c), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0) return 0;
         // Rounded half up from font units, in 64-bit so no em size overflows.
         return static_cast<int32_t>(std::floor(static_cast<double>(advance) * emPixels / f->unitsPerEm + 0.5));
     }

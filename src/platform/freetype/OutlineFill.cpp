@@ -46,7 +46,8 @@ void TOutlineFiller::ConicTo(double cx, double cy, double x, double y) {
     const double x0 = curX_, y0 = curY_;
     for (int32_t k = 1; k <= n; ++k) {
         const double t = static_cast<double>(k) / n, u = 1 - t;
-        LineTo(k == n ? x : u * u * x0 + 2 * u * t * cx + t * t * x, k == n ? y : u * u * y0 + 2 * u * t * cy + t * t * y);
+        LineTo(k == n ? x : u * u * x0 + 2 * u * t * cx + t * t * x,
+               k == n ? y : u * u * y0 + 2 * u * t * cy + t * t * y);
     }
 }
 
