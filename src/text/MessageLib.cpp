@@ -113,7 +113,7 @@ void TMessageLib::ClearTextImage() {
 // ---- adding text -------------------------------------------------------------
 
 void TMessageLib::AddText(std::string_view text) {
-    if (Enabled) {
+    if (Visible == 1) {
         fadeDir_ = fadeRate_;
         fadeLevel_ = Sat(int64_t{fadeLevel_} + fadeRate_ / 1000);
         ClampFade();
