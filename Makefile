@@ -2,21 +2,33 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 GAME  ?= $(BUILD)/games/demo
+# Extra CMake options for every build folder, e.g. CMAKE_FLAGS=-DVEK_WERROR=ON
+# (what CI uses: warnings fail the build).
+CMAKE_FLAGS ?=
+# What `make run` needs: the player, its tools and the demo's pack.
+RUN_TARGETS ?= vek vekpack argbconv game_demo
+# Seconds each fuzz target runs from its seed corpus in `make fuzz`.
+FUZZ_SECONDS ?= 20
 
-.PHONY: run test build deps asan fuzz bench clean
+.PHONY: run test build configure deps asan fuzz bench clean
 
 deps:
 	@scripts/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/build.ninja
+# Options given on the command line reach a folder configured before, too.
+configure: deps $(BUILD)/build.ninja
+	$(if $(strip $(CMAKE_FLAGS)),cmake -S . -B $(BUILD) $(CMAKE_FLAGS))
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Plays the demo in a window; without a display it plays headless and writes
 # a few frames to $(BUILD)/demo-frames so that the run still shows something.
-run: build
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
 		$(BUILD)/vek $(GAME); \
 	else \
@@ -29,14 +41,16 @@ test: build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
-	cmake -S . -B build-asan -G Ninja -DVEK_SANITIZE=ON -DVEK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B build-asan -G Ninja -DVEK_SANITIZE=ON -DVEK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# libFuzzer targets (clang); run one with e.g. build-fuzz/fuzz_reader -max_total_time=60
+# libFuzzer targets (clang), each run for FUZZ_SECONDS from its seeds in
+# fuzz/corpus/; run one longer with e.g. build-fuzz/fuzz_reader -max_total_time=600 fuzz/corpus/fuzz_reader
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVEK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j $(JOBS)
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVEK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/fuzz_*.cpp))
+	scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	$(BUILD)/vek_bench

@@ -3,12 +3,11 @@
 // 1 MB compressed entry, and the block routines underneath.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../tests/TestSandbox.h"
 #include "storage/BpeLib.h"
 #include "storage/DataFile.h"
 #include "storage/PackLib.h"
@@ -34,34 +33,25 @@ std::vector<uint8_t> PictureLike(size_t size, uint32_t seed) {
 
 std::string EntryName(int slot, int i) { return "Img\\Slot" + std::to_string(slot) + "\\Pic" + std::to_string(i) + ".bmp"; }
 
-// Sixteen packs in a temporary game folder, made once and made current.
+// Sixteen packs in a temporary game folder, made once and made current. The
+// sandbox touches the data-file layer's state as it is made, so that state
+// outlives it and is still there when the sandbox closes the packs.
 class GameFolder {
 public:
     GameFolder() {
-        // The layer's own state is made first, so that it is destroyed after
-        // this folder, whose destructor closes the packs.
-        ClosePacks();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vek-bench-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        std::filesystem::create_directories(dir_ + "/GameData");
+        std::filesystem::create_directories(sandbox_ / "GameData");
         const std::vector<uint8_t> small = PictureLike(64, 1);
         for (int slot = 0; slot < kPackSlots; ++slot) {
             TFilePackWriter w;
-            w.Begin(dir_ + "/GameData/data" + std::to_string(slot) + ".pack", TFilePackOptions{});
+            w.Begin(sandbox_ / ("GameData/data" + std::to_string(slot) + ".pack"), TFilePackOptions{});
             for (int i = 0; i < kEntriesPerPack; ++i) w.Add(EntryName(slot, i), small);
             if (slot == 0) w.Add("big.bmp", PictureLike(1 << 20, 7));
             w.Finish();
         }
-        std::filesystem::current_path(dir_);
-    }
-    ~GameFolder() {
-        ClosePacks();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
 private:
-    std::string dir_;
+    test::TestSandbox sandbox_{"vek-bench"};
 };
 
 void EnsureOpen() {

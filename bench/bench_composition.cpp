@@ -167,7 +167,8 @@ void BM_RuleFade(benchmark::State& state) {
     auto from = OpaquePicture(kW, kH, 1), to = OpaquePicture(kW, kH, 2), out = Picture(kW, kH);
     uint32_t s = 9;
     for (int32_t y = 0; y < kH; ++y)
-        for (int32_t x = 0; x < kW; ++x) from->ScanLine(y)[x] = (from->ScanLine(y)[x] & 0xFFFFFF) | (NextRandom(s) << 24);
+        for (int32_t x = 0; x < kW; ++x)
+            from->ScanLine(y)[x] = (from->ScanLine(y)[x] & 0xFFFFFF) | (NextRandom(s) << 24);
     for (auto _ : state) {
         from->RuleFade(out.get(), to.get(), 3, 128, 0, 0, kW, kH, 0, 0);
         benchmark::ClobberMemory();

@@ -2,11 +2,10 @@
 // (\cal, \if/\fi, \for/\next), reported as commands per second, and one
 // command dispatched to 16 scoped objects.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "../tests/TestSandbox.h"
 #include "base/ErrorLog.h"
 #include "script/VekScriptLib.h"
 #include "storage/DataFile.h"
@@ -19,31 +18,10 @@ namespace {
 // for one benchmark and put away after it.
 class ScriptGame {
 public:
-    explicit ScriptGame(const std::string& script) {
-        old_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vek-bench-script-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        std::filesystem::create_directories(dir_ + "/GameData");
-        TFilePackWriter w;
-        w.Begin(dir_ + "/GameData/data0.pack", TFilePackOptions{});
-        w.Add("main.s", std::span(reinterpret_cast<const uint8_t*>(script.data()), script.size()));
-        w.Finish();
-        std::filesystem::current_path(dir_);
-        SetErrorLogPath(dir_ + "/ERRORLOG.txt");
-        ClosePacks();
-        OpenPacks("GameData\\");
-    }
-    ~ScriptGame() {
-        ClosePacks();
-        SetErrorLogPath("ERRORLOG.txt");
-        std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    explicit ScriptGame(const std::string& script) { sandbox_.PackFile("main.s", script); }
 
 private:
-    std::filesystem::path old_;
-    std::string dir_;
+    test::TestSandbox sandbox_{"vek-bench-script"};
 };
 
 void BM_StepOfSimpleCommands(benchmark::State& state) {
@@ -62,6 +40,21 @@ void BM_StepOfSimpleCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_StepOfSimpleCommands)->Unit(benchmark::kMillisecond);
 
+void BM_CommandToSixteenScopedObjects(benchmark::State& state) {
+    ScriptGame game("@@top\r\n");
+    TVekScript thread("GameThread");
+    thread.Initialize({}, nullptr, 64, 48);
+    // Sixteen effect objects in scope and a command each answers at once:
+    // what is measured is the dispatcher's scope walk with its name lookups
+    // and the type row's family chain.
+    thread.ExecuteCommand("\\var,eff,o[16]");
+    std::string scope = "\\scp";
+    for (int i = 0; i < 16; ++i) scope += ",o[" + std::to_string(i) + "]";
+    thread.ExecuteCommand(scope);
+    for (auto _ : state) thread.ExecuteCommand("\\mb,0");
+    state.counters["errors"] = static_cast<double>(ErrorLines().size());
+}
+BENCHMARK(BM_CommandToSixteenScopedObjects);
 
 }  // namespace
 }  // namespace vek

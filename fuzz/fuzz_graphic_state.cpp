@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vek::ByteReader in(input);
     std::string error;
     if (g.LoadState(in, error)) {
-        if (g.TransitionType() > 9 || g.Elapsed() < 0 || g.Elapsed() > g.Duration() || g.Vague() < 0 ||
-            g.Vague() > 7 || g.RuleFileName().size() > 127)
+        if (g.TransitionType() > 9 || g.Elapsed() < 0 || g.Elapsed() > g.Duration() || g.Vague() < 0 || g.Vague() > 7 ||
+            g.RuleFileName().size() > 127)
             __builtin_trap();
         // The loaded state must compose and present without harm.
         g.UpdateTransition(16);

@@ -92,12 +92,21 @@ void ReadSome(TVekReader& r, int limit) {
     }
 }
 
+std::string g_folder;
+
 void Setup() {
     static bool done = false;
     if (done) return;
     done = true;
     std::string templ = (std::filesystem::temp_directory_path() / "vekfuzzreaderXXXXXX").string();
     if (!mkdtemp(templ.data())) std::abort();
+    // The folder goes when the process ends (the test replay runs in a
+    // process that goes on to other work).
+    g_folder = templ;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_folder, ec);
+    });
     std::filesystem::current_path(templ);
     std::filesystem::create_directories("sub");
     SetErrorLogPath(templ + "/ERRORLOG.txt");

@@ -8,6 +8,9 @@
 #include "graphics/ARGB8888CellDrawLib.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace vek {
@@ -68,16 +71,42 @@ namespace {
 // Coordinates are made whole by the priority rounding, like the priority.
 float RoundField(float v) { return static_cast<float>(RoundPriority(v)); }
 
+#if defined(__SSE2__)
+// RoundPriority of four floats at once when all lie where it is
+// floor(x + 0.5); false (nothing written) otherwise.
+bool RoundFour(float* v) {
+    const __m128 x = _mm_loadu_ps(v);
+    const __m128 low = _mm_set1_ps(-65536.0f), high = _mm_set1_ps(2147483520.0f);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(x, low), _mm_cmplt_ps(x, high))) != 15) return false;
+    const __m128d half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0);
+    auto floorHalf = [&](__m128d d) {
+        const __m128d shifted = _mm_add_pd(d, half);
+        __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(shifted));
+        t = _mm_sub_pd(t, _mm_and_pd(_mm_cmpgt_pd(t, shifted), one));
+        return _mm_cvtpd_ps(t);
+    };
+    const __m128 lo = floorHalf(_mm_cvtps_pd(x));
+    const __m128 hi = floorHalf(_mm_cvtps_pd(_mm_movehl_ps(x, x)));
+    _mm_storeu_ps(v, _mm_movelh_ps(lo, hi));
+    return true;
+}
+#endif
+
+void RoundRow(float* v) {
+#if defined(__SSE2__)
+    if (RoundFour(v)) return;
+#endif
+    for (int i = 0; i < 4; ++i) v[i] = RoundField(v[i]);
+}
+
 void RoundQuad(TQuad& q, bool withMask) {
-    for (int i = 0; i < 4; ++i) {
-        q.X[i] = RoundField(q.X[i]);
-        q.Y[i] = RoundField(q.Y[i]);
-        q.U[i] = RoundField(q.U[i]);
-        q.V[i] = RoundField(q.V[i]);
-        if (withMask) {
-            q.MU[i] = RoundField(q.MU[i]);
-            q.MV[i] = RoundField(q.MV[i]);
-        }
+    RoundRow(q.X);
+    RoundRow(q.Y);
+    RoundRow(q.U);
+    RoundRow(q.V);
+    if (withMask) {
+        RoundRow(q.MU);
+        RoundRow(q.MV);
     }
 }
 
@@ -102,14 +131,13 @@ TQuad RectQuad(float sx1, float sy1, float sx2, float sy2, float dx, float dy) {
 
 }  // namespace
 
-void TARGB8888CellDraw::AddImage(TARGB8888* image, int32_t imageFrame, uint32_t mode, uint32_t tint,
-                                 uint32_t addColor, int32_t opacity, float priority, float sx1, float sy1, float sx2,
-                                 float sy2, float dx, float dy) {
+void TARGB8888CellDraw::AddImage(TARGB8888* image, int32_t imageFrame, uint32_t mode, uint32_t tint, uint32_t addColor,
+                                 int32_t opacity, float priority, float sx1, float sy1, float sx2, float sy2, float dx,
+                                 float dy) {
     AddQuad(RectQuad(sx1, sy1, sx2, sy2, dx, dy), image, mode, tint, addColor, opacity, priority, imageFrame);
 }
 
-void TARGB8888CellDraw::AddFill(uint32_t color, uint32_t mode, float priority, float x1, float y1, float x2,
-                                float y2) {
+void TARGB8888CellDraw::AddFill(uint32_t color, uint32_t mode, float priority, float x1, float y1, float x2, float y2) {
     TDrawCommand* c = NewCommand(priority, SceneLimit());
     if (!c) return;
     c->Kind = 0;
@@ -121,8 +149,8 @@ void TARGB8888CellDraw::AddFill(uint32_t color, uint32_t mode, float priority, f
 }
 
 void TARGB8888CellDraw::AddRule(TARGB8888* image, int32_t progress, int32_t vague, uint32_t mode, uint32_t tint,
-                                uint32_t addColor, float priority, float sx1, float sy1, float sx2, float sy2,
-                                float dx, float dy) {
+                                uint32_t addColor, float priority, float sx1, float sy1, float sx2, float sy2, float dx,
+                                float dy) {
     TDrawCommand* c = NewCommand(priority, SceneLimit());
     if (!c) return;
     c->Kind = 1;
@@ -137,8 +165,8 @@ void TARGB8888CellDraw::AddRule(TARGB8888* image, int32_t progress, int32_t vagu
     c->Serial = SerialOf(image);
 }
 
-void TARGB8888CellDraw::AddQuad(const TQuad& quad, TARGB8888* image, uint32_t mode, uint32_t tint,
-                                uint32_t addColor, int32_t opacity, float priority, int32_t imageFrame) {
+void TARGB8888CellDraw::AddQuad(const TQuad& quad, TARGB8888* image, uint32_t mode, uint32_t tint, uint32_t addColor,
+                                int32_t opacity, float priority, int32_t imageFrame) {
     TDrawCommand* c = NewCommand(priority, SceneLimit());
     if (!c) return;
     c->Kind = 0;
@@ -177,9 +205,9 @@ void TARGB8888CellDraw::AddCrossFadeQuad(const TQuad& quad, TARGB8888* image, TA
     c->SecondFrame = imageFrame;
 }
 
-void TARGB8888CellDraw::AddRuleQuad(const TQuad& quad, TARGB8888* image, TARGB8888* mask, uint32_t mode,
-                                    uint32_t tint, uint32_t addColor, int32_t opacity, int32_t progress,
-                                    int32_t vague, float priority, int32_t imageFrame) {
+void TARGB8888CellDraw::AddRuleQuad(const TQuad& quad, TARGB8888* image, TARGB8888* mask, uint32_t mode, uint32_t tint,
+                                    uint32_t addColor, int32_t opacity, int32_t progress, int32_t vague, float priority,
+                                    int32_t imageFrame) {
     if (!mask) return AddQuad(quad, image, mode, tint, addColor, opacity, priority, imageFrame);
     if (opacity == 0 || progress == 0) return;
     TDrawCommand* c = NewCommand(priority, SceneLimit());

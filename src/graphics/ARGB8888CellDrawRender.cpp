@@ -61,8 +61,10 @@ bool TARGB8888CellDraw::IsOpaque(const TDrawCommand& c) const {
     const uint32_t sum = SaturatingRgbSum(c.Tint, c.AddColor);
     if (!c.Image) {
         switch (m) {
-            case 1: case 2: return true;
-            case 4: case 7: return sum == 0;
+            case 1:
+            case 2: return true;
+            case 4:
+            case 7: return sum == 0;
             case 6: return sum == 0xFFFFFF;
             default: return false;
         }
@@ -70,8 +72,10 @@ bool TARGB8888CellDraw::IsOpaque(const TDrawCommand& c) const {
     if (c.Image->HasAlpha()) return false;
     bool opaque;
     switch (m) {
-        case 1: case 2: opaque = true; break;
-        case 4: case 7: opaque = (c.Tint & 0xFFFFFF) == 0 && (c.AddColor & 0xFFFFFF) == 0; break;
+        case 1:
+        case 2: opaque = true; break;
+        case 4:
+        case 7: opaque = (c.Tint & 0xFFFFFF) == 0 && (c.AddColor & 0xFFFFFF) == 0; break;
         case 6: opaque = (c.AddColor & 0xFFFFFF) == 0xFFFFFF; break;
         default: opaque = false; break;
     }
@@ -95,8 +99,10 @@ void TARGB8888CellDraw::DrawCommand(const TDrawCommand& cmd, TARGB8888* target, 
     const TDrawStyle style{c->Mode, c->Opacity, c->Tint, c->AddColor};
     switch (c->Kind) {
         case 0:
-            if (c->Image) c->Image->DrawQuad(target, c->Quad, style, window);
-            else target->FillQuad(c->Quad, c->Tint, c->AddColor, c->Opacity, c->Mode, window);
+            if (c->Image)
+                c->Image->DrawQuad(target, c->Quad, style, window);
+            else
+                target->FillQuad(c->Quad, c->Tint, c->AddColor, c->Opacity, c->Mode, window);
             break;
         case 1:
             if (c->Image)
@@ -122,7 +128,8 @@ void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, int64_t now) 
     const int32_t rows = std::min(kBandRows, height_ - top);
     if (!throughBuffer) {
         const TClipWindow window{top, top + rows};
-        for (int32_t i = 0; i < list.count; ++i) DrawCommand(list.entries[static_cast<size_t>(i)], screen_.get(), 0, window);
+        for (int32_t i = 0; i < list.count; ++i)
+            DrawCommand(list.entries[static_cast<size_t>(i)], screen_.get(), 0, window);
         return;
     }
     const TClipWindow window{0, rows};
@@ -240,8 +247,9 @@ void TARGB8888CellDraw::Render(uint32_t background, bool interlace, int32_t maxP
         const size_t i = static_cast<size_t>(b);
         const TBandList& cur = current_[i];
         const TBandList& prev = previous_[i];
-        const bool same = cur.count == prev.count &&
-                          std::memcmp(cur.entries.data(), prev.entries.data(), sizeof(TDrawCommand) * static_cast<size_t>(cur.count)) == 0;
+        const bool same =
+            cur.count == prev.count && std::memcmp(cur.entries.data(), prev.entries.data(),
+                                                   sizeof(TDrawCommand) * static_cast<size_t>(cur.count)) == 0;
         if (!same || cur.changed || smoothCount_[i] >= 1) presentCount_[i] = 4;
         if (presentCount_[i] <= 0) continue;
         if (--presentCount_[i] <= 0) continue;

@@ -144,7 +144,9 @@ void TVekGraphic::ApplyTopTransition(bool interlace) {
         case 8:
             if (colorMode_ <= 6) {
                 const uint32_t color = MixColor(startColor_, targetColor_, p);
-                each([&](int32_t x1, int32_t x2) { screen.ColorBlend(out, colorMode_ + 2u, color, x1, 0, x2, height_); });
+                each([&](int32_t x1, int32_t x2) {
+                    screen.ColorBlend(out, colorMode_ + 2u, color, x1, 0, x2, height_);
+                });
             } else {
                 CopyPicture(screen, *out);
             }
@@ -186,8 +188,12 @@ void TVekGraphic::UpdateTransition(int32_t elapsedMs) {
         elapsed_ = static_cast<int32_t>(std::min<int64_t>(int64_t{elapsed_} + elapsedMs, duration_));
         if (elapsed_ >= duration_) {
             switch (type_) {
-                case 2: case 4: case 6: type_ = 0; break;
-                case 3: case 5: case 7: type_ = 1; break;
+                case 2:
+                case 4:
+                case 6: type_ = 0; break;
+                case 3:
+                case 5:
+                case 7: type_ = 1; break;
                 case 8:
                     if ((targetColor_ >> 24) == 0) type_ = 0;
                     break;
@@ -209,12 +215,16 @@ void TVekGraphic::Freeze(int32_t priority) {
     // The snapshot holds what lies below the frozen picture's own place
     // (60000 at most), so nothing drawn live above it appears twice.
     const int32_t below = std::min(priority, 60000);
-    if (RedrawScene) RedrawScene(below);
-    else Compose(false, below, 1, 1);
+    if (RedrawScene)
+        RedrawScene(below);
+    else
+        Compose(false, below, 1, 1);
     CopyPicture(cellDraw_.Screen(), *snapshot_);
     if (below != kTopPriority) {
-        if (RedrawScene) RedrawScene(kTopPriority);
-        else Compose(false, kTopPriority, 1, 1);
+        if (RedrawScene)
+            RedrawScene(kTopPriority);
+        else
+            Compose(false, kTopPriority, 1, 1);
     }
     snapshot_->SetAlphaRect(0, 0, width_, height_, 255);
     if (width_ & 1)
@@ -283,7 +293,8 @@ void TVekGraphic::ColorFade(int32_t duration, int32_t priority, int32_t mode, ui
 }
 
 void TVekGraphic::EndTransition() {
-    if (type_ == 1) CopyPicture(*snapshot_, cellDraw_.Screen());
+    if (type_ == 1)
+        CopyPicture(*snapshot_, cellDraw_.Screen());
     else if ((type_ == 3 || type_ == 5 || type_ == 8) && UsesTransitionFrame())
         CopyPicture(*transitionFrame_, cellDraw_.Screen());
     cellDraw_.MarkAllDirty();

@@ -17,6 +17,7 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
+#include "input/uInputDevice.h"
 #include "script/BRegExpLib.h"
 #include "script/RegexService.h"
 #include "script/ScriptReplaceLib.h"
@@ -116,6 +117,7 @@ bool TForm1::StartUp() {
     if (settings.ConfigForceWindowMode) settings.FullScreen = 0;
     // The start-up settings form (shown unless ConfigStartupSkip) joins here.
     WriteConfig(kPlayerConfig);
+    configuredFullScreen_ = settings.FullScreen;
     if (fullScreenOverride_ >= 0) settings.FullScreen = fullScreenOverride_;
     SetChecksumCheck(settings.CRCCheck == 1);
 
@@ -221,6 +223,8 @@ bool TForm1::FormClose() {
     req.testOrder = {0, 1, 2};
     const int answer = platform_.dialogs->Show(req);
     system_->Present(true);  // the dialog drew over the picture
+    // The keys and clicks that answered the dialog are not the game's.
+    if (TInput* input = system_->Input()) input->ResetInput();
     if (answer == 0) return closing_ = true;
     if (answer == 2) system_->Reset();
     return false;
@@ -239,10 +243,22 @@ void TForm1::MinimizeChanged(bool minimized) {
 
 // ---- shutdown --------------------------------------------------------------
 
+// A one-off --window or --fullscreen is not the player's setting: while the
+// mode still is the override's, the configured mode is written instead. A
+// mode the player chose during the run (the screen-mode key, the
+// configuration dialog) differs from the override and is saved as usual.
+void TForm1::WriteConfigWithoutOverride() {
+    TSystemData& s = SystemData();
+    const int32_t live = s.FullScreen;
+    if (fullScreenOverride_ >= 0 && live == fullScreenOverride_) s.FullScreen = configuredFullScreen_;
+    WriteConfig(kPlayerConfig);
+    s.FullScreen = live;
+}
+
 void TForm1::Shutdown() {
     if (system_) {
         if (shutdownHook_) std::exchange(shutdownHook_, nullptr)(*system_);
-        WriteConfig(kPlayerConfig);
+        WriteConfigWithoutOverride();
         std::remove("SaveData/BackUpSaveData.svd");
         system_.reset();
     }

@@ -41,7 +41,8 @@ public:
     void SetShutdownHook(std::function<void(TVekSystem&)> hook) { shutdownHook_ = std::move(hook); }
 
     // --window / --fullscreen: overrides FullScreen of the player's
-    // configuration for this run (-1: no override).
+    // configuration for this run only (-1: no override); the configuration
+    // written at shutdown keeps the player's own value.
     void SetFullScreenOverride(int mode) { fullScreenOverride_ = mode; }
 
     bool Started() const { return started_; }
@@ -54,6 +55,7 @@ private:
     bool Fail(const std::string& sjisText, const std::string& keyForTerminal);
     bool FailKey(const char* key);
     void HandleEvents();
+    void WriteConfigWithoutOverride();
 
     Platform& platform_;
     std::unique_ptr<TVekSystem> system_;
@@ -67,6 +69,7 @@ private:
     bool startFailed_ = false;
     bool frameRan_ = false;
     int fullScreenOverride_ = -1;
+    int32_t configuredFullScreen_ = 0;  // FullScreen before the override
     std::string failure_;
     std::function<void(TVekSystem&)> shutdownHook_;
     std::vector<WindowEvent> events_;

@@ -17,6 +17,7 @@
 #include "services/SettingsText.h"
 #include "text/ARGB8888Font.h"
 #include "text/MessageObject.h"
+#include "input/uInputDevice.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/dddd7.h"
 #include "graphics/uARGB8888Manager.h"
@@ -95,10 +96,13 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     const TSystemData& s = SystemData();
     ReadVoiceData();
     SetupFonts();
-    TScriptServices scriptServices{services.regex, services.lineReplacer,
-                                   services.platform ? services.platform->input.get() : nullptr, &readLog_};
-    if (services.platform && services.platform->display) {
-        device_ = std::make_unique<TDDDD7>(*services.platform->display);
+    Platform* platform = services.platform;
+    if (platform)
+        input_ = std::make_unique<TInput>(platform->input.get(), platform->display.get(), platform->clock.get(),
+                                          s.ScreenWidth, s.ScreenHeight);
+    TScriptServices scriptServices{services.regex, services.lineReplacer, input_.get(), &readLog_};
+    if (platform && platform->display) {
+        device_ = std::make_unique<TDDDD7>(*platform->display);
         device_->Init();
     }
     gameThread_ = std::make_unique<TVekScript>("GameThread");
@@ -161,7 +165,10 @@ void TVekSystem::PassPlaySettings() {
 void TVekSystem::Start() {
     ApplySettings();
     PassPlaySettings();
-    Reset();
+    // Start is a reset that jumps straight to "@@top": a jump to "@@reset"
+    // first would be replaced before any of its lines ran, and would only
+    // halt a game that has no such label.
+    ResetEngine();
     gameThread_->Execute("\\go,\"@@top\",\"StartUp.s\"");
 }
 
@@ -181,8 +188,15 @@ void TVekSystem::SetActive(bool on) {
 }
 
 void TVekSystem::UpdateInputMapping() {
-    // The input object translates window coordinates by the centring offsets
-    // and polls its devices; the platform's input is pumped by the main loop.
+    // The drivers report the pointer in game coordinates already (the window
+    // driver undoes its letterbox), so the mapping is the identity. The
+    // platform's events are pumped by the main loop; this samples them.
+    // Once per frame at most: a second poll in the same frame would see
+    // every press of the first as old.
+    if (!input_ || polledFrame_ == frameSerial_) return;
+    polledFrame_ = frameSerial_;
+    input_->SetMapping(0, 0, 1.0);
+    input_->Poll();
 }
 
 // ---- the frame -------------------------------------------------------------
@@ -191,6 +205,7 @@ uint8_t TVekSystem::FrameStep() {
     IClock& clock = *services_.platform->clock;
     const uint32_t elapsed = WaitFrame(clock, lastTick_, FramePeriod(SystemData(), runFlag_));
     const int64_t frameStart = lastTick_;
+    ++frameSerial_;
 
     if (ErrorFlag()) runFlag_ = rfScriptError;
     const bool windowActive = services_.platform->display->IsActive();
@@ -381,8 +396,19 @@ void TVekSystem::RestoreSurfaces() {
 // ---- reset and the system thread ------------------------------------------
 
 void TVekSystem::Reset(const std::string& label, const std::string& file) {
+    ResetEngine();
+    if (!label.empty() && !file.empty())
+        gameThread_->Execute("\\go,\"" + label + "\",\"" + file + "\"");
+    else
+        gameThread_->Execute("\\go,\"@@reset\",\"startup.s\"");
+}
+
+// Both threads, caches, settings and the state back to the start of play.
+void TVekSystem::ResetEngine() {
     SetActive(true);
     ClearErrors();
+    // The click or key that asked for the reset must not act on the new game.
+    if (input_) input_->ResetInput();
     systemThread_->Reset();
     gameThread_->Reset();
     ApplySettings();
@@ -391,10 +417,6 @@ void TVekSystem::Reset(const std::string& label, const std::string& file) {
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);
-    if (!label.empty() && !file.empty())
-        gameThread_->Execute("\\go,\"" + label + "\",\"" + file + "\"");
-    else
-        gameThread_->Execute("\\go,\"@@reset\",\"startup.s\"");
     runFlag_ = rfRunning;
 }
 

@@ -21,6 +21,7 @@ class TDDDD7;
 class TFontTable;
 class TEngineSettingsTarget;
 class IGlyphRasterizer;
+class TInput;
 class IRegexService;
 class ILineReplacer;
 struct TSystemData;
@@ -83,7 +84,11 @@ public:
     void SetState(uint8_t state, int32_t parameter);
     void SetActive(bool on);
     void UpdateInputMapping();
+    // The engine's input object (after Setup).
+    TInput* Input() { return input_.get(); }
 
+    // A reset requested by the player or a script: everything back to the
+    // start, then a jump to the label given, or to "@@reset" of startup.s.
     void Reset(const std::string& label = {}, const std::string& file = {});
     void RunSystemThread(const std::string& label);
     void EndSystemThread();
@@ -105,6 +110,7 @@ public:
 private:
     void RunStep(uint32_t elapsed);
     void PassPlaySettings();
+    void ResetEngine();
     void SetupFonts();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
@@ -117,6 +123,10 @@ private:
     std::unique_ptr<IGlyphRasterizer> ownGlyphs_;
     std::unique_ptr<TFontTable> fonts_;
     std::unique_ptr<TEngineSettingsTarget> settingsTarget_;
+    std::unique_ptr<TInput> input_;
+    // Frames run so far and the one whose input was polled.
+    uint64_t frameSerial_ = 0;
+    uint64_t polledFrame_ = ~uint64_t{0};
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

@@ -120,6 +120,17 @@ public:
     virtual bool HasFocus() const = 0;
     // Moves the pointer (client coordinates), used to clamp it.
     virtual void WarpPointer(int x, int y) = 0;
+    // A key or button (virtual-key code; 1, 2 and 4 are the buttons) that
+    // the engine itself presses or lets go, and wheel steps it turns: they
+    // join the driver's own queue and apply at the next pump, so nothing
+    // reaches other programs.
+    virtual void InjectKey(int /*virtualKey*/, bool /*down*/) {}
+    virtual void InjectWheel(int /*steps*/) {}
+    // The engine sampled the states. A key or button pressed since the last
+    // sample reads as down until then even when it was let go in between:
+    // the engine samples only every other frame when it skips frames, and a
+    // quick tap must not fall between two samples.
+    virtual void ClearLatched() {}
 };
 
 // A modal dialog: caption, text and one to three buttons.

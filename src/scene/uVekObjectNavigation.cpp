@@ -64,7 +64,8 @@ TVekObjectManager::TPoint TVekObjectManager::NavigateDirection(int32_t x, int32_
 TVekObjectManager::TPoint TVekObjectManager::NavigateOrder(int32_t x, int32_t y, uint32_t inputMask, int32_t step) {
     std::vector<TAnchor> anchors = Anchors(inputMask);
     if (anchors.empty()) return {x, y};
-    std::stable_sort(anchors.begin(), anchors.end(), [](const TAnchor& a, const TAnchor& b) { return a.order < b.order; });
+    std::stable_sort(anchors.begin(), anchors.end(),
+                     [](const TAnchor& a, const TAnchor& b) { return a.order < b.order; });
     const auto n = static_cast<int32_t>(anchors.size());
     int32_t current = -1;
     for (int32_t i = 0; i < n && current < 0; ++i)

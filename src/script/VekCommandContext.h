@@ -18,6 +18,9 @@ class TVekObjectManager;
 class TVekObjectDataCustom;
 class TVekGraphic;
 class TCamera;
+class TInput;
+class TVekSystemKey;
+struct TThreadSettings;
 
 class ICommandContext {
 public:
@@ -78,7 +81,26 @@ public:
     virtual TCamera& Camera() = 0;
     // The partner thread (the game thread for the system thread), or nullptr.
     virtual ICommandContext* Partner() = 0;
+    // The thread's settings record (locks, masks, input switches ...).
+    virtual TThreadSettings& Settings() = 0;
+
+    // ---- input ----
+    // The engine's input object, or nullptr when the thread has none.
+    virtual TInput* Input() = 0;
+    // The thread's system key bindings.
+    virtual TVekSystemKey& SystemKeys() = 0;
+    // Steps for which a click stays pending unless something claims it
+    // (0: none pending).
+    virtual int ClickPending() const = 0;
+    virtual void SetClickPending(int steps) = 0;
+    // Moves the keyboard selection among the scene's buttons: a direction
+    // (dirX, dirY each -1, 0, 1) or, with both 0, an order step (+-1, +-100).
+    virtual void MoveSelection(int dirX, int dirY, int step) = 0;
 };
+
+// The context whose state the "P" commands act on: the partner's while the
+// thread's partner switch is on, else the context itself.
+ICommandContext& PartnerTarget(ICommandContext& context);
 
 // A command family: runs the command on an object of its type; false when
 // the family does not know the command, so the next family of the type's

@@ -29,8 +29,10 @@ void Fade(ICommandContext& c, TVekGraphic& g, bool in) {
         const std::string file = name.empty() ? std::string() : c.Resolve(name);
         const int32_t priority = Optional(c, 4, TVekGraphic::kTopPriority);
         const int32_t vague = Optional(c, 5, -1);
-        if (in) g.FadeIn(time, priority, vague, file);
-        else g.FadeOut(time, priority, vague, file);
+        if (in)
+            g.FadeIn(time, priority, vague, file);
+        else
+            g.FadeOut(time, priority, vague, file);
     } else if (type == 2) {
         const auto color = static_cast<uint32_t>(c.ArgInt(3));
         const int32_t mode = c.ArgInt(4);
@@ -66,15 +68,19 @@ bool EffectCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
         case C("?bg"): query(static_cast<int32_t>(g.Background())); break;
         case C("dc"): {
             const int32_t channel = c.ArgInt(1);
-            if (channel >= 0 && channel < kEffectChannels) g.SetEffectSoundChannel(static_cast<uint8_t>(channel));
-            else c.Report(Sjis("\\dc:範囲外のチャンネルを指定しました"));
+            if (channel >= 0 && channel < kEffectChannels)
+                g.SetEffectSoundChannel(static_cast<uint8_t>(channel));
+            else
+                c.Report(Sjis("\\dc:範囲外のチャンネルを指定しました"));
             break;
         }
         case C("?dc"): query(g.EffectSoundChannel()); break;
         case C("sc"): {
             const int32_t channel = c.ArgInt(1);
-            if (channel >= 0 && channel < kStreamChannels) g.SetStreamSoundChannel(static_cast<uint8_t>(channel));
-            else c.Report(Sjis("\\sc:範囲外のチャンネルを指定しました"));
+            if (channel >= 0 && channel < kStreamChannels)
+                g.SetStreamSoundChannel(static_cast<uint8_t>(channel));
+            else
+                c.Report(Sjis("\\sc:範囲外のチャンネルを指定しました"));
             break;
         }
         case C("?sc"): query(g.StreamSoundChannel()); break;

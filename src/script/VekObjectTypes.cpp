@@ -9,6 +9,7 @@
 #include "script/VekConfigFonts.h"
 #include "script/VekEffectCommands.h"
 #include "script/VekScriptImage.h"
+#include "script/VekScriptInput.h"
 #include "script/VekScriptMessage.h"
 #include "text/MessageObject.h"
 
@@ -26,8 +27,8 @@ constexpr TObjectTypeRow kTypes[] = {
     {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},  {"sbtn", 20, 8, nullptr, {}},  {"file", 21, 0, nullptr, {}},
     {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
     {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {}},  {"list", 28, 0, nullptr, {}},
-    {"cfg", 29, 0, nullptr, {ConfigFontCommands}},   {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {}},
-    {"skey", 32, 0, nullptr, {}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
+    {"cfg", 29, 0, nullptr, {ConfigFontCommands}},   {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {&InputFamily}},
+    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
     {"reg", 36, 0, nullptr, {}},   {"ext", 37, 9, nullptr, {}},
 };
 

@@ -10,8 +10,8 @@
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
 #include "storage/TLabelLog.h"
+#include "input/uInputDevice.h"
 #include "platform/Platform.h"
-#include "platform/VirtualKeys.h"
 #include "script/VekObjectTypes.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptIndicator.h"
@@ -108,6 +108,7 @@ void TVekScript::Reset() {
     calc_.ResetVariables();
     reader_->Clear();
     path_.ClearFolders();
+    systemKeys_.ClearBindings();
     ResetStack();
     settings_.ResetToDefaults();
     autoWait_ = 0;
@@ -145,6 +146,10 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
         postedText_.clear();
     }
     objects_.SetNavigationWeights(settings_.navAlong, settings_.navAcross);
+    if (TInput* in = services_.input) {
+        in->pointerEnabled = settings_.pointerInput != 0;
+        in->repeatDelay = settings_.inputRepeat;
+    }
     fastFrame_ = settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead;
     if (!run) {
         pendingTime_ += elapsed;
@@ -215,29 +220,88 @@ void TVekScript::RunCommands(uint32_t limit) {
 
 bool TVekScript::ReportedSince(uint32_t count) const { return ErrorCount() != count; }
 
-// Until the system key bindings exist, a left-button press is the click
-// action and Enter or Space the key click.
+// The system keys: the first binding whose key value tests true this poll
+// gives the step its action.
 void TVekScript::PollInput() {
-    IInput* in = services_.input;
+    TInput* in = services_.input;
     if (!in) return;
-    const uint32_t buttons = in->Buttons();
-    PointerToScene(in->PointerX(), in->PointerY(), buttons);
-    const bool click = (buttons & kMouseLeft) && !(lastButtons_ & kMouseLeft);
-    lastButtons_ = buttons;
-    const bool keyDown = in->KeyDown(kVkReturn) || in->KeyDown(kVkSpace);
-    const bool keyClick = keyDown && !lastKeyClick_;
-    lastKeyClick_ = keyDown;
-    if (!click && !keyClick) return;
-    if (settings_.playMode == kPlayView) {
+    const uint32_t buttons = (in->State(kMouseLeft) ? kMouseLeft : 0u) | (in->State(kMouseRight) ? kMouseRight : 0u) |
+                             (in->State(kMouseMiddle) ? kMouseMiddle : 0u);
+    PointerToScene(in->MouseX(), in->MouseY(), buttons);
+    const TSystemKeyData* binding = systemKeys_.MatchBinding(*in);
+    if (!binding || binding->code == TSystemKeyAction::None) return;
+    using A = TSystemKeyAction;
+    const A action = binding->code;
+    const uint8_t mode = settings_.playMode;
+    // View mode takes no input: an action only ends it.
+    if (mode == kPlayView) {
         StopPlayMode();
         return;
     }
-    if (autoCancel_ && (settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead)) {
-        StopPlayMode();
+    if (autoCancel_) {
+        if (mode == kPlaySkip || mode == kPlaySkipRead) {
+            StopPlayMode();
+            return;
+        }
+        if (mode == kPlayAuto && action != A::Click && action != A::KeyClick && action != A::SkipClick)
+            StopPlayMode();
+    }
+    CarryOut(*binding);
+}
+
+void TVekScript::CarryOut(const TSystemKeyData& binding) {
+    using A = TSystemKeyAction;
+    using R = TSystemRequest;
+    struct Guarded {
+        A action;
+        R request;
+        uint32_t lock;
+    };
+    static constexpr Guarded kRequests[] = {
+        {A::Menu, R::Menu, _lkMenu},           {A::Log, R::Backlog, _lkLog},
+        {A::Screen, R::ScreenMode, _lkScreen}, {A::Reset, R::Reset, _lkReset},
+        {A::Exit, R::Exit, _lkReset},          {A::Load, R::Load, _lkLoad},
+        {A::Save, R::Save, _lkSave},           {A::View, R::ViewMode, _lkView},
+        {A::Config, R::Config, _lkConfig},     {A::Minimize, R::Minimize, _lkMinimize},
+        {A::Auto, R::AutoMode, _lkAuto},       {A::Skip, R::SkipMode, _lkSkip},
+        {A::LogSkip, R::LogSkipMode, _lkSkip}, {A::QuickSave, R::QuickSave, _lkSave},
+        {A::QuickLoad, R::QuickLoad, _lkLoad}, {A::SelectLoad, R::SelectLoad, _lkLoad},
+        {A::SceneReturn, R::SceneReturn, _lkJump},
+    };
+    TInput& in = *services_.input;
+    switch (binding.code) {
+        case A::Click: Click(in.MouseX(), in.MouseY()); return;
+        case A::KeyClick: Click(kNoPosition, kNoPosition); return;
+        case A::SkipClick:
+            Click(kNoPosition, kNoPosition);
+            fastFrame_ = true;
+            return;
+        case A::SelectLeft: MoveSelection(-1, 0, 0); return;
+        case A::SelectRight: MoveSelection(1, 0, 0); return;
+        case A::SelectUp: MoveSelection(0, -1, 0); return;
+        case A::SelectDown: MoveSelection(0, 1, 0); return;
+        case A::SelectTabNext: MoveSelection(0, 0, 1); return;
+        case A::SelectTabPrev: MoveSelection(0, 0, -1); return;
+        case A::SelectTab100Next: MoveSelection(0, 0, 100); return;
+        case A::SelectTab100Prev: MoveSelection(0, 0, -100); return;
+        case A::Custom:
+            if ((settings_.customKeyMask & static_cast<uint32_t>(binding.value)) == 0)
+                SetRequest(R::RunSystem, binding.text);
+            return;
+        default: break;
+    }
+    for (const Guarded& g : kRequests) {
+        if (g.action != binding.code) continue;
+        if (!(settings_.lockMask & g.lock)) SetRequest(g.request, binding.text);
         return;
     }
-    if (click) Click(in->PointerX(), in->PointerY());
-    else Click(kNoPosition, kNoPosition);
+}
+
+void TVekScript::MoveSelection(int dirX, int dirY, int step) {
+    TInput* in = services_.input;
+    if (!in || !waits_.navigate) return;
+    int x = 0, y = 0;
+    if (waits_.navigate(in->MouseX(), in->MouseY(), settings_.inputMask, dirX, dirY, step, x, y)) in->MoveCursor(x, y);
 }
 
 void TVekScript::PointerPosition(int32_t& x, int32_t& y) {
@@ -326,6 +390,11 @@ void TVekScript::SaveState(ByteWriter& out) {
     stack_.Save(out);
     reader_->SaveState(out);
     path_.SaveState(out);
+    // The backlog, sound and indicator states join before the graphic as
+    // those parts arrive; the key bindings sit between graphic and camera.
+    graphic_->SaveState(out);
+    systemKeys_.SaveBindings(out);
+    camera_.SaveState(out);
     calc_.SaveStore(kStoreGame, out);
     calc_.SaveStore(kStoreLocal, out);
     TThreadSettings s = settings_;
@@ -355,6 +424,15 @@ bool TVekScript::LoadState(ByteReader& in, std::string& error) {
         return false;
     };
     if (!path_.LoadState(in)) return fail("thread state: search folders are damaged");
+    std::string graphicError;
+    if (!graphic_->LoadState(in, graphicError)) {
+        error = "thread state: " + graphicError;
+        Reset();
+        return false;
+    }
+    std::string keysError;
+    if (!systemKeys_.LoadBindings(in, &keysError)) return fail("thread state: system keys are damaged");
+    if (!camera_.LoadState(in)) return fail("thread state: camera record is cut short");
     if (!calc_.LoadStore(kStoreGame, in, error) || !calc_.LoadStore(kStoreLocal, in, error))
         return fail("thread state: variables are damaged");
     TThreadSettings s;

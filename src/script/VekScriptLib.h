@@ -29,6 +29,7 @@
 
 #include "graphics/VekGraphicLib.h"
 #include "scene/VekCameraLib.h"
+#include "input/uVekSystemKey.h"
 #include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
@@ -42,7 +43,7 @@ namespace vek {
 class TVekReader;
 class IRegexService;
 class ILineReplacer;
-class IInput;
+class TInput;
 class TLabelLog;
 class TVekScript;
 
@@ -61,12 +62,17 @@ struct TWaitSources {
     // A click on the scene's buttons: true on a hit, with the button's name,
     // values and texts.
     std::function<bool(int x, int y, std::string& name, int32_t values[4], std::string texts[4])> buttonClick;
+    // Keyboard selection among the scene's buttons from the pointer (x, y):
+    // a direction, or with dirX = dirY = 0 an order step; true with the
+    // point the pointer moves to.
+    std::function<bool(int x, int y, uint32_t inputMask, int dirX, int dirY, int step, int& outX, int& outY)>
+        navigate;
 };
 
 struct TScriptServices {
     IRegexService* regex = nullptr;
     ILineReplacer* lineReplacer = nullptr;
-    IInput* input = nullptr;     // clicks and keys; none: no input
+    TInput* input = nullptr;     // clicks and keys; none: no input
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
 };
 
@@ -174,19 +180,23 @@ public:
     ICommandContext* Partner() override { return parent_; }
     TVekGraphic& Graphic() override { return *Target().graphic_; }
     TCamera& Camera() override { return Target().camera_; }
+    TThreadSettings& Settings() override { return settings_; }
+    TInput* Input() override { return services_.input; }
+    TVekSystemKey& SystemKeys() override { return systemKeys_; }
+    int ClickPending() const override { return clickPending_; }
+    void SetClickPending(int steps) override { clickPending_ = steps; }
+    void MoveSelection(int dirX, int dirY, int step) override;
 
     TVekReader& Reader() { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
     TVekPath& Path() { return path_; }
     TScriptThread& Routines() { return stack_; }
-    TThreadSettings& Settings() { return settings_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     // What the display shows of this thread.
     const TARGB8888& Picture() const { return graphic_->PresentedImage(); }
     uint32_t CommandsRun() const { return commandsRun_; }
     uint32_t FrameCount() const { return frameCount_; }
-    int ClickPending() const { return clickPending_; }
     // The level variables are read and declared at: routines - 1.
     int Level() const { return static_cast<int>(stack_.Count()) - 1; }
 
@@ -204,6 +214,7 @@ private:
     // The scene's animations, transition and camera advance by `ms`.
     void AdvanceScene(uint32_t ms);
     void PointerToScene(int x, int y, uint32_t buttons);
+    void CarryOut(const TSystemKeyData& binding);
     void ReportPosition();
     void LineEntered(const std::string& key, int32_t linesSinceLabel);
     bool ReportedSince(uint32_t count) const;
@@ -312,6 +323,7 @@ private:
     TThreadSettings settings_;
     TScriptServices services_;
     TWaitSources waits_;
+    TVekSystemKey systemKeys_;
     TVekScript* parent_ = nullptr;
 
     // Commands met before, by their text: items and code. Scripts run the
@@ -366,8 +378,6 @@ private:
     bool zeroNext_ = false;
     bool fastFrame_ = false;
     int clickPending_ = 0;
-    uint32_t lastButtons_ = 0;
-    bool lastKeyClick_ = false;
     std::string frameEventLabel_;
     bool readLogOff_ = false;
     bool autoCancel_ = true;

@@ -26,6 +26,10 @@ bool SameAsciiName(std::string_view a, std::string_view b) {
 void TSettingsText::Parse(std::string_view text) {
     lines_.clear();
     if (size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
+    // A file saved by a UTF-8 editor may begin with a byte-order mark; left
+    // in place it would become part of the first name, and that key would
+    // be lost. No Shift-JIS name begins with these bytes.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;

@@ -20,7 +20,8 @@ public:
     TSettingsText() = default;
     explicit TSettingsText(std::string_view text) { Parse(text); }
 
-    // Cuts text into lines at CR, LF or CR LF; text after a NUL is not read.
+    // Cuts text into lines at CR, LF or CR LF; text after a NUL is not read,
+    // and a leading UTF-8 byte-order mark is skipped.
     void Parse(std::string_view text);
     // The lines joined with CR LF (each line ends with one).
     std::string ToText() const;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "../TestSandbox.h"
+
 namespace vek {
 namespace {
 
@@ -17,9 +19,8 @@ std::string ReadAll(const fs::path& p) {
 }
 
 TEST(AtomicFile, ReplacesTheFileOrLeavesTheOldOneWhole) {
-    const fs::path dir = fs::temp_directory_path() / "vek_atomic_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    test::TempFolder temp("vek-atomic");
+    const fs::path dir = temp.Path();
     const std::string path = (dir / "a.txt").string();
 
     ASSERT_TRUE(WriteFileAtomically(path, "first"));
@@ -36,8 +37,6 @@ TEST(AtomicFile, ReplacesTheFileOrLeavesTheOldOneWhole) {
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(fs::exists(folder + ".tmp"));
     EXPECT_TRUE(fs::is_directory(folder));
-
-    fs::remove_all(dir);
 }
 
 }  // namespace

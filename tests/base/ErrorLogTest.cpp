@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../TestSandbox.h"
 #include "base/ErrorLog.h"
 
 namespace vek {
@@ -15,16 +16,9 @@ std::string ReadAll(const std::filesystem::path& p) {
 }
 
 TEST(ErrorLog, FirstLineRewritesTheFileLaterLinesAppend) {
-    auto dir = std::filesystem::temp_directory_path() / "vek_errorlog_test";
-    std::filesystem::create_directories(dir);
-    auto path = dir / "ERRORLOG.txt";
-    {
-        std::ofstream old(path, std::ios::binary);
-        old << "old contents\r\n";
-    }
-    SetErrorLogPath(path.string());
-    ClearErrors();
-    SetErrorFlag(false);
+    test::TestSandbox sandbox("vek-errorlog");
+    const std::string path = sandbox / "ERRORLOG.txt";
+    sandbox.WriteFile("ERRORLOG.txt", "old contents\r\n");
 
     ReportError("first");
     EXPECT_TRUE(ErrorFlag());
@@ -38,20 +32,13 @@ TEST(ErrorLog, FirstLineRewritesTheFileLaterLinesAppend) {
     AddErrorLine("after reset");
     EXPECT_FALSE(ErrorFlag());
     EXPECT_EQ(ReadAll(path), "after reset\r\n");
-
-    ClearErrors();
-    SetErrorLogPath("ERRORLOG.txt");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ErrorLog, AnUnwritableLogIsIgnored) {
+    test::TestSandbox sandbox("vek-errorlog");
     SetErrorLogPath("/nonexistent-folder/ERRORLOG.txt");
-    ClearErrors();
     ReportError("still listed");
     EXPECT_EQ(ErrorLines().back(), "[ERROR]:still listed");
-    ClearErrors();
-    SetErrorFlag(false);
-    SetErrorLogPath("ERRORLOG.txt");
 }
 
 }  // namespace

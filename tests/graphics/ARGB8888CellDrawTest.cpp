@@ -46,6 +46,15 @@ TEST(CellDraw, RoundPriorityRoundsNegativeHalvesUp) {
         int32_t out;
     } cases[] = {{999.5, 1000}, {-0.5, 0}, {-1.5, -1}, {-1.6, -2}, {2.5, 3}, {1e20, INT32_MAX}, {-1e20, INT32_MIN}};
     for (const auto& c : cases) EXPECT_EQ(RoundPriority(c.in), c.out) << c.in;
+    // Corners are made whole the same way when a command is added.
+    TARGB8888CellDraw cd;
+    TQuad q;
+    const float xs[4] = {-0.5f, 2.5f, 0.49999997f, -1.5f}, ys[4] = {-70000.5f, 1e10f, 3.5f, -2.5f};
+    for (int i = 0; i < 4; ++i) q.X[i] = xs[i], q.Y[i] = ys[i];
+    cd.AddQuad(q, nullptr, 1, 0, 0, 255, 0, 0);
+    const TQuad& r = cd.Command(0).Quad;
+    EXPECT_EQ(std::vector<float>(r.X, r.X + 4), (std::vector<float>{0, 3, 0, -1}));
+    EXPECT_EQ(std::vector<float>(r.Y, r.Y + 4), (std::vector<float>{-70001, 2147483647.0f, 4, -2}));
 }
 
 TEST(CellDraw, AChangeIsRedrawnAndPresentedOnExactlyThreeFrames) {
@@ -143,8 +152,8 @@ TEST(CellDraw, MaxPriorityAndZoomLimit) {
     TARGB8888CellDraw cd;
     cd.SetSize(20, 20);
     cd.ZoomLimit = 1000;
-    cd.AddFill(0xFF00FF00u, 1, 10, 5, 5, 15, 15);      // zoomed x2 about the centre: covers all
-    cd.AddFill(0xFFFF0000u, 1, 999.5f, 0, 0, 2, 2);    // sorts as 1000: not zoomed
+    cd.AddFill(0xFF00FF00u, 1, 10, 5, 5, 15, 15);       // zoomed x2 about the centre: covers all
+    cd.AddFill(0xFFFF0000u, 1, 999.5f, 0, 0, 2, 2);     // sorts as 1000: not zoomed
     cd.AddFill(0xFF0000FFu, 1, 70000, 18, 18, 20, 20);  // at or above MaxPriority: left out
     cd.Render(kBlack, false, 60000, 2, 2);
     EXPECT_EQ(cd.Screen().ScanLine(0)[0], 0xFFFF0000u);
@@ -253,10 +262,10 @@ TEST(CellDraw, CommandsWithoutAreaOrOffScreenAreSkipped) {
     TARGB8888CellDraw cd;
     cd.SetSize(8, 8);
     auto img = MakeImage(4, 4, 0xFF00FF00u);
-    cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 255, 1, 0, 0, 0, 4, 3, 3);      // no width
-    cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 255, 1, 0, 0, 4, 4, 8, 0);      // right of the screen
-    cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 0, 1, 0, 0, 4, 4, 0, 0);        // invisible
-    cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 255, 1, 0, 0, 4, 4, -1e30f, 0); // far away
+    cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 255, 1, 0, 0, 0, 4, 3, 3);       // no width
+    cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 255, 1, 0, 0, 4, 4, 8, 0);       // right of the screen
+    cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 0, 1, 0, 0, 4, 4, 0, 0);         // invisible
+    cd.AddImage(img.get(), 0, 1, 0xFFFFFF, 0, 255, 1, 0, 0, 4, 4, -1e30f, 0);  // far away
     cd.Render(kBlack, false, 65535, 1, 1);
     EXPECT_EQ(cd.BandListCount(0), 1);  // only the background
 }

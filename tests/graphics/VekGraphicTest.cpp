@@ -270,8 +270,10 @@ TEST(VekGraphic, ADamagedSavedBlockFailsAndChangesNothing) {
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bad = data;
-        if (c.value < 0) bad.resize(c.at);
-        else bad[c.at] = static_cast<uint8_t>(c.value);
+        if (c.value < 0)
+            bad.resize(c.at);
+        else
+            bad[c.at] = static_cast<uint8_t>(c.value);
         if (std::string(c.what) == "picture that is not a JPEG")
             std::fill(bad.begin() + 2209 + 4776 + 32 + 2 + 11 + 4, bad.end(), 0);
         TVekGraphic h;

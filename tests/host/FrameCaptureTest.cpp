@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+#include "../TestSandbox.h"
+
 namespace vek {
 namespace {
 
@@ -30,14 +32,9 @@ Picture ReadPng(const std::string& path, uint32_t format) {
     return p;
 }
 
-fs::path TempFolder(const char* name) {
-    fs::path dir = fs::path(::testing::TempDir()) / (std::string("vek_capture_") + name);
-    fs::remove_all(dir);
-    return dir;
-}
-
 TEST(WritePng, RoundTripsRgbAndRgbaWithAnyMasksAndPitch) {
-    const fs::path dir = TempFolder("png");
+    test::TempFolder temp("vek-capture");
+    const fs::path dir = fs::path(temp.Path()) / "png";
     fs::create_directories(dir);
     // 3 x 2 with a padded pitch of 4 words; the last word of a row is junk.
     std::vector<uint32_t> argb = {0x80FF0000, 0xFF00FF00, 0x000000FF, 0xDEADBEEF,
@@ -73,7 +70,8 @@ TEST(WritePng, RoundTripsRgbAndRgbaWithAnyMasksAndPitch) {
 }
 
 TEST(WritePng, FailuresSayWhyAndLeaveNothing) {
-    const fs::path dir = TempFolder("fail");
+    test::TempFolder temp("vek-capture");
+    const fs::path dir = fs::path(temp.Path()) / "fail";
     uint32_t pixel = 0;
     std::string error;
     const std::string missing = (dir / "no" / "such" / "x.png").string();
@@ -86,7 +84,8 @@ TEST(WritePng, FailuresSayWhyAndLeaveNothing) {
 }
 
 TEST(FrameCapture, PolicyChoosesFrames) {
-    const fs::path dir = TempFolder("policy");
+    test::TempFolder temp("vek-capture");
+    const fs::path dir = fs::path(temp.Path()) / "policy";
     struct Case {
         uint32_t every;
         const char* at;
@@ -119,7 +118,8 @@ TEST(FrameCapture, PolicyChoosesFrames) {
 }
 
 TEST(FrameCapture, WritesNumberedFiles) {
-    const fs::path dir = TempFolder("write") / "nested";
+    test::TempFolder temp("vek-capture");
+    const fs::path dir = fs::path(temp.Path()) / "write" / "nested";
     FrameCapture capture;
     std::string error;
     ASSERT_TRUE(capture.Configure(dir.string(), 0, "123", &error)) << error;
@@ -134,7 +134,7 @@ TEST(FrameCapture, WritesNumberedFiles) {
               (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 
     // A folder that cannot be made: a file is in the way.
-    const fs::path blocked = TempFolder("blocked");
+    const fs::path blocked = fs::path(temp.Path()) / "blocked";
     fs::create_directories(blocked);
     { std::ofstream(blocked / "file") << "x"; }
     EXPECT_FALSE(capture.Configure((blocked / "file" / "sub").string(), 0, "", &error));

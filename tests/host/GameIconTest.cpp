@@ -2,58 +2,32 @@
 // icon file beside it: a good icon reaches the window, a damaged one is
 // passed over without a word.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-
+#include "../TestSandbox.h"
 #include "../graphics/IcoTestUtil.h"
 #include "FakePlatform.h"
 #include "base/ErrorLog.h"
 #include "services/SystemConfigLib.h"
 #include "host/Unit1.h"
-#include "storage/LooseFiles.h"
 
-namespace fs = std::filesystem;
 
 namespace vek {
 namespace {
 
 class GameIconTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = SystemData();
-        ClearErrors();
-        oldDir_ = fs::current_path();
-        std::string templ = (fs::temp_directory_path() / "vekiconXXXXXX").string();
-        dir_ = mkdtemp(templ.data());
-        fs::copy(fs::path(VEK_BINARY_DIR) / "tests" / "games" / "basic", dir_, fs::copy_options::recursive);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        form_.reset();
-        SystemData() = saved_;
-        ClearErrors();
-        fs::current_path(oldDir_);
-        LooseFiles().Forget();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { sandbox_.CopyBuiltGame("basic"); }
+    void TearDown() override { form_.reset(); }
     // Starts the game with `icon` as System/etc/icon.ico (none when empty).
     void Start(const std::vector<uint8_t>& icon) {
-        if (!icon.empty()) {
-            fs::create_directories("System/etc");
-            std::ofstream("System/etc/icon.ico", std::ios::binary)
-                .write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
-        }
-        LooseFiles().Forget();
+        if (!icon.empty()) sandbox_.WriteFile("System/etc/icon.ico", icon);
         form_ = std::make_unique<TForm1>(platform_);
         ASSERT_TRUE(form_->StartUp()) << form_->FailureMessage();
     }
     test::FakeDisplay& display() { return static_cast<test::FakeDisplay&>(*platform_.display); }
     test::FakeDialogs& dialogs() { return static_cast<test::FakeDialogs&>(*platform_.dialogs); }
 
-    TSystemData saved_;
-    fs::path oldDir_, dir_;
+    test::TestSandbox sandbox_{"vekicon"};
     Platform platform_ = test::MakeFakePlatform();
     std::unique_ptr<TForm1> form_;
 };
@@ -68,10 +42,12 @@ TEST_F(GameIconTest, AGoodIconBecomesTheWindowIcon) {
 TEST_F(GameIconTest, ADamagedIconIsPassedOverSilently) {
     auto icon = test::IcoFile({test::IcoDib(2, 1, 24, {}, {{1, 2, 3, 4, 5, 6}}, {{0x40}})});
     icon.resize(icon.size() - 3);
+    // The count runs for the life of the process; only its change matters.
+    const uint32_t errorsBefore = ErrorCount();
     Start(icon);
     EXPECT_EQ(display().iconWidth, 0);
     EXPECT_TRUE(dialogs().shown.empty());
-    EXPECT_EQ(ErrorCount(), 0u);
+    EXPECT_EQ(ErrorCount(), errorsBefore);
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // The main window in process, on a copy of a packed test game: minimizing
 // and the close dialog's three answers.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
+#include "../TestSandbox.h"
 #include "FakePlatform.h"
 #include "base/ErrorLog.h"
-#include "services/SystemConfigLib.h"
+#include "base/ShiftJis.h"
+#include "host/ApplySettings.h"
 #include "host/Unit1.h"
 #include "host/VekSystemLib.h"
-#include "storage/LooseFiles.h"
+#include "services/SettingsText.h"
+#include "services/SystemConfigLib.h"
 
 namespace fs = std::filesystem;
 
@@ -20,30 +22,14 @@ namespace {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = SystemData();
-        oldDir_ = fs::current_path();
-        std::string templ = (fs::temp_directory_path() / "vekformXXXXXX").string();
-        dir_ = mkdtemp(templ.data());
-        fs::copy(fs::path(VEK_BINARY_DIR) / "tests" / "games" / "basic", dir_, fs::copy_options::recursive);
-        fs::current_path(dir_);
-        LooseFiles().Forget();
+        sandbox_.CopyBuiltGame("basic");
         form_ = std::make_unique<TForm1>(platform_);
         ASSERT_TRUE(form_->StartUp()) << form_->FailureMessage();
     }
-    void TearDown() override {
-        form_.reset();
-        ClearFatalExit();
-        SystemData() = saved_;
-        ClearErrors();
-        SetErrorFlag(false);
-        fs::current_path(oldDir_);
-        LooseFiles().Forget();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { form_.reset(); }
     test::FakeDialogs& dialogs() { return static_cast<test::FakeDialogs&>(*platform_.dialogs); }
 
-    TSystemData saved_;
-    fs::path oldDir_, dir_;
+    test::TestSandbox sandbox_{"vekform"};
     Platform platform_ = test::MakeFakePlatform();
     std::unique_ptr<TForm1> form_;
 };
@@ -103,6 +89,50 @@ TEST_F(MainWindowTest, AFatalFailureEndsTheLoopThroughShutdown) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(frames, 3);
     EXPECT_TRUE(fs::exists("GameData/System/config.txt"));
+}
+
+// Start jumps to "@@top" alone, so a game without "@@reset" starts cleanly;
+// a reset the player asks for still needs the label and says so.
+TEST(MainWindowStart, AMissingResetLabelMattersOnlyToAReset) {
+    test::TestSandbox sandbox("vekform");
+    sandbox.CopyBuiltGame("noreset");
+    Platform platform = test::MakeFakePlatform();
+    TForm1 form(platform);
+    ASSERT_TRUE(form.StartUp()) << form.FailureMessage();
+    form.System()->FrameStep();
+    EXPECT_TRUE(ErrorLines().empty()) << SjisToUtf8(ErrorLines().front());
+    EXPECT_FALSE(ErrorFlag());
+    form.System()->Reset();
+    ASSERT_FALSE(ErrorLines().empty());
+    EXPECT_NE(ErrorLines().front().find(Sjis("ジャンプ先が見つかりません")), std::string::npos)
+        << SjisToUtf8(ErrorLines().front());
+}
+
+// A one-off --window or --fullscreen is not written into the player's
+// configuration; a mode the player picks during the run is.
+TEST(MainWindowSettings, CommandLineScreenModeIsNotSaved) {
+    struct Case {
+        int configured, override, toggles, saved;
+    } cases[] = {
+        {0, 1, 0, 0}, {1, 0, 0, 1}, {1, -1, 0, 1},
+        {0, 1, 1, 0},  // toggled back to the configured mode: that is saved
+        {1, 1, 1, 0},  // the override agreed with the file; the player's toggle is saved
+    };
+    for (const Case& c : cases) {
+        test::TestSandbox sandbox("vekform");
+        sandbox.CopyBuiltGame("basic");
+        sandbox.WriteFile("GameData/System/config.txt", "FullScreen=" + std::to_string(c.configured) + "\r\n");
+        Platform platform = test::MakeFakePlatform();
+        {
+            TForm1 form(platform);
+            form.SetFullScreenOverride(c.override);
+            ASSERT_TRUE(form.StartUp()) << form.FailureMessage();
+            EXPECT_EQ(SystemData().FullScreen, c.override >= 0 ? c.override : c.configured);
+            for (int i = 0; i < c.toggles; ++i) ToggleFullScreen();
+        }
+        TSettingsText saved(sandbox.ReadFile("GameData/System/config.txt"));
+        EXPECT_EQ(saved.Int("FullScreen", -1), c.saved) << c.configured << " " << c.override << " " << c.toggles;
+    }
 }
 
 }  // namespace

@@ -59,20 +59,60 @@ TEST(ScriptEndToEnd, LoopsConditionsSwitchesAndSubroutines) {
 
 TEST(ScriptEndToEnd, WaitsClicksAndFrameEvents) {
     GameCopy game("waits");
-    game.Write("in.txt", "frame 10 click left\n");
+    game.Write("in.txt", "frame 5 click left\nframe 11 click left\n");
     PlayResult run = Play(game, "--frames 14 --input " + (game.Dir() / "in.txt").string());
     ASSERT_EQ(run.result.status, 0) << run.result.output;
     // The event counts frames from the second on; \wait,100 at 25 ms a frame
     // ends four frames after it began.
     EXPECT_EQ(Elements(run.vars, "waitEnd"), "4");
-    // The click of the tenth input pump (the first pump is start-up's) ends
-    // \clk, which had no time-out.
-    EXPECT_EQ(Elements(run.vars, "clkEnd"), "8");
+    // The click of the fifth input pump (the first pump is start-up's) falls
+    // in the quarter second after start-up that ignores buttons. The one of
+    // the eleventh comes in a frame that samples no input (every other
+    // frame does) and is held for the next frame's sample, which ends \clk
+    // through the script's left-button binding; \clk had no time-out.
+    EXPECT_EQ(Elements(run.vars, "clkEnd"), "10");
     EXPECT_EQ(Elements(run.vars, "clkRes"), "-1");
     // The event's own \len never reaches the script's ResultInt.
     EXPECT_EQ(Elements(run.vars, "evSeen"), "6");
     EXPECT_EQ(Elements(run.vars, "evRes"), "3");
     EXPECT_EQ(Elements(run.vars, "frames"), "13");
+}
+
+TEST(ScriptEndToEnd, SystemKeysTakeScriptedInput) {
+    // Four \clk in a row, each recording the frame that ended it. The
+    // bindings: Shift+Enter and the wheel turned up are key clicks, a left
+    // click (press and release in one place) is a click.
+    GameCopy game("input");
+    game.Write("in.txt",
+               "frame 3 click left\n"            // within the quarter second after start-up
+               "frame 20 key press enter\n"      // Enter without Shift
+               "frame 30 key press shift+enter\n"
+               "frame 40 pointer 100 100\n"
+               "frame 40 button down left\n"
+               "frame 42 pointer 130 100\n"      // 30 pixels: beyond the click tolerance
+               "frame 44 button up left\n"
+               "frame 50 pointer 100 100\n"
+               "frame 50 click left\n"
+               "frame 60 wheel 1\n");
+    PlayResult run = Play(game, "--frames 70 --input " + (game.Dir() / "in.txt").string());
+    ASSERT_EQ(run.result.status, 0) << run.result.output;
+    // The frame counter runs two behind the input pumps.
+    EXPECT_EQ(Elements(run.vars, "c1"), "28");
+    EXPECT_EQ(Elements(run.vars, "c2"), "50");
+    EXPECT_EQ(Elements(run.vars, "c3"), "58");
+    EXPECT_EQ(Elements(run.vars, "c4"), "0");
+}
+
+TEST(ScriptEndToEnd, InputScriptErrorNamesTheLine) {
+    GameCopy game("input");
+    game.Write("in.txt", "frame 3 click left\nframe 4 key press shift+\nframe 5 key press hyper+a\n");
+    RunResult run = RunVek("--frames 5 --input " + (game.Dir() / "in.txt").string() + " " + game.Dir().string());
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("line 2: unknown key 'shift+'"), std::string::npos) << run.output;
+    game.Write("in.txt", "frame 5 key press hyper+a\n");
+    run = RunVek("--frames 5 --input " + (game.Dir() / "in.txt").string() + " " + game.Dir().string());
+    EXPECT_NE(run.output.find("line 1: 'hyper' is not a modifier (ctrl, alt or shift)"), std::string::npos)
+        << run.output;
 }
 
 TEST(ScriptEndToEnd, ScriptErrorIsLoggedWithItsPositionAndHaltsPlay) {
@@ -87,6 +127,14 @@ TEST(ScriptEndToEnd, ScriptErrorIsLoggedWithItsPositionAndHaltsPlay) {
     EXPECT_NE(log.find(Sjis("[スレッド名]:GameThread")), std::string::npos);
     EXPECT_NE(log.find(Sjis("[現在の詳細な位置]:startup.s @@top(5行,27桁)")), std::string::npos) << SjisToUtf8(log);
     EXPECT_NE(run.result.output.find("■スクリプトエラー"), std::string::npos) << run.result.output;
+}
+
+TEST(ScriptEndToEnd, AGameWithoutAResetLabelStarts) {
+    GameCopy game("noreset");
+    PlayResult run = Play(game, "--frames 3");
+    ASSERT_EQ(run.result.status, 0) << run.result.output;
+    EXPECT_EQ(Elements(run.vars, "started"), "1");
+    EXPECT_EQ(game.Read("ERRORLOG.txt"), "");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "../TestSandbox.h"
+
 namespace vek {
 
 namespace fs = std::filesystem;
@@ -22,24 +24,14 @@ struct RunResult {
 };
 
 // A copy of a built test game in a fresh folder, so runs never share files.
-class GameCopy {
+class GameCopy : public test::TempFolder {
 public:
-    explicit GameCopy(const std::string& name) {
-        std::string templ = (fs::temp_directory_path() / "vekgameXXXXXX").string();
-        dir_ = mkdtemp(templ.data()) ? templ : std::string();
-        fs::path built = fs::path(VEK_BINARY_DIR) / "tests" / "games" / name;
-        if (!name.empty()) fs::copy(built, dir_, fs::copy_options::recursive);
-    }
-    ~GameCopy() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+    explicit GameCopy(const std::string& name) : TempFolder("vekgame"), dir_(Path()) {
+        if (!name.empty()) CopyBuiltGame(name);
     }
     const fs::path& Dir() const { return dir_; }
-    std::string Read(const std::string& file) const {
-        std::ifstream f(dir_ / file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
-    void Write(const std::string& file, const std::string& text) const { std::ofstream(dir_ / file) << text; }
+    std::string Read(const std::string& file) const { return ReadFile(file); }
+    void Write(const std::string& file, const std::string& text) const { WriteFile(file, text); }
 
 private:
     fs::path dir_;

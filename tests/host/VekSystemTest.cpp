@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../TestSandbox.h"
 #include "FakePlatform.h"
 #include "base/ErrorLog.h"
 #include "services/SystemConfigLib.h"
@@ -15,27 +16,18 @@ namespace {
 class VekSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = SystemData();
         SystemData() = TSystemData();
         SystemData().ScreenWidth = 64;
         SystemData().ScreenHeight = 48;
         SystemData().ScriptFrameSkip = 0;
-        SetErrorLogPath("/dev/null");
         platform.display->Open(64, 48, false);
         ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
         system.SetState(ssGame, 0);
-        ClearErrors();
-        SetErrorFlag(false);
-    }
-    void TearDown() override {
-        SystemData() = saved;
-        ClearErrors();
-        SetErrorFlag(false);
-        SetErrorLogPath("ERRORLOG.txt");
+        test::TestSandbox::ClearErrorState();
     }
     test::FakeDisplay& display() { return static_cast<test::FakeDisplay&>(*platform.display); }
 
-    TSystemData saved;
+    test::TestSandbox sandbox{"vek-system"};
     Platform platform = test::MakeFakePlatform();
     TVekSystem system;
 };
@@ -82,8 +74,7 @@ TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
 
     // No game scripts here: the failed jumps of Start and Reset are not the
     // point, the "screen" request is.
-    ClearErrors();
-    SetErrorFlag(false);
+    test::TestSandbox::ClearErrorState();
     system.SetRunFlag(rfRunning);
     system.GameThread().PostRequest(R::ScreenMode, "");
     system.FrameStep();

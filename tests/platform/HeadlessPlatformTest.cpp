@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/VirtualKeys.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -74,9 +76,49 @@ TEST(HeadlessInput, ScriptPlaysOutFrameByFrame) {
         EXPECT_EQ(in.TakeWheel(), s.wheel);
         EXPECT_EQ(events == std::vector<WindowEvent>{WindowEvent::CloseRequested}, s.close);
         EXPECT_EQ(events.empty(), !s.close);
+        in.ClearLatched();  // the engine samples every frame here
         p->clock->SleepMs(10);
     }
     EXPECT_TRUE(GetHeadlessDrivers(*p).input->Finished());
+}
+
+TEST(HeadlessInput, PressesLastUntilTheEngineSamplesAndModifiersGoWithTheirKey) {
+    auto p = Make(
+        "frame 1 key press shift+a\n"
+        "frame 1 click ctrl+left\n"
+        "frame 4 key down alt+f4\n"
+        "frame 5 key up alt+f4\n");
+    IInput& in = *p->input;
+    std::vector<WindowEvent> events;
+    in.PumpEvents(events);
+    EXPECT_TRUE(in.KeyDown(kVkA) && in.KeyDown(kVkShift) && in.KeyDown(kVkControl));
+    EXPECT_EQ(in.Buttons(), uint32_t{kMouseLeft});
+    // Frame 2 samples nothing (a skipped frame): the tap still reads as down
+    // until the engine has sampled it once.
+    in.PumpEvents(events);
+    EXPECT_TRUE(in.KeyDown(kVkA) && in.KeyDown(kVkShift) && in.KeyDown(kVkControl));
+    EXPECT_EQ(in.Buttons(), uint32_t{kMouseLeft});
+    in.ClearLatched();
+    EXPECT_FALSE(in.KeyDown(kVkA) || in.KeyDown(kVkShift) || in.KeyDown(kVkControl));
+    EXPECT_EQ(in.Buttons(), 0u);
+    // Keys the engine injects apply at the next pump, after the script's.
+    in.InjectKey(kVkReturn, true);
+    in.InjectKey(kVkReturn, false);
+    in.InjectKey(kMouseRight, true);
+    in.InjectWheel(-1);
+    EXPECT_FALSE(in.KeyDown(kVkReturn));
+    in.PumpEvents(events);
+    EXPECT_TRUE(in.KeyDown(kVkReturn));  // pressed and let go: latched
+    EXPECT_EQ(in.Buttons(), uint32_t{kMouseRight});
+    EXPECT_EQ(in.TakeWheel(), -1);
+    in.ClearLatched();
+    EXPECT_FALSE(in.KeyDown(kVkReturn));
+    in.PumpEvents(events);  // frame 4
+    in.ClearLatched();
+    EXPECT_TRUE(in.KeyDown(kVkF1 + 3) && in.KeyDown(kVkMenu));
+    in.PumpEvents(events);
+    in.ClearLatched();
+    EXPECT_FALSE(in.KeyDown(kVkF1 + 3) || in.KeyDown(kVkMenu));
 }
 
 TEST(HeadlessInput, EventsDueTogetherKeepFileOrder) {

@@ -94,6 +94,9 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         {"dialog\n", "line 1: expected 'dialog K' or 'dialog type C'"},
         {"dialog 17\n", "line 1: dialog answer must be a button number"},
         {"dialog type yes\n", "line 1: dialog type takes one character"},
+        {"frame 1 key down meta+a\n", "line 1: 'meta' is not a modifier (ctrl, alt or shift)"},
+        {"frame 1 click shift+thumb\n", "line 1: button must be left, right or middle"},
+        {"frame 2 key press ctrl+\n", "line 1: unknown key 'ctrl+'"},
     };
     for (const Case& c : cases) {
         InputScript s;
@@ -101,6 +104,21 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         EXPECT_FALSE(ParseInputScript(c.text, &s, &error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
     }
+}
+
+TEST(InputScript, ModifiersJoinKeysAndButtons) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("frame 1 key press Ctrl+Shift+a\nframe 2 click alt+right\nframe 3 button up shift+left\n",
+                                 &s, &error))
+        << error;
+    ASSERT_EQ(s.events.size(), 3u);
+    EXPECT_EQ(s.events[0].a, 'A');
+    EXPECT_EQ(s.events[0].modifiers, kScriptCtrl | kScriptShift);
+    EXPECT_EQ(s.events[1].kind, K::Click);
+    EXPECT_EQ(s.events[1].a, int{kMouseRight});
+    EXPECT_EQ(s.events[1].modifiers, kScriptAlt);
+    EXPECT_EQ(s.events[2].modifiers, kScriptShift);
 }
 
 TEST(InputScript, KeyNamesAndCodes) {

@@ -31,12 +31,12 @@ TEST(Camera, EasingCurvesAtGivenProgress) {
         uint8_t type;
         int32_t atHalf;  // X after 500 of 1000 ms from 0 to 1000
     } cases[] = {
-        {0, 0},      // holds until the end
-        {1, 500},    // linear
-        {2, 500},    // as linear
-        {3, 810},    // ease-out: g = round(512^2.4 / 16384) = 194, (1024 - 194) * 1000 / 1024
-        {4, 189},    // ease-in: 194 * 1000 / 1024
-        {9, 500},    // unknown types are linear
+        {0, 0},    // holds until the end
+        {1, 500},  // linear
+        {2, 500},  // as linear
+        {3, 810},  // ease-out: g = round(512^2.4 / 16384) = 194, (1024 - 194) * 1000 / 1024
+        {4, 189},  // ease-in: 194 * 1000 / 1024
+        {9, 500},  // unknown types are linear
     };
     for (const auto& c : cases) {
         TCamera cam;

@@ -21,8 +21,7 @@ public:
     int32_t Priority() const override { return priority_; }
     void Draw(IDrawCommands& draw, uint32_t) override {
         // The worker's forward transform, reduced to the offset.
-        draw.AddFill(0xFFFFFFFFu, 1, static_cast<float>(priority_), X - ViewX, Y - ViewY, X - ViewX + 4,
-                     Y - ViewY + 4);
+        draw.AddFill(0xFFFFFFFFu, 1, static_cast<float>(priority_), X - ViewX, Y - ViewY, X - ViewX + 4, Y - ViewY + 4);
         drawnAt.push_back({ViewX, ViewY});
     }
     bool HitTest(uint32_t, int x, int y) override { return x >= X && x < X + W && y >= Y && y < Y + W; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestSandbox.h"
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
 #include "script/VekCalculationLib.h"
@@ -47,15 +48,8 @@ struct RecordingFactory : IValueObjectFactory {
 
 class CalculationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetErrorLogPath(::testing::TempDir() + "vek_calculation_errors.txt");
-        ClearErrors();
-        SetErrorFlag(false);
-    }
-    void TearDown() override {
-        ClearErrors();
-        SetErrorFlag(false);
-    }
+    test::TestSandbox sandbox_{"vek-calculation"};
+
     // Reported messages without the "[ERROR]:" prefix, in UTF-8.
     static std::vector<std::string> Errors() {
         std::vector<std::string> out;

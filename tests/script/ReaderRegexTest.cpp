@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "ScriptFolder.h"
+#include "../TestSandbox.h"
 #include "base/ShiftJis.h"
 #include "script/BRegExpLib.h"
 #include "script/ScriptReplaceLib.h"
@@ -23,8 +23,8 @@ std::vector<std::string> Commands(TVekReader& r) {
 }
 
 TEST(ReaderRegex, EveryKindRewritesLinesAsTheScriptSees) {
-    ScriptFolder folder;
-    folder.Write("main.s", "@@top\r\n\\say,cat dog\r\n\\say,a b c\r\n\\say,Hello\r\n");
+    test::TestSandbox folder;
+    folder.PackFile("main.s", "@@top\r\n\\say,cat dog\r\n\\say,a b c\r\n\\say,Hello\r\n");
     TBRegExp regex;
     struct Case {
         const char* pattern;
@@ -56,10 +56,10 @@ TEST(ReaderRegex, EveryKindRewritesLinesAsTheScriptSees) {
 }
 
 TEST(ReaderRegex, SplitStopsAtThirtyTwoPieces) {
-    ScriptFolder folder;
+    test::TestSandbox folder;
     std::string line;
     for (int i = 0; i < 40; ++i) line += "x ";
-    folder.Write("main.s", "@@top\r\n" + line + "\r\n");
+    folder.PackFile("main.s", "@@top\r\n" + line + "\r\n");
     TBRegExp regex;
     TVekReader reader;
     reader.SetRegexService(&regex);
@@ -73,9 +73,9 @@ TEST(ReaderRegex, SplitStopsAtThirtyTwoPieces) {
 }
 
 TEST(ReaderRegex, TwoByteCharactersStayWhole) {
-    ScriptFolder folder;
+    test::TestSandbox folder;
     // ソ ends in the byte of '\'; it must not be cut or taken for a command.
-    folder.Write("main.s", "@@top\r\n" + Sjis("ソース") + "\r\n");
+    folder.PackFile("main.s", "@@top\r\n" + Sjis("ソース") + "\r\n");
     TBRegExp regex;
     TVekReader reader;
     reader.SetRegexService(&regex);
@@ -88,8 +88,8 @@ TEST(ReaderRegex, TwoByteCharactersStayWhole) {
 
 #ifdef VEK_TEST_SCRREP
 TEST(ReaderRegex, TheLineReplacementLibraryRunsBeforeTheTable) {
-    ScriptFolder folder;
-    folder.Write("main.s", "@@top\r\nabc\r\n");
+    test::TestSandbox folder;
+    folder.PackFile("main.s", "@@top\r\nabc\r\n");
     std::filesystem::create_directories("DLL");
     std::filesystem::copy_file(VEK_TEST_SCRREP, "DLL/ScrRep.so");
     TScriptReplaceDLL replacer;

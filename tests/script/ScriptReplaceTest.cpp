@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "../TestSandbox.h"
 #include "platform/posix/SharedLibrary.h"
 
 namespace vek {
@@ -20,15 +21,12 @@ namespace fs = std::filesystem;
 // asks for "DLL\SCRREP.dll", so the name must be found in any case.
 class ScriptReplace : public ::testing::Test {
 protected:
-    void SetUp() override {
-        game_ = fs::path(::testing::TempDir()) / ("scrrep_" + std::to_string(getpid()));
-        fs::create_directories(game_ / "Dll");
-    }
-    void TearDown() override { fs::remove_all(game_); }
+    void SetUp() override { fs::create_directories(game_ / "Dll"); }
     void Install(const char* name) { fs::copy_file(VEK_TEST_SCRREP, game_ / "Dll" / name); }
     std::string GamePath(const std::string& windowsName) const { return game_.string() + "\\" + windowsName; }
 
-    fs::path game_;
+    test::TempFolder folder_{"vek-scrrep"};
+    fs::path game_ = folder_.Path();
 };
 
 TEST_F(ScriptReplace, LoadsTheLibraryWhateverTheCaseAndRewritesLines) {

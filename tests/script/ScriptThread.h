@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ScriptFolder.h"
+#include "../TestSandbox.h"
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
 #include "script/BRegExpLib.h"
@@ -23,7 +23,7 @@ public:
 
     // Stores main.s and starts the thread at its @@top.
     void Start(const std::string& utf8Script) {
-        folder_.Write("main.s", Utf8ToSjis(utf8Script));
+        folder_.PackFile("main.s", Utf8ToSjis(utf8Script));
         thread.Reset();
         thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
     }
@@ -44,15 +44,12 @@ public:
         for (const std::string& line : ErrorLines()) all += SjisToUtf8(line) + "\n";
         return all;
     }
-    void ClearErrorList() {
-        ClearErrors();
-        SetErrorFlag(false);
-    }
+    void ClearErrorList() { test::TestSandbox::ClearErrorState(); }
 
     TVekScript thread{"GameThread"};
 
 private:
-    ScriptFolder folder_;
+    test::TestSandbox folder_;
     TBRegExp regex_;
 };
 

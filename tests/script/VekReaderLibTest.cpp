@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScriptFolder.h"
+#include "../TestSandbox.h"
 #include "base/ByteStream.h"
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
@@ -38,9 +38,9 @@ TEST(TVekReader, IncludesOnceOrEveryTime) {
         {" \t@@@common.s // why\n", {"\\c"}},
     };
     for (const Case& c : cases) {
-        ScriptFolder folder;
-        folder.Write("common.s", "\\c\n");
-        folder.Write("main.s", c.main);
+        test::TestSandbox folder;
+        folder.PackFile("common.s", "\\c\n");
+        folder.PackFile("main.s", c.main);
         TVekReader r;
         ASSERT_TRUE(r.LoadScript("main.s", true));
         EXPECT_EQ(ReadAll(r), c.commands) << c.main;
@@ -49,22 +49,22 @@ TEST(TVekReader, IncludesOnceOrEveryTime) {
 }
 
 TEST(TVekReader, IncludesLookBesideTheIncludingFileFirst) {
-    ScriptFolder folder;
-    folder.Write("main.s", "@@@sub\\a.s\n");
-    folder.Write("sub\\a.s", "@@@b.s\n@@@c.s\n");
-    folder.Write("sub\\b.s", "\\sub_b");
-    folder.Write("b.s", "\\root_b");
-    folder.Write("c.s", "\\root_c");
+    test::TestSandbox folder;
+    folder.PackFile("main.s", "@@@sub\\a.s\n");
+    folder.PackFile("sub\\a.s", "@@@b.s\n@@@c.s\n");
+    folder.PackFile("sub\\b.s", "\\sub_b");
+    folder.PackFile("b.s", "\\root_b");
+    folder.PackFile("c.s", "\\root_c");
     TVekReader r;
     ASSERT_TRUE(r.LoadScript("main.s", true));
     EXPECT_EQ(ReadAll(r), (Lines{"\\sub_b", "\\root_c"}));
 }
 
 TEST(TVekReader, ReportsBadIncludesAndKeepsWhatItHas) {
-    ScriptFolder folder;
-    folder.Write("self.s", "@@@self.s\n@@@nothere.s\n\\x\n");
-    folder.Write("a.s", "@@@b.s\n\\a\n");
-    folder.Write("b.s", "@@@a.s\n\\b\n");
+    test::TestSandbox folder;
+    folder.PackFile("self.s", "@@@self.s\n@@@nothere.s\n\\x\n");
+    folder.PackFile("a.s", "@@@b.s\n\\a\n");
+    folder.PackFile("b.s", "@@@a.s\n\\b\n");
     TVekReader r;
 
     ASSERT_TRUE(r.LoadScript("self.s", true));
@@ -87,11 +87,11 @@ TEST(TVekReader, ReportsBadIncludesAndKeepsWhatItHas) {
 }
 
 TEST(TVekReader, LoadsAgainOnlyWhenForcedOrNamedOtherwise) {
-    ScriptFolder folder;
-    folder.Write("main.s", "\\one\n");
+    test::TestSandbox folder;
+    folder.PackFile("main.s", "\\one\n");
     TVekReader r;
     ASSERT_TRUE(r.LoadScript("main.s", false));
-    folder.Write("main.s", "\\one\n\\two\n");
+    folder.PackFile("main.s", "\\one\n\\two\n");
     EXPECT_TRUE(r.LoadScript("MAIN.S", false));
     EXPECT_EQ(r.LineCount(), 1);
     EXPECT_TRUE(r.LoadScript("main.s", true));
@@ -99,11 +99,11 @@ TEST(TVekReader, LoadsAgainOnlyWhenForcedOrNamedOtherwise) {
 }
 
 TEST(TVekReader, FindsTheFirstOfTwoEqualLabelsAndJumps) {
-    ScriptFolder folder;
-    folder.Write("main.s", "@@@x.s\n@@@y.s\n");
-    folder.Write("x.s", "\\x0\n@@dup\n\\x\n");
-    folder.Write("y.s", "@@dup\n\\y\n");
-    folder.Write("other.s", "@@o\n\\o\n");
+    test::TestSandbox folder;
+    folder.PackFile("main.s", "@@@x.s\n@@@y.s\n");
+    folder.PackFile("x.s", "\\x0\n@@dup\n\\x\n");
+    folder.PackFile("y.s", "@@dup\n\\y\n");
+    folder.PackFile("other.s", "@@o\n\\o\n");
     TVekReader r;
     ASSERT_TRUE(r.LoadScript("main.s", true));
     EXPECT_EQ(r.LabelFileName("@@DUP"), "x.s");
@@ -127,9 +127,9 @@ TEST(TVekReader, FindsTheFirstOfTwoEqualLabelsAndJumps) {
 }
 
 TEST(TVekReader, CountsPositionsInTheLabelsOwnFile) {
-    ScriptFolder folder;
-    folder.Write("inc.s", "\\inc\n");
-    folder.Write("main.s",
+    test::TestSandbox folder;
+    folder.PackFile("inc.s", "\\inc\n");
+    folder.PackFile("main.s",
                  "\\pre\n"
                  "/* block\n"
                  "   still comment\n"
@@ -166,8 +166,8 @@ TEST(TVekReader, CountsPositionsInTheLabelsOwnFile) {
 }
 
 TEST(TVekReader, SilentLabelsSkipPrefixesReplacementsAndTheCallback) {
-    ScriptFolder folder;
-    folder.Write("main.s", Utf8ToSjis("@@talk\n"
+    test::TestSandbox folder;
+    folder.PackFile("main.s", Utf8ToSjis("@@talk\n"
                                       "こんにちは\n"
                                       " こんにちは\n"
                                       "\n"
@@ -193,8 +193,8 @@ TEST(TVekReader, SilentLabelsSkipPrefixesReplacementsAndTheCallback) {
 }
 
 TEST(TVekReader, StageChangesMidScriptApplyFromTheNextLine) {
-    ScriptFolder folder;
-    folder.Write("main.s", "\\a\n\\wait\nhello\n\n\\wait\nhello\n");
+    test::TestSandbox folder;
+    folder.PackFile("main.s", "\\a\n\\wait\nhello\n\n\\wait\nhello\n");
     TVekReader r;
     ASSERT_TRUE(r.LoadScript("main.s", true));
     ASSERT_TRUE(r.SetLine(0, 0));
@@ -221,9 +221,9 @@ public:
 };
 
 TEST(TVekReader, PluginSeesWholeLinesWhileReplacementIsOn) {
-    ScriptFolder folder;
+    test::TestSandbox folder;
     const std::string longLine = std::string(3000, 'a');
-    folder.Write("main.s", longLine + "\n");
+    folder.PackFile("main.s", longLine + "\n");
     UpperReplacer plugin;
     TVekReader r;
     r.SetLineReplacer(&plugin);
@@ -249,7 +249,7 @@ TEST(TVekReader, PluginSeesWholeLinesWhileReplacementIsOn) {
 class SavedReader : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_.Write("main.s", "@@top\n\\a\n\\b,1\\c\n@@next\n\\n\n");
+        folder_.PackFile("main.s", "@@top\n\\a\n\\b,1\\c\n@@next\n\\n\n");
         reader_.AddReplacement("b", "B", 0);
         reader_.AddReplacement("xy", "XY", 3);
         reader_.SetTextLinePrefix("\\t,");
@@ -261,7 +261,7 @@ protected:
         reader_.SaveState(saved_);
     }
 
-    ScriptFolder folder_;
+    test::TestSandbox folder_;
     TVekReader reader_;
     ByteWriter saved_;
 };

@@ -97,3 +97,27 @@ TEST(CameraCommands, TargetsAndQueries) {
 
 }  // namespace
 }  // namespace vek
+
+namespace vek {
+namespace {
+
+TEST(EffectCommands, TheThreadsSaveCarriesTheGraphicAndTheCamera) {
+    ScriptThread s;
+    s.Start("@@top\n\\wait,100000\n");
+    s.Steps(1);
+    s.thread.ExecuteLine(Utf8ToSjis(R"(\scp,eff\bg,$123456\c\scp,cam\p,10,20,0)"));
+    ByteWriter out;
+    s.thread.SaveState(out);
+    s.thread.ExecuteLine(Utf8ToSjis(R"(\scp,eff\i\bg,0\scp,cam\i)"));
+    ByteReader in(out.Data());
+    std::string error;
+    ASSERT_TRUE(s.thread.LoadState(in, error)) << error;
+    EXPECT_EQ(s.thread.Graphic().Background(), 0xFF123456u);
+    EXPECT_EQ(s.thread.Graphic().TransitionType(), 1);
+    EXPECT_EQ(s.thread.Camera().X, 10);
+    EXPECT_EQ(s.thread.Camera().TargetY, 20);
+    EXPECT_EQ(s.Errors(), "");
+}
+
+}  // namespace
+}  // namespace vek

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "ScriptFolder.h"
+#include "../TestSandbox.h"
 #include "base/ByteStream.h"
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
@@ -19,7 +19,7 @@ std::string Warning(const char* utf8Message, std::string_view name) {
 }
 
 TEST(TVekPath, NormalizesNamesAndWarnsWhenAsked) {
-    ScriptFolder folder;  // for the error log
+    test::TestSandbox folder;  // for the error log
     const char* lead = "FileIO：パスの最初に\\を付けないでください：";
     const char* twice = "FileIO：パスに\\\\が含まないでください：";
     const char* slash = "FileIO：パスに/を使わないでください：";
@@ -55,7 +55,7 @@ TEST(TVekPath, NormalizesNamesAndWarnsWhenAsked) {
 }
 
 TEST(TVekPath, SearchesBaseFolderThenNameThenFoldersInOrder) {
-    ScriptFolder folder;
+    test::TestSandbox folder;
     std::set<std::string> files;
     Lines asked, found;
     TVekPath path(false);
@@ -88,8 +88,8 @@ TEST(TVekPath, SearchesBaseFolderThenNameThenFoldersInOrder) {
 }
 
 TEST(TVekPath, AsksTheDataFilesByDefault) {
-    ScriptFolder folder;
-    folder.Write("sub\\here.s", "x");
+    test::TestSandbox folder;
+    folder.PackFile("sub\\here.s", "x");
     TVekPath path;
     path.AddFolder("sub");
     EXPECT_EQ(path.Resolve("here.s", false, false), "sub\\here.s");

@@ -12,34 +12,22 @@
 namespace vek {
 namespace {
 
-using test::ChangeDir;
-using test::TempDir;
 using test::WriteFile;
 
 constexpr const char* kPlayer = "GameData\\System\\config.txt";
 
 class SystemConfigTest : public ::testing::Test {
 protected:
-    SystemConfigTest() : cd_(dir_.Path()) {
-        LooseFiles().Forget();
-        live_ = SystemData();
-        factory_ = FactoryData();
+    SystemConfigTest() {
         SystemData() = TSystemData();
         FactoryData() = TSystemData();
-    }
-    ~SystemConfigTest() override {
-        SystemData() = live_;
-        FactoryData() = factory_;
-        LooseFiles().Forget();
     }
     std::string Read(const std::string& rel) {
         auto bytes = test::ReadFile(dir_ / rel);
         return std::string(bytes.begin(), bytes.end());
     }
 
-    TempDir dir_;
-    ChangeDir cd_;
-    TSystemData live_, factory_;
+    test::TestSandbox dir_{"vek-config"};
 };
 
 // Writes a record's configuration keys as text, to compare two records.
@@ -143,6 +131,25 @@ TEST_F(SystemConfigTest, ReadsTheTrioAndWritesBackInPlaceWithABackup) {
     SystemData() = TSystemData();
     ReadConfig(kPlayer);
     EXPECT_EQ(ConfigText(SystemData()), before);
+}
+
+// Files saved by a UTF-8 editor begin with a byte-order mark; the first key
+// behind it still counts.
+TEST_F(SystemConfigTest, AByteOrderMarkDoesNotHideTheFirstKey) {
+    const std::string bom = "\xEF\xBB\xBF";
+    WriteFile(dir_ / "System/etc/Game.dat", bom + "ScreenWidth=1024\r\nScreenHeight=768\r\n");
+    WriteFile(dir_ / "GameData/System/config.txt", bom + "FPSLimit=60\r\nBGMVolume=7\r\n");
+    ASSERT_TRUE(ReadGameSettings());
+    ReadConfig(kPlayer);
+    EXPECT_EQ(SystemData().ScreenWidth, 1024);
+    EXPECT_EQ(SystemData().ScreenHeight, 768);
+    EXPECT_EQ(SystemData().FPSLimit, 60);
+    EXPECT_EQ(SystemData().BGMVolume, 7);
+    // Written back, the file keeps the key once, without the mark.
+    ASSERT_TRUE(WriteConfig(kPlayer));
+    const std::string written = Read("GameData/System/config.txt");
+    EXPECT_TRUE(written.starts_with("FPSLimit=60\r\n")) << written;
+    EXPECT_EQ(TSettingsText(written).Int("BGMVolume", -1), 7);
 }
 
 TEST_F(SystemConfigTest, WritingMakesMissingFoldersAndAFailureKeepsTheOldFile) {

@@ -13,24 +13,6 @@ namespace {
 
 class DataFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        cd_ = std::make_unique<test::ChangeDir>(dir_.Path());
-        SetErrorLogPath(dir_ / "ERRORLOG.txt");
-        Reset();
-    }
-    void TearDown() override {
-        Reset();
-        cd_.reset();
-        SetErrorLogPath("ERRORLOG.txt");
-    }
-    static void Reset() {
-        ClosePacks();
-        LooseFiles().Forget();
-        SetHooks({}, {});
-        SetLooseFilesAllowed(true);
-        SetChecksumCheck(false);
-        SetChecksumFailureHandler({});
-    }
 
     void Pack(int slot, std::vector<std::pair<std::string, std::string>> files, int version = 30) {
         TFilePackWriter w;
@@ -47,8 +29,7 @@ protected:
         return s ? std::string(s->Buffer().begin(), s->Buffer().end()) : std::string("<none>");
     }
 
-    test::TempDir dir_;
-    std::unique_ptr<test::ChangeDir> cd_;
+    test::TestSandbox dir_{"vek-datafile"};
 };
 
 TEST_F(DataFileTest, HigherSlotsWinAndNamesResolveInAnyForm) {
@@ -136,7 +117,6 @@ TEST_F(DataFileTest, WithoutAHandlerAChecksumMismatchRequestsTheEnd) {
     auto bytes = test::ReadFile(path);
     bytes[3] ^= 0x01;
     test::WriteFile(path, bytes);
-    ClearFatalExit();
     OpenPacks("GameData\\");
     SetChecksumCheck(true);
     ::testing::internal::CaptureStderr();
@@ -144,7 +124,6 @@ TEST_F(DataFileTest, WithoutAHandlerAChecksumMismatchRequestsTheEnd) {
     const std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("checksum of pack entry data.bin"), std::string::npos) << printed;
     EXPECT_TRUE(FatalExitRequested());
-    ClearFatalExit();
 }
 
 TEST_F(DataFileTest, OpenPacksFailsOnADamagedSlotOrWhenNoneExists) {

@@ -70,7 +70,7 @@ TEST(FilePack, EveryVersionReadsBackWhatWasWritten) {
 }
 
 TEST(FilePack, TheHashIndexBesideThePackAnswersLookups) {
-    test::TempDir dir;
+    test::TempFolder dir;
     TFilePackWriter w;
     TFilePackOptions options;
     options.version = 10;

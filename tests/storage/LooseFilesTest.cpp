@@ -8,7 +8,7 @@ namespace vek {
 namespace {
 
 TEST(LooseFiles, MatchesEveryComponentWithoutRegardToCase) {
-    test::TempDir dir;
+    test::TempFolder dir;
     test::WriteFile(dir / "GameData/System/Config.txt", "x");
     test::WriteFile(dir / "画像/ソ.BMP", "y");  // UTF-8 on disk, Shift-JIS in the game
     TLooseFiles loose(dir.Path());
@@ -23,7 +23,7 @@ TEST(LooseFiles, MatchesEveryComponentWithoutRegardToCase) {
 }
 
 TEST(LooseFiles, PrefersTheExactCaseWhenTwoNamesFoldAlike) {
-    test::TempDir dir;
+    test::TempFolder dir;
     test::WriteFile(dir / "a.txt", "lower");
     test::WriteFile(dir / "A.txt", "upper");
     TLooseFiles loose(dir.Path());
@@ -33,7 +33,7 @@ TEST(LooseFiles, PrefersTheExactCaseWhenTwoNamesFoldAlike) {
 }
 
 TEST(LooseFiles, ANewFileKeepsAnExistingNameElseTheGamesCase) {
-    test::TempDir dir;
+    test::TempFolder dir;
     test::WriteFile(dir / "SaveData/Save01.svd", "old");
     TLooseFiles loose(dir.Path());
     EXPECT_EQ(loose.PathForNewFile("savedata\\SAVE01.SVD"), dir / "SaveData/Save01.svd");

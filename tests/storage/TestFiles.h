@@ -1,8 +1,7 @@
-// Small helpers for storage tests: a temporary folder that removes itself,
-// a current-directory switch that switches back, and file writing.
+// Small helpers for storage tests: writing and reading host files and
+// deterministic test data. Temporary folders and the working folder are
+// TestSandbox.h's.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,38 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../TestSandbox.h"
+
 namespace vek::test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vek-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
-
-private:
-    std::string path_;
-};
-
-class ChangeDir {
-public:
-    explicit ChangeDir(const std::string& to) : from_(std::filesystem::current_path()) {
-        std::filesystem::current_path(to);
-    }
-    ~ChangeDir() { std::filesystem::current_path(from_); }
-
-private:
-    std::filesystem::path from_;
-};
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -29,7 +29,7 @@ std::string Output(const std::string& file) {
 class VekPackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tree_ = new test::TempDir;
+        tree_ = new test::TempFolder("vekpack-tree");
         const std::string src = *tree_ / "src";
         test::WriteFile(src + "/System/etc/Game.dat", "Title=Test\r\n");
         test::WriteFile(src + "/画像/ソース.bmp", test::Pattern(700, 1, 256));  // trail byte 0x5C in ソ
@@ -43,11 +43,11 @@ protected:
         tree_ = nullptr;
     }
 
-    static test::TempDir* tree_;
-    test::TempDir work_;
+    static test::TempFolder* tree_;
+    test::TestSandbox work_{"vekpack"};
 };
 
-test::TempDir* VekPackTest::tree_ = nullptr;
+test::TempFolder* VekPackTest::tree_ = nullptr;
 
 TEST_F(VekPackTest, EveryVersionListsExtractsAndVerifiesByteIdentical) {
     const std::string src = *tree_ / "src";
@@ -80,7 +80,6 @@ TEST_F(VekPackTest, TheEngineReadsEveryEntryOfThePacksItBuilds) {
     const std::string log = work_ / "log.txt";
     ASSERT_EQ(RunVekPack("build " + (work_ / "GameData/data3.pack") + " " + src + " --version 1", log), 0) << Output(log);
     ASSERT_EQ(RunVekPack("build " + (work_ / "GameData/data7.pack") + " " + src + " --version 3", log), 0) << Output(log);
-    test::ChangeDir cd(work_.Path());
     ASSERT_TRUE(OpenPacks("GameData\\")) << LastDataFileError();
     SetChecksumCheck(true);
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -92,8 +91,6 @@ TEST_F(VekPackTest, TheEngineReadsEveryEntryOfThePacksItBuilds) {
         ASSERT_NE(stream, nullptr) << rel;
         EXPECT_EQ(stream->Buffer(), test::ReadFile(entry.path().string())) << rel;
     }
-    SetChecksumCheck(false);
-    ClosePacks();
 }
 
 TEST_F(VekPackTest, RefusesWhatItCannotDoAndSaysSoInItsExitStatus) {

@@ -22,6 +22,12 @@ void HeadlessInput::PumpEvents(std::vector<WindowEvent>& events) {
     buttons_ &= ~releaseButtons_;
     releaseButtons_ = 0;
     display_->TakeEvents(events);
+    for (const auto& [key, down] : injected_) {
+        if (key == kMouseLeft || key == kMouseRight || key == kMouseMiddle) SetButtons(static_cast<uint32_t>(key), down);
+        else SetKey(key, down);
+    }
+    injected_.clear();
+    wheel_ += std::exchange(injectedWheel_, 0);
 
     const int64_t elapsed = clock_->ElapsedMs();
     for (;;) {
@@ -38,20 +44,34 @@ void HeadlessInput::Apply(const ScriptedEvent& ev, std::vector<WindowEvent>& eve
     const size_t key = static_cast<size_t>(ev.a) & 0xFF;
     const uint32_t button = static_cast<uint32_t>(ev.a);
     switch (ev.kind) {
-        case K::KeyDown: keys_[key] = true; break;
-        case K::KeyUp: keys_[key] = false; break;
+        case K::KeyDown:
+            SetModifiers(ev.modifiers, true);
+            SetKey(static_cast<int>(key), true);
+            break;
+        case K::KeyUp:
+            SetKey(static_cast<int>(key), false);
+            SetModifiers(ev.modifiers, false);
+            break;
         case K::KeyPress:
-            keys_[key] = true;
+            SetModifiers(ev.modifiers, true, true);
+            SetKey(static_cast<int>(key), true);
             releaseKeys_.push_back(static_cast<int>(key));
             break;
         case K::Pointer:
             x_ = ev.a;
             y_ = ev.b;
             break;
-        case K::ButtonDown: buttons_ |= button; break;
-        case K::ButtonUp: buttons_ &= ~button; break;
+        case K::ButtonDown:
+            SetModifiers(ev.modifiers, true);
+            SetButtons(button, true);
+            break;
+        case K::ButtonUp:
+            SetButtons(button, false);
+            SetModifiers(ev.modifiers, false);
+            break;
         case K::Click:
-            buttons_ |= button;
+            SetModifiers(ev.modifiers, true, true);
+            SetButtons(button, true);
             releaseButtons_ |= button;
             break;
         case K::Wheel: wheel_ += ev.a; break;
@@ -69,9 +89,45 @@ void HeadlessInput::Apply(const ScriptedEvent& ev, std::vector<WindowEvent>& eve
     }
 }
 
+void HeadlessInput::SetKey(int key, bool down) {
+    if (key <= 0 || key > 255) return;
+    keys_[static_cast<size_t>(key)] = down;
+    if (down) latched_[static_cast<size_t>(key)] = true;
+}
+
+void HeadlessInput::SetButtons(uint32_t bits, bool down) {
+    if (down) {
+        buttons_ |= bits;
+        buttonsLatched_ |= bits;
+    } else {
+        buttons_ &= ~bits;
+    }
+}
+
+// Modifiers held with a key or button; `releaseNext` lets them go at the
+// next pump, with the key of a press or the button of a click.
+void HeadlessInput::SetModifiers(uint8_t modifiers, bool down, bool releaseNext) {
+    static constexpr std::pair<uint8_t, int> kKeys[] = {
+        {kScriptCtrl, kVkControl}, {kScriptAlt, kVkMenu}, {kScriptShift, kVkShift}};
+    for (const auto& [bit, key] : kKeys) {
+        if (!(modifiers & bit)) continue;
+        SetKey(key, down);
+        if (releaseNext) releaseKeys_.push_back(key);
+    }
+}
+
+void HeadlessInput::InjectKey(int virtualKey, bool down) {
+    if (virtualKey > 0 && virtualKey <= 255) injected_.emplace_back(virtualKey, down);
+}
+
+void HeadlessInput::ClearLatched() {
+    latched_.fill(false);
+    buttonsLatched_ = 0;
+}
+
 bool HeadlessInput::KeyDown(int virtualKey) const {
     if (virtualKey < 0 || virtualKey > 255) return false;
-    auto down = [&](int k) { return keys_[static_cast<size_t>(k)]; };
+    auto down = [&](int k) { return keys_[static_cast<size_t>(k)] || latched_[static_cast<size_t>(k)]; };
     return FoldedKeyDown(virtualKey, down);
 }
 

@@ -67,6 +67,23 @@ int ButtonFromName(std::string_view name) {
     return 0;
 }
 
+// Splits "ctrl+shift+a" into the modifier bits and the last word; false
+// when a word before the last is not a modifier.
+bool SplitModifiers(std::string_view word, uint8_t* modifiers, std::string_view* rest, std::string* why) {
+    *modifiers = 0;
+    for (size_t plus = word.find('+'); plus != std::string_view::npos && plus + 1 < word.size();
+         plus = word.find('+')) {
+        const std::string_view mod = word.substr(0, plus);
+        if (EqualsNoCase(mod, "ctrl") || EqualsNoCase(mod, "control")) *modifiers |= kScriptCtrl;
+        else if (EqualsNoCase(mod, "alt")) *modifiers |= kScriptAlt;
+        else if (EqualsNoCase(mod, "shift")) *modifiers |= kScriptShift;
+        else return Fail(why, "'" + std::string(mod) + "' is not a modifier (ctrl, alt or shift)");
+        word.remove_prefix(plus + 1);
+    }
+    *rest = word;
+    return true;
+}
+
 // Reads the event words after the trigger; false with a message on error.
 bool ParseEvent(const std::vector<std::string_view>& t, size_t i, ScriptedEvent* ev, std::string* why) {
     using K = ScriptedEvent::Kind;
@@ -84,8 +101,10 @@ bool ParseEvent(const std::vector<std::string_view>& t, size_t i, ScriptedEvent*
         else if (EqualsNoCase(t[i + 1], "up")) ev->kind = K::KeyUp;
         else if (EqualsNoCase(t[i + 1], "press")) ev->kind = K::KeyPress;
         else return Fail(why, "key action must be down, up or press");
-        ev->a = VirtualKeyFromName(t[i + 2]);
-        if (ev->a == 0) return Fail(why, "unknown key '" + std::string(t[i + 2]) + "'");
+        std::string_view name;
+        if (!SplitModifiers(t[i + 2], &ev->modifiers, &name, why)) return false;
+        ev->a = VirtualKeyFromName(name);
+        if (ev->a == 0) return Fail(why, "unknown key '" + std::string(name) + "'");
         return true;
     }
     if (EqualsNoCase(word, "pointer")) {
@@ -101,14 +120,18 @@ bool ParseEvent(const std::vector<std::string_view>& t, size_t i, ScriptedEvent*
         if (EqualsNoCase(t[i + 1], "down")) ev->kind = K::ButtonDown;
         else if (EqualsNoCase(t[i + 1], "up")) ev->kind = K::ButtonUp;
         else return Fail(why, "button action must be down or up");
-        ev->a = ButtonFromName(t[i + 2]);
+        std::string_view name;
+        if (!SplitModifiers(t[i + 2], &ev->modifiers, &name, why)) return false;
+        ev->a = ButtonFromName(name);
         if (ev->a == 0) return Fail(why, "button must be left, right or middle");
         return true;
     }
     if (EqualsNoCase(word, "click")) {
         if (!expect(2, "click left|right|middle")) return false;
         ev->kind = K::Click;
-        ev->a = ButtonFromName(t[i + 1]);
+        std::string_view name;
+        if (!SplitModifiers(t[i + 1], &ev->modifiers, &name, why)) return false;
+        ev->a = ButtonFromName(name);
         if (ev->a == 0) return Fail(why, "button must be left, right or middle");
         return true;
     }

@@ -19,6 +19,11 @@
 //   pointer X Y          pointer to game coordinates X, Y
 //   button down|up B     B: left, right or middle
 //   click B              button down now, up at the next pump
+//
+// K and B may carry held modifiers in front, joined by '+': "ctrl+a",
+// "shift+enter", "ctrl+alt+left". The modifier keys go down with the key or
+// button (before it) and up with it (after it); "key down shift+a" holds
+// both until "key up shift+a".
 //   wheel D              D wheel steps, positive away from the user
 //   close                the window's close button
 //   focus lost|gained    the window loses or regains the input focus
@@ -39,6 +44,8 @@
 #include <vector>
 
 namespace vek {
+
+enum : uint8_t { kScriptCtrl = 1, kScriptAlt = 2, kScriptShift = 4 };
 
 struct ScriptedEvent {
     enum class Trigger : uint8_t { Frame, Time };
@@ -62,6 +69,7 @@ struct ScriptedEvent {
     Kind kind = Kind::Close;
     int a = 0;  // key code, button bit, x, or wheel steps
     int b = 0;  // y
+    uint8_t modifiers = 0;  // kScriptCtrl | kScriptAlt | kScriptShift held with a key or button
     int line = 0;
 };
 

@@ -32,12 +32,27 @@ SdlInput::SdlInput(std::shared_ptr<SdlVideo> video, SdlDisplay* display)
     : video_(std::move(video)), display_(display) {}
 
 void SdlInput::PumpEvents(std::vector<WindowEvent>& events) {
-    latched_.fill(false);
-    buttonsLatched_ = 0;
     events.insert(events.end(), queued_.begin(), queued_.end());
     queued_.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event, events);
+    // What the engine injected goes after the player's own events, into our
+    // state only: no other program sees it.
+    for (const auto& [key, down] : injected_) {
+        const auto code = static_cast<size_t>(key);
+        if (key == kMouseLeft || key == kMouseRight || key == kMouseMiddle) {
+            const auto bit = static_cast<uint32_t>(key);
+            if (down) buttonsLatched_ |= bit;
+            buttonsHeld_ = down ? (buttonsHeld_ | bit) : (buttonsHeld_ & ~bit);
+        } else if (down) {
+            ++injectedHeld_[code];
+            latched_[code] = true;
+        } else if (injectedHeld_[code] > 0) {
+            --injectedHeld_[code];
+        }
+    }
+    injected_.clear();
+    wheel_ += std::exchange(injectedWheel_, 0);
     // One close request per pump, however many ways it arrived (the close
     // button sends both a window close and a quit).
     auto close = std::find(events.begin(), events.end(), WindowEvent::CloseRequested);
@@ -111,9 +126,21 @@ void SdlInput::Key(const SDL_KeyboardEvent& k) {
     if (held_[code] > 0) --held_[code];
 }
 
+void SdlInput::InjectKey(int virtualKey, bool down) {
+    if (virtualKey > 0 && virtualKey <= 255) injected_.emplace_back(virtualKey, down);
+}
+
+void SdlInput::ClearLatched() {
+    latched_.fill(false);
+    buttonsLatched_ = 0;
+}
+
 bool SdlInput::KeyDown(int virtualKey) const {
     if (virtualKey <= 0 || virtualKey > 255) return false;
-    auto down = [&](int k) { return held_[static_cast<size_t>(k)] > 0 || latched_[static_cast<size_t>(k)]; };
+    auto down = [&](int k) {
+        const auto i = static_cast<size_t>(k);
+        return held_[i] > 0 || injectedHeld_[i] > 0 || latched_[i];
+    };
     return FoldedKeyDown(virtualKey, down);
 }
 
@@ -144,12 +171,15 @@ void SdlInput::QueueWindowEvent(const SDL_Event& event) {
 
 void SdlInput::ReleaseAll() {
     held_.fill(0);
+    injectedHeld_.fill(0);
     codeOfScancode_.fill(0);
     buttonsHeld_ = 0;
 }
 
 void SdlInput::Resync() {
     ReleaseAll();
+    // What was pressed in the dialog belongs to the dialog.
+    ClearLatched();
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     const SDL_Keymod mod = SDL_GetModState();

@@ -1,8 +1,9 @@
 // Keyboard, mouse and window events from SDL.
 //
 // Key and button states are kept per virtual-key code from the events. A key
-// or button pressed and released between two pumps still reads as down for
-// one frame, so a quick tap is never lost to the frame rate. The pointer is
+// or button pressed reads as down until the engine samples the states
+// (ClearLatched), even when it was released in between, so a quick tap is
+// never lost to the frame rate or to frames the engine skips. The pointer is
 // reported in game coordinates: the letterbox offset and scale are undone.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -31,6 +33,9 @@ public:
     int TakeWheel() override;
     bool HasFocus() const override { return display_->IsActive(); }
     void WarpPointer(int x, int y) override;
+    void InjectKey(int virtualKey, bool down) override;
+    void InjectWheel(int steps) override { injectedWheel_ += steps; }
+    void ClearLatched() override;
 
     // A window event that arrived while a dialog ran its own loop; it is
     // reported at the next pump.
@@ -49,7 +54,10 @@ private:
     std::shared_ptr<SdlVideo> video_;
     SdlDisplay* display_;
     std::array<uint8_t, 256> held_{};     // physical keys holding each code
-    std::array<bool, 256> latched_{};     // pressed since the last pump
+    std::array<bool, 256> latched_{};     // pressed since the engine last sampled
+    std::array<uint8_t, 256> injectedHeld_{};  // keys the engine holds down itself
+    std::vector<std::pair<int, bool>> injected_;  // applied at the next pump
+    int injectedWheel_ = 0;
     std::array<uint8_t, SDL_NUM_SCANCODES> codeOfScancode_{};  // code given at key down
     uint32_t buttonsHeld_ = 0;
     uint32_t buttonsLatched_ = 0;

@@ -1,6 +1,9 @@
 // Waits, clicks and the per-frame event.
 @@top
 \gvar,int,frames,waitEnd,clkEnd,clkRes,evRes,evSeen
+// A press of the left button is the click.
+\scp,skey
+\a,1,"click"
 \len,"abc"
 \wait,100
 \cal,waitEnd=frames,evRes=ResultInt[0]
