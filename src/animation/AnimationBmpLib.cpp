@@ -118,6 +118,7 @@ void TAnimationBMP::Reset() {
     Data->Name = FullName() + "_Data";
     dataShared_ = false;
     lastError_.clear();
+    loadedPixels_ = 0;
     Version = 11;
     Volume = 255;
     SoundGroup = 2;
@@ -169,12 +170,25 @@ bool TAnimationBMP::LoadPictureEntry(TABMPImageData10& entry, int index, TMemory
     if (length == 0) {
         ok = false;
     } else if (ext == ".bmp" || ext == ".jpg" || ext == ".png" || ext == ".argb") {
-        entry.Image = ARGB8888Manager().Get(&stream, length, name);
+        TARGB8888Manager& images = ARGB8888Manager();
+        const uint64_t decodes = images.DecodeCount();
+        entry.Image = images.Get(&stream, length, name);
+        if (entry.Image && images.DecodeCount() != decodes) {
+            const int64_t pixels = int64_t{entry.Image->Width()} * entry.Image->Height();
+            if (*pixelBudget_ + pixels > MaxLoadPixels) {
+                images.Release(entry.Image);
+                entry.Image.reset();
+                lastError_ = Name + ": pictures exceed " + std::to_string(MaxLoadPixels) + " pixels";
+            } else {
+                *pixelBudget_ += pixels;
+            }
+        }
         ok = entry.Image != nullptr;
     } else if (ext == ".b") {
         if (nesting_ + 1 < kMaxNesting) {
             auto nested = std::make_unique<TAnimationBMP>(Sound);
             nested->SetNesting(nesting_ + 1);
+            nested->pixelBudget_ = pixelBudget_;
             TMemoryStream inner(std::vector<uint8_t>(stream.Bytes().begin() + static_cast<ptrdiff_t>(stream.Position()),
                                                      stream.Bytes().begin() + static_cast<ptrdiff_t>(end)));
             if (nested->Load(inner, name)) {

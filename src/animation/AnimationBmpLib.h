@@ -91,6 +91,10 @@ public:
     // Nested animations deeper than this are neither loaded nor drawn, so a
     // file or a chain of links that contains itself cannot recurse forever.
     static constexpr int kMaxNesting = 8;
+    // Pixels one load (with its nested animations) may decode: a small file
+    // of many highly compressed pictures cannot claim unbounded memory. A
+    // variable so that tests can lower it.
+    static inline int64_t MaxLoadPixels = int64_t{1} << 28;
 
     explicit TAnimationBMP(IAnimationSound* sound = nullptr);
     ~TAnimationBMP();
@@ -213,6 +217,8 @@ private:
     TKeyStack keyStack_;
     bool dataShared_ = false;
     int nesting_ = 0;          // 0 for a root player
+    int64_t loadedPixels_ = 0;  // pixels decoded by the current load
+    int64_t* pixelBudget_ = &loadedPixels_;  // the counter of the load's root player
     TAnimationBMP* root_ = this;
     std::string lastError_;
 };

@@ -27,10 +27,9 @@ inline float CurveTension(uint8_t byte) { return static_cast<float>(byte * 0.01)
 // Curve c (0 hold, 1 stepped linear, 2 spline blend, 3 ease out, 4 ease in,
 // 5 Hermite, 6 shaking ease out; other values hold) at u in 0..1. With
 // `shake` false curve 6 is plain ease out. Curve 6 draws from the random
-// table at every call.
+// table at every call. Holds and unmoving linear keys, the common cases,
+// are answered inline; the rest by CurveValueSlow.
 double CurveValueSlow(uint32_t c, float p, double u, const TCurvePoints& v, bool shake);
-
-// Holds and unmoving linear keys, the common cases, are answered inline.
 inline double CurveValue(uint32_t c, float p, double u, const TCurvePoints& v, bool shake) {
     if (c == 0 || c > 6) return v.P1;
     if (c == 1 && v.P1 == v.P2) return v.P1;

@@ -336,6 +336,28 @@ TEST(AnimationFile, NestedAnimationsStopAtTheDepthLimit) {
     a.Draw(&draw, 255, 0, {}, 0, 0xFFFFFF, -1);
 }
 
+TEST(AnimationFile, PicturesBeyondTheLoadBudgetStayEmpty) {
+    TAnimationFile inner = OneMotion({Layer({Key(0)})});
+    inner.Pictures.push_back({"i", "", 2, MakePng(10, 10, 0xFF000000)});
+    TAnimationFile f = OneMotion({Layer({Key(0)})});
+    f.Pictures.push_back({"a", "", 2, MakePng(10, 10, 0xFF000000)});
+    f.Pictures.push_back({"b", "", 2, MakePng(8, 8, 0xFF000000)});
+    f.Pictures.push_back({"n", "", 6, WriteFile(inner, 12)});
+    f.Pictures.push_back({"c", "", 2, MakePng(5, 5, 0xFF000000)});
+    const int64_t keep = TAnimationBMP::MaxLoadPixels;
+    TAnimationBMP::MaxLoadPixels = 150;
+    TAnimationBMP a;
+    const bool loaded = LoadBytes(a, WriteFile(f, 12), "budget\\many.b");
+    TAnimationBMP::MaxLoadPixels = keep;
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(a.Pictures[0]->Picture(), nullptr);
+    EXPECT_EQ(a.Pictures[1]->Picture(), nullptr);  // 100 + 64 > 150
+    ASSERT_NE(a.Pictures[2]->Nested, nullptr);
+    EXPECT_EQ(a.Pictures[2]->Nested->Pictures[0]->Picture(), nullptr);  // the nested file counts too
+    EXPECT_NE(a.Pictures[3]->Picture(), nullptr);                        // 125 fits
+    EXPECT_FALSE(a.LastError().empty());
+}
+
 TEST(AnimationFile, PicturesAndFillsBecomeOneLayerLoops) {
     const auto png = MakePng(5, 4, 0xFF336699);
     TMemoryStream s(png);
