@@ -305,9 +305,9 @@ void TVekScript::MoveSelection(int dirX, int dirY, int step) {
 }
 
 void TVekScript::PointerPosition(int32_t& x, int32_t& y) {
-    IInput* in = services_.input;
-    x = in ? in->PointerX() : -10000;
-    y = in ? in->PointerY() : -10000;
+    TInput* in = services_.input;
+    x = in ? in->MouseX() : -10000;
+    y = in ? in->MouseY() : -10000;
 }
 
 // The pointer's hover state goes to message windows, buttons and system

@@ -38,7 +38,7 @@ const char kDescription[] =
     "key 500 type=fill x=8 y=0 w=32 h=16 tint=0xFF0000 event=finish\n";
 
 TEST(VekAnim, BuildsEveryVersionAndListsIt) {
-    test::TempDir dir;
+    test::TempFolder dir("vek-anim");
     test::WriteFile(dir / "frames/open.png", test::MakePng(8, 8, 0xFF00FF00));
     test::WriteFile(dir / "frames/shut.png", test::MakePng(8, 8, 0xFF0000FF));
     test::WriteFile(dir / "face.txt", std::string(kDescription));
@@ -85,7 +85,7 @@ TEST(VekAnim, BuildsEveryVersionAndListsIt) {
 }
 
 TEST(VekAnim, ReportsTheLineOfABadDescription) {
-    test::TempDir dir;
+    test::TempFolder dir("vek-anim");
     test::WriteFile(dir / "bad.txt", std::string("canvas 1 1\nmotion m\nlayer l\nkey 0 colour=3\n"));
     const std::string log = dir / "log.txt";
     EXPECT_EQ(RunVekAnim("build " + std::string(dir / "bad.txt") + " " + std::string(dir / "bad.b"), log), 1);
