@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "../TestSandbox.h"
 #include "base/ByteStream.h"
 
 #include "text/MessageLib.h"
@@ -355,12 +356,14 @@ TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
 }
 
 TEST_F(MessageLibTest, OverlongBuffersAndDamagedSavesStayBounded) {
+    test::TestSandbox sandbox("vek-message");  // the error log goes there
     w->SetPageFullCheck(false);
     w->SetDefaultSpeed(1);
     w->AddText(std::string(70000, 'a'));
     Frames(1, 100);
     ByteWriter out;
     w->SaveState(out);
+    EXPECT_NE(sandbox.ReadFile("ERRORLOG.txt").find("first 65535 bytes"), std::string::npos);
     {
         TMessageLib back;
         ByteReader in(out.Data().data(), out.Data().size());
