@@ -3,6 +3,7 @@
 
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
+#include "animation/AnimationBmpLib.h"
 #include "text/ARGB8888Font.h"
 
 namespace vek {
@@ -19,5 +20,7 @@ void TEngineSettingsTarget::ApplyVolumes(const TChannelVolumes& volumes) {
 }
 
 void TEngineSettingsTarget::SetWaveCacheBudget(uint64_t bytes) { WaveDataManager().SetCapacity(bytes); }
+
+void TEngineSettingsTarget::ApplyMessageAlpha(int32_t alpha) { TAnimationBMP::SetMessageAlpha(alpha); }
 
 }  // namespace vek

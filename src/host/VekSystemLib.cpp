@@ -19,6 +19,7 @@
 #include "platform/GlyphRasterizer.h"
 #include "services/SettingsText.h"
 #include "text/ARGB8888Font.h"
+#include "text/MessageObject.h"
 #include "input/uInputDevice.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/dddd7.h"
@@ -147,6 +148,15 @@ bool TVekSystem::Setup(const TEngineServices& services) {
         return false;
     ConnectSoundWaits(*gameThread_);
     ConnectSoundWaits(*systemThread_);
+    // Each thread's message waits look at the windows of its own scene;
+    // windows count auto-play time on the game thread.
+    for (TVekScript* thread : {gameThread_.get(), systemThread_.get()}) {
+        thread->WaitSources().messageState = [thread] { return MessageWaitState(thread->Objects()); };
+        thread->WaitSources().messageClick = [thread] { MessageClickAll(thread->Objects(), thread->InputMask()); };
+    }
+    SetAutoPlaySink([this](int32_t ms) {
+        if (gameThread_) gameThread_->AddAutoWait(ms);
+    });
     // Fonts, volumes, message opacity, cache budgets and the checksum switch
     // take effect now; the display mode waits for Start.
     SettingsApplier().Attach(services_.platform->display.get(), settingsTarget_.get());

@@ -11,6 +11,8 @@
 #include "script/VekScriptImage.h"
 #include "script/VekScriptInput.h"
 #include "script/VekSoundCommands.h"
+#include "script/VekScriptMessage.h"
+#include "text/MessageObject.h"
 
 namespace vek {
 namespace {
@@ -20,7 +22,8 @@ constexpr TObjectTypeRow kTypes[] = {
     {"sys", 1, 0, nullptr, {}},    {"dat", 2, 0, nullptr, {}},    {"sdat", 3, 0, nullptr, {}},
     {"snd", 4, 0, nullptr, {StreamSoundCommands}}, {"dsnd", 5, 0, nullptr, {StaticSoundCommands}},
     {"img", 6, 1, &NewImageObject, {&ImageFamily, &HitFamily}},
-    {"msg", 7, 2, nullptr, {}},    {"btn", 8, 3, nullptr, {}},    {"bar", 9, 3, nullptr, {}},
+    {"msg", 7, 2, &NewMessageObject, {&ImageFamily, &HitFamily, &MessageFamily}},
+    {"btn", 8, 3, nullptr, {}},    {"bar", 9, 3, nullptr, {}},
     {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, &NewIndicatorObject, {&ImageFamily}},  {"csr", 12, 6, &NewIndicatorObject, {&ImageFamily}},
     {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {}},
     {"path", 16, 0, nullptr, {}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, nullptr, {}},

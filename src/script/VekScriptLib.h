@@ -18,6 +18,7 @@
 //   VekScriptDump       the variables as JSON (--dump-vars) and the trace
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -147,6 +148,11 @@ public:
     void SetPlayModeAutoCancel(bool on) { autoCancel_ = on; }
     void SetAutoPlayClickTime(int32_t ms) { autoPlayClickTime_ = ms; }
     TWaitSources& WaitSources() { return waits_; }
+    // Auto-play: milliseconds a message window adds to the wait before the
+    // next automatic click (characters typed, a full page reached).
+    void AddAutoWait(int32_t ms) {
+        autoWait_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{autoWait_} + ms, 0, INT32_MAX));
+    }
 
     // ---- what command families see (ICommandContext) ----
     int32_t Code() const override { return code_; }

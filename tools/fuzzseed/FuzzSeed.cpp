@@ -19,6 +19,7 @@
 #include "animation/AnimationBmpWriter.h"
 #include "base/ByteStream.h"
 #include "base/MemoryStream.h"
+#include "base/ShiftJis.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/VekGraphicLib.h"
@@ -29,6 +30,8 @@
 #include "storage/PackWriter.h"
 #include "storage/TLabelLog.h"
 #include "storage/uHashTable.h"
+#include "text/MessageLib.h"
+#include "base/MemoryStream.h"
 
 namespace {
 
@@ -338,6 +341,24 @@ void TextFiles() {
               "frame 7 button down right\nframe 8 button up right\nframe 9 key down 65\nframe 12 close\ndialog 1\n"));
 }
 
+// A window saved in the middle of a speech with ruby and a colour, and
+// texts with every kind of tag.
+void Messages() {
+    TMessageLib w;
+    w.SetTextArea(0, 0, 64, 48);
+    w.SetVoiceActor("hero");
+    w.AddText(Utf8ToSjis("「あ[c,$ffff0000]い[rb,漢,かん]うえお"));
+    w.UpdateText(120);
+    ByteWriter out;
+    w.SaveState(out);
+    Seed("fuzz_message_state", "speech", out.Take());
+    Seed("fuzz_message_text", "tags",
+         Text(Utf8ToSjis("[spd,0][s,16,16][pi,2,4][c,$ff00ff]あ[c][f,3][f]い[n][np,50][nn][nnp,20][sp,50,50]う"
+                         "[p,10,10][pp,50,50][w,10][rpi,1,1][rs,8,8][rp,0,-10][rf,1][rc,$ff][rb,漢字,かんじ]"
+                         "[i,8][ip,50][pc,中央][pr,右][lim,40]えおかきくけこ「（ー。、")));
+    Seed("fuzz_message_text", "unbalanced", Text(Utf8ToSjis("[rb,[p,1,2],ー[ー]]][[[c,$  ffffff")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -354,6 +375,7 @@ int main(int argc, char** argv) {
     BitmapFont();
     Animations();
     GraphicState();
+    Messages();
     std::printf("fuzzseed: %d files in %s\n", g_files, g_root.string().c_str());
     return 0;
 }

@@ -1,0 +1,67 @@
+// Scene objects around message windows (see MessageObject.h).
+#include "text/MessageObject.h"
+
+namespace vek {
+namespace {
+
+IMessageBacklog* g_backlog = nullptr;
+IMessageVoice* g_voice = nullptr;
+
+std::unique_ptr<TMessageLib> NewWindow() {
+    auto w = std::make_unique<TMessageLib>(SceneSound(), SceneStreams(), g_backlog, g_voice);
+    w->SetFollowsSettings(true);  // script windows type at the player's speed
+    return w;
+}
+
+}  // namespace
+
+void SetMessageServices(IMessageBacklog* backlog, IMessageVoice* voice) {
+    g_backlog = backlog;
+    g_voice = voice;
+}
+
+TVekObjectDataMessage::TVekObjectDataMessage(std::string name, uint8_t typeId, uint8_t layer)
+    : TVekObjectDataMessage(std::move(name), typeId, layer, NewWindow()) {}
+
+TVekObjectDataMessage::TVekObjectDataMessage(std::string name, uint8_t typeId, uint8_t layer,
+                                             std::unique_ptr<TMessageLib> window)
+    : TVekObjectDataImage(std::move(name), typeId, layer, std::move(window)),
+      message_(static_cast<TMessageLib*>(&Image())) {}
+
+bool TVekObjectDataMessage::SaveState(ByteWriter& out) {
+    message_->SaveState(out);
+    return true;
+}
+
+bool TVekObjectDataMessage::LoadState(ByteReader& in) { return message_->LoadState(in); }
+
+std::unique_ptr<TVekObjectDataCustom> NewMessageObject(std::string name, uint8_t id, uint8_t layer) {
+    return std::make_unique<TVekObjectDataMessage>(std::move(name), id, layer);
+}
+
+TMessageLib* MessageOf(TVekObjectDataCustom& object) {
+    if (auto* m = dynamic_cast<TVekObjectDataMessage*>(&object)) return &m->Message();
+    return nullptr;
+}
+
+}  // namespace vek
+
+namespace vek {
+
+int MessageWaitState(TVekObjectManager& scene) {
+    int result = 0;
+    for (size_t i = 0; i < scene.Count(); ++i) {
+        const TMessageLib* w = MessageOf(scene.At(i));
+        if (!w) continue;
+        if (w->State() == kMessagePageFull) return 8;
+        if (w->State() == kMessagePrinting) result = 7;
+    }
+    return result;
+}
+
+void MessageClickAll(TVekObjectManager& scene, uint32_t inputMask) {
+    for (size_t i = 0; i < scene.Count(); ++i)
+        if (TMessageLib* w = MessageOf(scene.At(i))) w->Advance(inputMask);
+}
+
+}  // namespace vek

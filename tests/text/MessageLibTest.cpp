@@ -1,0 +1,398 @@
+// Message windows typed through a block font: timing at a speed, line breaks
+// with hanging and forbidden characters, page full and advance, colour and
+// font tags with their previous values, ruby placement, waits, clearing,
+// and the faults of unbounded sizes, endless breaks and lost colours.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "../TestSandbox.h"
+#include "base/ByteStream.h"
+
+#include "text/MessageLib.h"
+#include "MessageTestSupport.h"
+
+namespace vek {
+namespace {
+
+using test::S;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlank = kTextLayerBlank;
+
+class MessageLibTest : public ::testing::Test {
+protected:
+    test::BlockFontScope fonts;
+    std::unique_ptr<TMessageLib> w = std::make_unique<TMessageLib>();
+    uint32_t Px(int x, int y) { return w->TextImage().ScanLine(y)[x]; }
+    void Frames(int n, int ms) {
+        for (int i = 0; i < n; ++i) w->UpdateText(ms);
+    }
+};
+
+TEST_F(MessageLibTest, TypesOneCharacterPerSpeedInterval) {
+    w->SetTextArea(0, 0, 320, 128);
+    w->AddText(S("あいう"));
+    EXPECT_EQ(w->State(), kMessagePrinting);
+    Frames(3, 16);  // 48 ms at 50 ms per character: nothing yet
+    EXPECT_EQ(Px(0, 0), kBlank);
+    Frames(1, 16);  // 64 ms
+    EXPECT_EQ(Px(0, 0), kWhite);
+    EXPECT_EQ(Px(31, 31), kWhite);
+    EXPECT_EQ(Px(32, 0), kBlank);
+    Frames(2, 16);  // 96 ms
+    EXPECT_EQ(Px(32, 0), kBlank);
+    Frames(1, 16);  // 112 ms: 14 + 48 left over
+    EXPECT_EQ(Px(32, 0), kWhite);
+    Frames(6, 16);
+    EXPECT_EQ(w->State(), kMessageIdle);
+    EXPECT_EQ(w->CursorX(), 96);
+}
+
+TEST_F(MessageLibTest, LineBreakingRules) {
+    struct Case {
+        const char* text;
+        int area;
+        int indent;
+        // pixels that must be white, as (x, y)
+        std::vector<std::pair<int, int>> ink;
+        int cursorX, cursorY, hang;
+    };
+    const Case cases[] = {
+        // 。 hangs past the last fitting cell; え breaks.
+        {"あいう。え", 160, 0, {{96, 0}, {0, 32}}, 32, 32, 0},
+        // 。 hangs; a second head-forbidden character breaks.
+        {"あいう。、", 160, 0, {{96, 0}, {0, 32}}, 32, 32, 0},
+        // （ where it does not fit breaks instead of hanging.
+        {"あいう（", 160, 0, {{0, 32}}, 32, 32, 0},
+        // A speech starting with 「 hangs it out by the indent; its wrapped
+        // line starts at the indent.
+        {"「あいうえ", 192, 32, {{0, 0}, {32, 0}, {32, 32}}, 64, 32, 0},
+        // Line-breaking off: 。 breaks like any other character.
+        {"[n]あいう。", 160, 0, {}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        w = std::make_unique<TMessageLib>();
+        w->SetLineIndent(c.indent);
+        w->SetTextArea(0, 0, c.area, 128);
+        if (std::string(c.text).starts_with("[n]")) {
+            w->SetLineBreakingOff(true);
+            w->AddText(S(c.text + 3));
+            w->CompleteAll();
+            EXPECT_EQ(Px(96, 0), kBlank);
+            EXPECT_EQ(Px(0, 32), kWhite);
+            continue;
+        }
+        w->AddText(S(c.text));
+        w->CompleteAll();
+        for (auto [x, y] : c.ink) EXPECT_EQ(Px(x, y), kWhite) << x << "," << y;
+        EXPECT_EQ(w->CursorX(), c.cursorX);
+        EXPECT_EQ(w->CursorY(), c.cursorY);
+        EXPECT_EQ(w->HangCount(), c.hang);
+        EXPECT_EQ(w->State(), kMessageIdle);
+    }
+}
+
+TEST_F(MessageLibTest, IndentAfterLineBreakTagAndNextSpeech) {
+    w->SetLineIndent(32);
+    w->SetTextArea(0, 0, 320, 128);
+    w->AddText(S("「あ[n]「い"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(0, 0), kWhite);
+    EXPECT_EQ(Px(0, 32), kWhite);  // the second 「 is again at x = 0
+    EXPECT_EQ(Px(32, 32), kWhite);
+    EXPECT_EQ(w->CursorX(), 64);
+}
+
+TEST_F(MessageLibTest, PageFullStopsThenAdvanceScrollsOneLine) {
+    w->SetTextArea(0, 0, 160, 64);
+    w->SetDefaultSpeed(1);
+    w->AddText(S("あいうえおかきく"));
+    Frames(1, 1000);
+    EXPECT_EQ(w->State(), kMessagePageFull);
+    EXPECT_EQ(w->CursorY(), 64);
+    EXPECT_EQ(Px(0, 32), kWhite);  // え
+    w->Advance(0xFFFFFFFF);
+    EXPECT_EQ(w->State(), kMessagePrinting);
+    EXPECT_EQ(w->CursorY(), 32);
+    EXPECT_EQ(Px(0, 0), kWhite);   // the second line moved up
+    EXPECT_EQ(Px(0, 32), kBlank);  // the freed line
+    Frames(1, 1000);
+    EXPECT_EQ(w->State(), kMessageIdle);
+    EXPECT_EQ(Px(0, 32), kWhite);  // き
+    EXPECT_EQ(Px(32, 32), kWhite);  // く
+}
+
+TEST_F(MessageLibTest, ColourAndFontTagsWithPreviousValues) {
+    w->SetTextArea(0, 0, 320, 64);
+    w->AddText(S("[c,$ffff0000]あ[c,$ff00ff00]い[c]う[c]え[f,3][f,9]"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Px(32, 0), 0xFF00FF00u);
+    EXPECT_EQ(Px(64, 0), 0xFFFF0000u);  // back to the colour before
+    EXPECT_EQ(Px(96, 0), 0xFF00FF00u);  // and exchanged again
+    EXPECT_EQ(w->Font(), 3);            // 9 is not a font
+    w->AddText("[f]");
+    w->CompleteAll();
+    EXPECT_EQ(w->Font(), 0);
+}
+
+TEST_F(MessageLibTest, ClearKeepsTheColourAndReadsBlankPaddedOnes) {
+    w->SetTextArea(0, 0, 320, 64);
+    w->AddText("[c,$ff0000]");
+    w->CompleteAll();
+    w->Clear();
+    EXPECT_NE(w->TextBuffer().find("[c,$00ff0000]"), std::string::npos);
+    EXPECT_EQ(w->Colour(), 0x00FF0000u);
+    w->AddText("[c,$  ffffff]");
+    w->CompleteAll();
+    EXPECT_EQ(w->Colour(), 0x00FFFFFFu);
+}
+
+TEST_F(MessageLibTest, RubyPlacement) {
+    // Mono ruby: one character over one, centred over the base.
+    w->SetTextArea(0, 0, 320, 128);
+    w->AddText(S("[rc,$ff00ff00][p,0,16][rb,漢,か]"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(10, 8), 0xFF00FF00u);
+    EXPECT_EQ(Px(21, 8), 0xFF00FF00u);
+    EXPECT_EQ(Px(9, 8), kBlank);
+    EXPECT_EQ(Px(22, 8), kBlank);
+    EXPECT_EQ(Px(10, 16), kWhite);  // the base typed over the ruby's foot
+    EXPECT_EQ(w->CursorX(), 32);
+
+    // Two base characters, three ruby characters: the padded ruby (48) is
+    // narrower than the base (64), so its five characters spread over it.
+    w->Clear();
+    w->AddText(S("[p,0,16][rb,漢字,かんじ]"));
+    w->CompleteAll();
+    for (int x : {10, 21, 26, 37, 42, 53}) EXPECT_EQ(Px(x, 8), 0xFF00FF00u) << x;
+    for (int x : {9, 22, 25, 38, 41, 54}) EXPECT_EQ(Px(x, 8), kBlank) << x;
+    EXPECT_EQ(w->CursorX(), 64);
+}
+
+TEST_F(MessageLibTest, WaitTagDelaysAtAnySpeedUnlessMasked) {
+    for (uint32_t mask : {0u, 0x80u}) {
+        SCOPED_TRACE(mask);
+        w = std::make_unique<TMessageLib>();
+        w->SetTextArea(0, 0, 320, 64);
+        w->SetDefaultSpeed(10);
+        w->TagMask = mask;
+        w->AddText(S("あ[w,500]い"));
+        Frames(2, 10);
+        if (mask) {
+            EXPECT_EQ(Px(32, 0), kWhite);
+            continue;
+        }
+        EXPECT_EQ(w->Wait(), 500);
+        Frames(50, 10);
+        EXPECT_EQ(Px(32, 0), kBlank);
+        Frames(1, 10);
+        EXPECT_EQ(Px(32, 0), kWhite);
+    }
+    // An instant window ignores waits.
+    w = std::make_unique<TMessageLib>();
+    w->SetInstant(true);
+    w->AddText("a[w,500]b");
+    Frames(1, 100);
+    EXPECT_EQ(w->Wait(), 0);
+}
+
+TEST_F(MessageLibTest, SpeedZeroShows4096StepsPerFrame) {
+    w->SetPageFullCheck(false);
+    w->AddText("[spd,0]" + std::string(5000, 'a'));
+    Frames(1, 50);
+    EXPECT_EQ(w->ReadPosition(), 7u + 4096u);
+    EXPECT_EQ(w->State(), kMessagePrinting);
+    Frames(1, 16);
+    EXPECT_EQ(w->State(), kMessageIdle);
+}
+
+TEST_F(MessageLibTest, CentreAndRightAlign) {
+    w->SetTextArea(0, 0, 320, 128);
+    w->AddText(S("[pc,あい]"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(128, 0), kWhite);  // (320 - 64) / 2
+    EXPECT_EQ(Px(127, 0), kBlank);
+    w->AddText(S("[n][pr,あ]"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(256, 32), kWhite);  // 320 - 32 - 32
+    EXPECT_EQ(Px(255, 32), kBlank);
+}
+
+TEST_F(MessageLibTest, TokensStepTwoByteCharactersWhole) {
+    // ー is 0x81 0x5B: its trail byte is "[".
+    const std::string bar = S("ー");
+    EXPECT_EQ(TMessageLib::TokenLength(bar + "a", 0), 2u);
+    EXPECT_EQ(TMessageLib::TokenLength("[rb," + bar + ",x]y", 0), 9u);
+    EXPECT_EQ(TMessageLib::TokenLength("[a[b]c", 0), 6u);  // open bracket runs to the end
+    TMessageLib::TTagItems t;
+    const std::string tag = "[rb," + bar + ",(a,b),\"c,d\"]";
+    TMessageLib::SplitTag(tag, t);
+    ASSERT_EQ(t.Count, 4u);
+    EXPECT_EQ(t.Item[1], bar);
+    EXPECT_EQ(t.Item[2], "(a,b)");
+    // AddTag lower-cases letters only, never a two-byte character.
+    w->AddTag("RB," + S("ア") + "," + bar);
+    EXPECT_EQ(w->TextBuffer(), "[rb," + S("ア") + "," + bar + "]");
+}
+
+TEST_F(MessageLibTest, UnboundedInputsStayBounded) {
+    // Text area sides are clamped to 4096.
+    w->SetTextArea(0, 0, 100000, 8);
+    EXPECT_EQ(w->TextImage().Width(), 4096);
+    // A character wider than the area is drawn on its line instead of
+    // breaking forever.
+    w = std::make_unique<TMessageLib>();
+    w->SetTextArea(0, 0, 20, 200);
+    w->AddText(S("ああ"));
+    w->CompleteAll();
+    EXPECT_EQ(w->State(), kMessageIdle);
+    EXPECT_EQ(w->CursorY(), 32);
+    // Same for a ruby base.
+    w->AddText(S("[rb,漢字,かんじ]"));
+    w->CompleteAll();
+    EXPECT_EQ(w->State(), kMessageIdle);
+    // A line step of 0 or less never frees the page: no page-full stop.
+    w = std::make_unique<TMessageLib>();
+    w->SetTextArea(0, 0, 160, 64);
+    w->SetDefaultSpeed(1);
+    w->AddText(S("[pi,0,-32][p,0,64]あ"));
+    Frames(1, 100);
+    EXPECT_EQ(w->State(), kMessageIdle);
+}
+
+TEST_F(MessageLibTest, VerticalWindowStartsAtTheRightOfItsNewArea) {
+    w->SetVertical(true);
+    w->SetTextArea(0, 0, 320, 240);
+    EXPECT_EQ(w->CursorX(), 288);
+    w->AddText(S("あ"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(288, 0), kWhite);
+    EXPECT_EQ(w->CursorY(), 32);
+}
+
+struct FakeBacklog : IMessageBacklog {
+    std::vector<TBacklogEntry> entries;
+    void AddEntry(const TBacklogEntry& e) override { entries.push_back(e); }
+};
+
+TEST_F(MessageLibTest, LogTextSurvivesClearAndGoesToTheBacklog) {
+    FakeBacklog log;
+    w = std::make_unique<TMessageLib>(nullptr, nullptr, &log);
+    w->SetTextArea(0, 0, 320, 64);
+    w->SetVoiceActor("hero");
+    w->AddText(S("あ"));
+    w->Clear();
+    w->AddText(S("い"));
+    w->SendToBacklog();
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].Text, S("あい"));
+    EXPECT_EQ(log.entries[0].Actor, "hero");
+    EXPECT_TRUE(w->LogText().empty());
+    w->AddText("[c,$ff]");
+    w->SendToBacklog();  // tags only: nothing to show
+    EXPECT_EQ(log.entries.size(), 1u);
+}
+
+TEST_F(MessageLibTest, CarriageReturnBecomesLineBreak) {
+    w->SetTextArea(0, 0, 320, 128);
+    w->AddText(S("あ\r\nい"));
+    EXPECT_EQ(w->TextBuffer().substr(w->TextBuffer().size() - 7), S("あ[n]い"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(0, 32), kWhite);
+}
+
+TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
+    struct Case {
+        const char* what;
+        bool autoScroll;
+        const char* text;
+        int typeMs;
+    };
+    const Case cases[] = {
+        {"mid-speech", false, "「あ[c,$ffff0000]い[rb,漢,か]うえおか", 310},
+        // Many one-line scrolls, ruby on lines that later leave the top.
+        {"scrolled", true,
+         "[rb,漢字,かんじ]あいうえおかきくけこ[c,$ff00ff00]さしすせそ[rb,字,じ]たちつてと[rs,12,40]なにぬねの"
+         "はひふへほまみむめも",
+         4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w = std::make_unique<TMessageLib>();
+        w->SetTextArea(0, 0, 160, 100);
+        w->SetLineIndent(32);
+        w->SetAutoScroll(c.autoScroll);
+        w->Clear();
+        w->AddText(S(c.text));
+        Frames(1, c.typeMs);
+        ByteWriter out;
+        w->SaveState(out);
+        TMessageLib back;
+        ByteReader in(out.Data().data(), out.Data().size());
+        ASSERT_TRUE(back.LoadState(in));
+        EXPECT_TRUE(in.AtEnd());
+        auto same = [&] {
+            EXPECT_EQ(back.CursorX(), w->CursorX());
+            EXPECT_EQ(back.CursorY(), w->CursorY());
+            EXPECT_EQ(back.State(), w->State());
+            EXPECT_EQ(back.Colour(), w->Colour());
+            EXPECT_EQ(back.ReadPosition(), w->ReadPosition());
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 160; ++x)
+                    if (back.TextImage().ScanLine(y)[x] != Px(x, y)) {
+                        ADD_FAILURE() << "pixel " << x << "," << y;
+                        return;
+                    }
+        };
+        same();
+        back.UpdateText(1000);
+        Frames(1, 1000);
+        same();
+    }
+}
+
+TEST_F(MessageLibTest, OverlongBuffersAndDamagedSavesStayBounded) {
+    test::TestSandbox sandbox("vek-message");  // the error log goes there
+    w->SetPageFullCheck(false);
+    w->SetDefaultSpeed(1);
+    w->AddText(std::string(70000, 'a'));
+    Frames(1, 100);
+    ByteWriter out;
+    w->SaveState(out);
+    EXPECT_NE(sandbox.ReadFile("ERRORLOG.txt").find("first 65535 bytes"), std::string::npos);
+    {
+        TMessageLib back;
+        ByteReader in(out.Data().data(), out.Data().size());
+        ASSERT_TRUE(back.LoadState(in));
+        EXPECT_LE(back.TextBuffer().size(), 65535u);
+        EXPECT_LE(back.ReadPosition(), back.TextBuffer().size());
+    }
+    // Every cut of a saved window is refused or read without harm.
+    w = std::make_unique<TMessageLib>();
+    w->SetTextArea(0, 0, 160, 64);
+    w->AddText(S("あいう"));
+    ByteWriter small;
+    w->SaveState(small);
+    for (size_t cut = 0; cut < small.Size(); cut += 7) {
+        TMessageLib back;
+        ByteReader in(small.Data().data(), cut);
+        EXPECT_FALSE(back.LoadState(in)) << cut;
+        EXPECT_EQ(back.State(), kMessageIdle);
+    }
+    // A read position past the buffer is clamped to it.
+    std::vector<uint8_t> bad = small.Data();
+    const size_t record = bad.size() - kMessageRecordSize - 8 - w->TextBuffer().size() - w->LogText().size() -
+                          w->HeadForbidden().size() - w->TailForbidden().size();
+    for (int i = 0; i < 4; ++i) bad[record + 66 + i] = 0x7F;
+    TMessageLib back;
+    ByteReader in(bad.data(), bad.size());
+    ASSERT_TRUE(back.LoadState(in));
+    EXPECT_EQ(back.ReadPosition(), back.TextBuffer().size());
+}
+
+}  // namespace
+}  // namespace vek
