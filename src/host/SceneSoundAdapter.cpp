@@ -53,4 +53,34 @@ double TSceneSoundAdapter::StreamPositionMs(int32_t channel) const {
     return sound_.Stream().PlayPosition(channel);
 }
 
+// ---- voices of message windows ---------------------------------------------
+
+namespace {
+constexpr int32_t kVoiceGroup = 1;
+}
+
+void TSceneSoundAdapter::StopVoice(const TMessageLib& window) { sound_.Stream().Stop(window.StreamChannel); }
+
+bool TSceneSoundAdapter::PlayVoice(const TMessageLib& window, const std::string& file, int32_t actor,
+                                   int32_t volume, int32_t startOffsetMs, int32_t silenceThreshold,
+                                   int32_t agcLevel) {
+    TSSound& s = sound_.Stream();
+    const int channel = window.StreamChannel;
+    if (!s.Load(channel, file, actor, true, kVoiceGroup)) return false;
+    s.SetVolume(channel, volume, 0);
+    if (startOffsetMs > 0) s.Seek(channel, startOffsetMs);
+    if (silenceThreshold > 0) s.SkipSilence(channel, silenceThreshold);
+    // The level alone; the rest of the gain control keeps the defaults of
+    // the sound commands.
+    s.SetAgc(channel, agcLevel, 255, 50, 7);
+    s.Play(channel, false);
+    return true;
+}
+
+void TSceneSoundAdapter::FadeActorVoices(int32_t actor, int32_t ms) {
+    TSSound& s = sound_.Stream();
+    for (int i = 0; i < TSSound::kChannels; ++i)
+        if (s.Group(i) == kVoiceGroup && s.Actor(i) == actor && s.State(i) >= psPLAY) s.SetVolume(i, 0, ms);
+}
+
 }  // namespace vek

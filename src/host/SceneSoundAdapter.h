@@ -1,18 +1,20 @@
 // The sound object as the scene sees it: animations play their cues on
 // static channels and read a stream's level for lip movement, image objects
-// read a stream's position for sound-synced motion. The scene sits below
+// read a stream's position for sound-synced motion, message windows play the
+// voice of their line on their own streaming channel. The scene sits below
 // nothing that knows TSound's full face, so the engine hands it this narrow
 // adapter.
 #pragma once
 
 #include "animation/AnimationSound.h"
 #include "scene/ImageLib.h"
+#include "text/MessageLib.h"
 
 namespace vek {
 
 class TSound;
 
-class TSceneSoundAdapter final : public IAnimationSound, public IStreamClock {
+class TSceneSoundAdapter final : public IAnimationSound, public IStreamClock, public IMessageVoice {
 public:
     explicit TSceneSoundAdapter(TSound& sound) : sound_(sound) {}
 
@@ -30,6 +32,12 @@ public:
     // IStreamClock
     int32_t StreamChannelCount() const override;
     double StreamPositionMs(int32_t channel) const override;
+
+    // IMessageVoice: voices are group 1 (the voice volume of the settings).
+    void StopVoice(const TMessageLib& window) override;
+    bool PlayVoice(const TMessageLib& window, const std::string& file, int32_t actor, int32_t volume,
+                   int32_t startOffsetMs, int32_t silenceThreshold, int32_t agcLevel) override;
+    void FadeActorVoices(int32_t actor, int32_t ms) override;
 
 private:
     TSound& sound_;

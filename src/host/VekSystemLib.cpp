@@ -98,6 +98,7 @@ TVekSystem::~TVekSystem() {
     device_.reset();
     SetSoundCommandServices({});
     SetSceneSound(nullptr, nullptr);
+    SetMessageServices(nullptr, nullptr);
     settingsTarget_.reset();
     sceneSound_.reset();
     sound_.reset();
@@ -131,6 +132,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     // follow stream clocks through this adapter.
     sceneSound_ = std::make_unique<TSceneSoundAdapter>(*sound_);
     SetSceneSound(sceneSound_.get(), sceneSound_.get());
+    SetMessageServices(nullptr, sceneSound_.get());
     SetupFonts();
     Platform* platform = services.platform;
     if (platform)

@@ -225,8 +225,9 @@ bool TVekScript::ReportedSince(uint32_t count) const { return ErrorCount() != co
 void TVekScript::PollInput() {
     TInput* in = services_.input;
     if (!in) return;
-    const uint32_t buttons = (in->State(kMouseLeft) ? kMouseLeft : 0u) | (in->State(kMouseRight) ? kMouseRight : 0u) |
-                             (in->State(kMouseMiddle) ? kMouseMiddle : 0u);
+    uint32_t buttons = 0;
+    for (uint32_t b : {uint32_t{kMouseLeft}, uint32_t{kMouseRight}, uint32_t{kMouseMiddle}})
+        if (in->State(static_cast<int>(b))) buttons |= b;
     PointerToScene(in->MouseX(), in->MouseY(), buttons);
     const TSystemKeyData* binding = systemKeys_.MatchBinding(*in);
     if (!binding || binding->code == TSystemKeyAction::None) return;

@@ -146,6 +146,8 @@ public:
     double Level(int index, int side);
     std::string FileName(int index) const;
     int32_t Group(int index) const;
+    // The voice actor a channel was loaded for (0 when out of range).
+    int32_t Actor(int index) const { return InRange(index) ? records_[static_cast<size_t>(index)].actor : 0; }
     std::array<int32_t, 4> AgcValues(int index) const;
     TOggData* Channel(int index) { return InRange(index) ? channels_[static_cast<size_t>(index)].get() : nullptr; }
     size_t BufferBytes() const { return bufferBytes_; }
