@@ -33,11 +33,23 @@
 \t,2
 \l,"sound\chime.wav"
 \p
-\scp,snd[1]
-\t,1
-\l,"sound\voice.ogg"
-\p
+// The story is told in a message window at the foot of the screen: its
+// text types at the message speed, with ruby over a word and a coloured
+// line, and the line is voiced on the window's own streaming channel.
+\gvar,msg,win
+\scp,win
+\fr,0,0,600,112,$C0101828
+\p,20,356,500,0
+\e,1
+\sc,1
+\ts,16,12,584,104
+\ac,"少女"
+\wf,"sound\voice.ogg"
+\t,{[s,24,24][pi,2,10]夕暮れの[rb,丘,おか]に、ひとりの少女が立っていた。[n][c,$FFFFD070]「ようこそ、Vek の世界へ。」[c]}
 \wav,1
+\clk
+\cc
+\t,{[s,24,24][pi,2,10]クリックで次へ進みます。}
 \cal,greeting="ようこそ"
 \sub,@@sum,"common.s",1,2,3
 \cal,total=ResultInt[0]
