@@ -8,7 +8,10 @@
 #include "../sound/SoundFixtures.h"
 #include "platform/Platform.h"
 #include "sound/uSoundLib.h"
+#include "base/Names.h"
 #include "sound/uWaveLoader.h"
+#include "storage/DataFile.h"
+#include "text/MessageLib.h"
 
 namespace vek {
 namespace {
@@ -55,6 +58,36 @@ TEST(SceneSoundAdapter, AnEmbeddedCuePlaysOnAStaticVoice) {
     adapter.ReleaseWave(pcm);
     adapter.ReleaseWave(again);
     WaveDataManager().Clear();
+}
+
+// A window's voice loads on its own streaming channel in the voice group at
+// the volume it asks, and a new page's clear fades the voices of its actor.
+TEST(SceneSoundAdapter, AWindowsVoicePlaysOnItsChannelAndFadesWithItsActor) {
+    const std::vector<uint8_t> ogg = test::MakeOgg(test::Signal(44100, 2, 8000), 2, 44100);
+    SetHooks([](const std::string& n) { return FoldCase(n) == "voice.ogg"; },
+             [&](const std::string& n) -> std::unique_ptr<TMemoryStream> {
+                 if (FoldCase(n) != "voice.ogg") return nullptr;
+                 return std::make_unique<TMemoryStream>(ogg);
+             });
+    StillClock clock;
+    TSound sound(nullptr, clock, 16384, 0);
+    TSceneSoundAdapter adapter(sound);
+    TMessageLib window;
+    window.StreamChannel = 3;
+    EXPECT_FALSE(adapter.PlayVoice(window, "missing.ogg", 2, 200, 0, 0, 0));
+    ASSERT_TRUE(adapter.PlayVoice(window, "voice.ogg", 2, 200, 0, 0, 0));
+    TSSound& s = sound.Stream();
+    EXPECT_GE(s.State(3), psPLAY);
+    EXPECT_EQ(s.Group(3), 1);
+    EXPECT_EQ(s.Actor(3), 2);
+    EXPECT_EQ(s.StoredVolume(3), 200);
+    adapter.FadeActorVoices(5, 500);  // another actor: untouched
+    EXPECT_EQ(s.StoredVolume(3), 200);
+    adapter.FadeActorVoices(2, 500);
+    EXPECT_EQ(s.StoredVolume(3), 0);
+    adapter.StopVoice(window);
+    EXPECT_LT(s.State(3), psPLAY);
+    SetHooks(nullptr, nullptr);
 }
 
 }  // namespace
