@@ -182,14 +182,14 @@ void TARGB8888CellDraw::AddQuad(const TQuad& quad, TARGB8888* image, uint32_t mo
     c->ImageFrame = imageFrame;
 }
 
-void TARGB8888CellDraw::AddCrossFadeQuad(const TQuad& quad, TARGB8888* image, TARGB8888* second, uint32_t mode,
-                                         uint32_t tint, uint32_t addColor, int32_t opacity, int32_t progress,
-                                         float priority, int32_t imageFrame) {
-    if (!second) return AddQuad(quad, image, mode, tint, addColor, opacity, priority, imageFrame);
-    if (opacity == 0) return;
+// The three two-picture kinds share one record: the second picture, its
+// serial and frame, and up to two parameters.
+void TARGB8888CellDraw::AddTwoPictureQuad(int32_t kind, const TQuad& quad, TARGB8888* image, TARGB8888* second,
+                                          uint32_t mode, uint32_t tint, uint32_t addColor, int32_t opacity,
+                                          int32_t param1, int32_t param2, float priority, int32_t imageFrame) {
     TDrawCommand* c = NewCommand(priority, SceneLimit());
     if (!c) return;
-    c->Kind = 2;
+    c->Kind = kind;
     c->Mode = mode;
     c->Image = image;
     c->SecondImage = second;
@@ -198,11 +198,20 @@ void TARGB8888CellDraw::AddCrossFadeQuad(const TQuad& quad, TARGB8888* image, TA
     c->Tint = tint;
     c->AddColor = addColor;
     c->Opacity = opacity;
-    c->Param1 = progress;
+    c->Param1 = param1;
+    c->Param2 = param2;
     c->Serial = SerialOf(image);
     c->SecondSerial = SerialOf(second);
     c->ImageFrame = imageFrame;
     c->SecondFrame = imageFrame;
+}
+
+void TARGB8888CellDraw::AddCrossFadeQuad(const TQuad& quad, TARGB8888* image, TARGB8888* second, uint32_t mode,
+                                         uint32_t tint, uint32_t addColor, int32_t opacity, int32_t progress,
+                                         float priority, int32_t imageFrame) {
+    if (!second) return AddQuad(quad, image, mode, tint, addColor, opacity, priority, imageFrame);
+    if (opacity == 0) return;
+    AddTwoPictureQuad(2, quad, image, second, mode, tint, addColor, opacity, progress, 0, priority, imageFrame);
 }
 
 void TARGB8888CellDraw::AddRuleQuad(const TQuad& quad, TARGB8888* image, TARGB8888* mask, uint32_t mode, uint32_t tint,
@@ -210,23 +219,7 @@ void TARGB8888CellDraw::AddRuleQuad(const TQuad& quad, TARGB8888* image, TARGB88
                                     int32_t imageFrame) {
     if (!mask) return AddQuad(quad, image, mode, tint, addColor, opacity, priority, imageFrame);
     if (opacity == 0 || progress == 0) return;
-    TDrawCommand* c = NewCommand(priority, SceneLimit());
-    if (!c) return;
-    c->Kind = 3;
-    c->Mode = mode;
-    c->Image = image;
-    c->SecondImage = mask;
-    c->Quad = quad;
-    RoundQuad(c->Quad, true);
-    c->Tint = tint;
-    c->AddColor = addColor;
-    c->Opacity = opacity;
-    c->Param1 = progress;
-    c->Param2 = vague;
-    c->Serial = SerialOf(image);
-    c->SecondSerial = SerialOf(mask);
-    c->ImageFrame = imageFrame;
-    c->SecondFrame = imageFrame;
+    AddTwoPictureQuad(3, quad, image, mask, mode, tint, addColor, opacity, progress, vague, priority, imageFrame);
 }
 
 void TARGB8888CellDraw::AddAlphaMaskQuad(const TQuad& quad, TARGB8888* image, TARGB8888* mask, uint32_t mode,
@@ -234,22 +227,7 @@ void TARGB8888CellDraw::AddAlphaMaskQuad(const TQuad& quad, TARGB8888* image, TA
                                          float priority, int32_t imageFrame) {
     if (!mask) return AddQuad(quad, image, mode, tint, addColor, opacity, priority, imageFrame);
     if (opacity == 0) return;
-    TDrawCommand* c = NewCommand(priority, SceneLimit());
-    if (!c) return;
-    c->Kind = 4;
-    c->Mode = mode;
-    c->Image = image;
-    c->SecondImage = mask;
-    c->Quad = quad;
-    RoundQuad(c->Quad, true);
-    c->Tint = tint;
-    c->AddColor = addColor;
-    c->Opacity = opacity;
-    c->Param1 = strength;
-    c->Serial = SerialOf(image);
-    c->SecondSerial = SerialOf(mask);
-    c->ImageFrame = imageFrame;
-    c->SecondFrame = imageFrame;
+    AddTwoPictureQuad(4, quad, image, mask, mode, tint, addColor, opacity, strength, 0, priority, imageFrame);
 }
 
 void TARGB8888CellDraw::SetSmoothRequest() { smoothRequest_ = true; }

@@ -189,6 +189,9 @@ private:
     };
 
     TDrawCommand* NewCommand(float priority, int32_t limit);
+    void AddTwoPictureQuad(int32_t kind, const TQuad& quad, TARGB8888* image, TARGB8888* second, uint32_t mode,
+                           uint32_t tint, uint32_t addColor, int32_t opacity, int32_t param1, int32_t param2,
+                           float priority, int32_t imageFrame);
     int32_t SceneLimit() const;
     void RoundCommand(TDrawCommand& c, int corners);
     bool IsOpaque(const TDrawCommand& c) const;
