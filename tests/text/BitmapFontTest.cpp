@@ -9,7 +9,7 @@
 namespace vek {
 namespace {
 
-struct OfSpec {
+struct OfLayout {
     uint16_t cellW = 2, cellH = 2;
     uint8_t pages = 1;
     uint16_t pageW = 32, pageH = 32;
@@ -20,7 +20,7 @@ struct OfSpec {
 // Character 'A' is glyph 1 (page 0, cell column 1) with pixels 1 2 / 2 2
 // and an advance of 3/4 x 1/2 of the cell; 'B' points past the pages.
 // Colours: 1 opaque black, 2 opaque blue 254.
-std::vector<uint8_t> MakeOf(const OfSpec& s) {
+std::vector<uint8_t> MakeOf(const OfLayout& s) {
     ByteWriter w;
     w.Zeros(0x40);
     for (int i = 0; i < kOfCharacters; ++i) w.U16(i == 'A' ? 1 : i == 'B' ? 0x300 : 0);
@@ -48,7 +48,7 @@ std::vector<uint8_t> MakeOf(const OfSpec& s) {
     return bytes;
 }
 
-TBitmapFont FontFrom(const OfSpec& s) {
+TBitmapFont FontFrom(const OfLayout& s) {
     TBitmapFont f;
     EXPECT_TRUE(ReadBitmapGlyphSet(MakeOf(s), f.Horizontal));
     return f;
@@ -70,7 +70,7 @@ TEST(BitmapFont, ReadsAndMeasures) {
 TEST(BitmapFont, DamagedFilesLeaveTheSetAbsent) {
     struct Case {
         const char* what;
-        OfSpec spec;
+        OfLayout layout;
     };
     for (const Case& c :
          {Case{"header cut short", {.cutAt = 0x8000}}, Case{"pages cut short", {.cutAt = kOfHeaderSize + 100}},
@@ -79,7 +79,7 @@ TEST(BitmapFont, DamagedFilesLeaveTheSetAbsent) {
           Case{"cell larger than page", {.cellW = 40}}}) {
         TBitmapGlyphSet set;
         std::string error;
-        EXPECT_FALSE(ReadBitmapGlyphSet(MakeOf(c.spec), set, &error)) << c.what;
+        EXPECT_FALSE(ReadBitmapGlyphSet(MakeOf(c.layout), set, &error)) << c.what;
         EXPECT_FALSE(set.Present()) << c.what;
         EXPECT_TRUE(set.Pages.empty()) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
