@@ -28,14 +28,6 @@ int WhiteAt(const test::CapturedFrame& f, int y) {
     return -1;
 }
 
-std::string Var(const std::string& json, const std::string& name) {
-    const size_t at = json.find("\"" + name + "\": {");
-    if (at == std::string::npos) return "<missing>";
-    const size_t open = json.find("\"elements\": [", at);
-    const size_t close = json.find(']', open);
-    return json.substr(open + 13, close - open - 13);
-}
-
 TEST(ImagesEndToEnd, RectangleFadeMovesAndQueries) {
     GameCopy game("images");
     const fs::path frames = game.Dir() / "frames";
@@ -77,13 +69,13 @@ TEST(ImagesEndToEnd, RectangleFadeMovesAndQueries) {
     EXPECT_EQ(WhiteAt(test::CapturedFrame(test::FrameFile(frames, 41)), 40), 50);
 
     const std::string vars = game.Read("vars.json");
-    EXPECT_EQ(Var(vars, "boxName"), "\"rect,0,0,20,10,$ffff0000\"");
+    EXPECT_EQ(Elements(vars, "boxName"), "\"rect,0,0,20,10,$ffff0000\"");
     // A 10 x 6 picture centred and bottom-aligned at (50, 30), scaled 150 %
     // and 200 %: its left and top edges, depth and target scales.
-    EXPECT_EQ(Var(vars, "p0") + Var(vars, "p1") + Var(vars, "p2"), "43185");
-    EXPECT_EQ(Var(vars, "p3") + "/" + Var(vars, "p4"), "3000/4000");
-    EXPECT_EQ(Var(vars, "hitShown"), "1");
-    EXPECT_EQ(Var(vars, "hitHidden"), "0");
+    EXPECT_EQ(Elements(vars, "p0") + Elements(vars, "p1") + Elements(vars, "p2"), "43185");
+    EXPECT_EQ(Elements(vars, "p3") + "/" + Elements(vars, "p4"), "3000/4000");
+    EXPECT_EQ(Elements(vars, "hitShown"), "1");
+    EXPECT_EQ(Elements(vars, "hitHidden"), "0");
     // The picture itself: green over its 15 x 12 pixels.
     const test::CapturedFrame last(test::FrameFile(frames, 50));
     EXPECT_EQ(last.At(43, 18), (Rgb{0, 255, 0}));

@@ -12,14 +12,6 @@ namespace {
 
 using test::Rgb;
 
-std::string Var(const std::string& json, const std::string& name) {
-    const size_t at = json.find("\"" + name + "\": {");
-    if (at == std::string::npos) return "<missing>";
-    const size_t open = json.find("\"elements\": [", at);
-    const size_t close = json.find(']', open);
-    return json.substr(open + 13, close - open - 13);
-}
-
 TEST(MessagesEndToEnd, TypingLineBreaksPageFullAndScroll) {
     GameCopy game("messages");
     const fs::path frames = game.Dir() / "frames";
@@ -61,9 +53,9 @@ TEST(MessagesEndToEnd, TypingLineBreaksPageFullAndScroll) {
     // (a scroll would empty it).
     EXPECT_TRUE(typed(first + 2 * 25, 5, 2));
     const std::string vars = game.Read("vars.json");
-    EXPECT_EQ(Var(vars, "st"), "2");
+    EXPECT_EQ(Elements(vars, "st"), "2");
     // After \mc the lines moved up by 8 and the last line holds てと.
-    EXPECT_EQ(Var(vars, "tx") + "," + Var(vars, "ty"), "16,16");
+    EXPECT_EQ(Elements(vars, "tx") + "," + Elements(vars, "ty"), "16,16");
     EXPECT_TRUE(typed(90, 0, 0));   // き, once on line 1
     EXPECT_TRUE(typed(90, 1, 2));   // と
     EXPECT_FALSE(typed(90, 2, 2));

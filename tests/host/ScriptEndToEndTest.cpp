@@ -9,15 +9,6 @@
 namespace vek {
 namespace {
 
-// The elements of a variable in the dump, as written ("3", "\"two\"").
-std::string Elements(const std::string& json, const std::string& name) {
-    const size_t at = json.find("\"" + name + "\": {");
-    if (at == std::string::npos) return "<missing>";
-    const size_t open = json.find("\"elements\": [", at);
-    const size_t close = json.find(']', open);
-    return json.substr(open + 13, close - open - 13);
-}
-
 struct PlayResult {
     RunResult result;
     std::string vars;

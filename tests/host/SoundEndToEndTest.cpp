@@ -62,15 +62,6 @@ private:
     GameCopy game_;
 };
 
-// The elements of a variable in the dump, as written ("3", "\"two\"").
-std::string Elements(const std::string& json, const std::string& name) {
-    const size_t at = json.find("\"" + name + "\": {");
-    if (at == std::string::npos) return "<missing>";
-    const size_t open = json.find("\"elements\": [", at);
-    const size_t close = json.find(']', open);
-    return json.substr(open + 13, close - open - 13);
-}
-
 std::vector<int16_t> Widened(const std::vector<int16_t>& mono22k) {
     std::vector<int16_t> out;
     for (int16_t s : mono22k) out.insert(out.end(), {s, s, s, s});

@@ -52,4 +52,14 @@ inline RunResult RunVek(const std::string& args) {
     return r;
 }
 
+// The elements of a variable in a --dump-vars file, as written ("3",
+// "\"two\""); "<missing>" when the dump has no such variable.
+inline std::string Elements(const std::string& json, const std::string& name) {
+    const size_t at = json.find("\"" + name + "\": {");
+    if (at == std::string::npos) return "<missing>";
+    const size_t open = json.find("\"elements\": [", at);
+    const size_t close = json.find(']', open);
+    return json.substr(open + 13, close - open - 13);
+}
+
 }  // namespace vek
