@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/ARGB8888Kernels.h"
+#include "BenchPictures.h"
 #include "graphics/ARGB8888Lib.h"
 
 #ifdef VEK_HAVE_PIXMAN
@@ -26,18 +27,8 @@ using namespace vek;
 
 constexpr int32_t kW = 800, kH = 600;
 
-uint32_t NextRandom(uint32_t& s) {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-}
-
-std::unique_ptr<TARGB8888> Picture(int32_t w, int32_t h) {
-    auto img = std::make_unique<TARGB8888>();
-    img->SetSize(w, h);
-    return img;
-}
+using bench::NextRandom;
+using bench::Picture;
 
 // Colours and alpha 1..254 at random.
 std::unique_ptr<TARGB8888> RandomAlphaPicture() {
@@ -52,30 +43,10 @@ std::unique_ptr<TARGB8888> RandomAlphaPicture() {
     return img;
 }
 
-// A disc filling most of the screen: opaque inside, an 8-pixel soft rim,
-// transparent outside.
-std::unique_ptr<TARGB8888> SpritePicture() {
-    auto img = Picture(kW, kH);
-    uint32_t s = 777;
-    for (int32_t y = 0; y < kH; ++y)
-        for (int32_t x = 0; x < kW; ++x) {
-            const double d = std::hypot(x - kW / 2.0, y - kH / 2.0);
-            const double a = std::clamp((280.0 - d) / 8.0, 0.0, 1.0);
-            const uint32_t alpha = static_cast<uint32_t>(a * 255);
-            img->ScanLine(y)[x] = alpha ? (NextRandom(s) & 0xFFFFFF) | alpha << 24 : 0;
-        }
-    img->UpdateAlphaFlag();
-    return img;
-}
+// A disc filling most of the screen.
+std::unique_ptr<TARGB8888> SpritePicture() { return bench::DiscPicture(kW, kH, 280.0, 777); }
 
-std::unique_ptr<TARGB8888> OpaquePicture(int32_t w, int32_t h) {
-    auto img = Picture(w, h);
-    uint32_t s = 99;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) img->ScanLine(y)[x] = NextRandom(s) | 0xFF000000u;
-    img->UpdateAlphaFlag();
-    return img;
-}
+std::unique_ptr<TARGB8888> OpaquePicture(int32_t w, int32_t h) { return bench::OpaquePicture(w, h, 99); }
 
 void SetBytes(benchmark::State& state) { state.SetBytesProcessed(state.iterations() * int64_t{kW} * kH * 4); }
 

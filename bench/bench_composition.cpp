@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/ARGB8888CellDrawLib.h"
+#include "BenchPictures.h"
 #include "graphics/ARGB8888Lib.h"
 
 #ifdef VEK_HAVE_PIXMAN
@@ -24,40 +25,11 @@ using namespace vek;
 
 constexpr int32_t kW = 800, kH = 600;
 
-uint32_t NextRandom(uint32_t& s) {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-}
+using bench::NextRandom;
+using bench::OpaquePicture;
+using bench::Picture;
 
-std::unique_ptr<TARGB8888> Picture(int32_t w, int32_t h) {
-    auto img = std::make_unique<TARGB8888>();
-    img->SetSize(w, h);
-    return img;
-}
-
-std::unique_ptr<TARGB8888> OpaquePicture(int32_t w, int32_t h, uint32_t seed) {
-    auto img = Picture(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) img->ScanLine(y)[x] = NextRandom(seed) | 0xFF000000u;
-    img->UpdateAlphaFlag();
-    return img;
-}
-
-// A disc: opaque inside, a soft rim, transparent corners.
-std::unique_ptr<TARGB8888> Sprite(int32_t size, uint32_t seed) {
-    auto img = Picture(size, size);
-    const double r = size / 2.0;
-    for (int32_t y = 0; y < size; ++y)
-        for (int32_t x = 0; x < size; ++x) {
-            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
-            const auto a = static_cast<uint32_t>(std::clamp((r - d) / 8.0, 0.0, 1.0) * 255);
-            img->ScanLine(y)[x] = a ? (NextRandom(seed) & 0xFFFFFF) | a << 24 : 0;
-        }
-    img->UpdateAlphaFlag();
-    return img;
-}
+std::unique_ptr<TARGB8888> Sprite(int32_t size, uint32_t seed) { return bench::DiscPicture(size, size, size / 2.0, seed); }
 
 // A message window: colour at alpha 160 everywhere.
 std::unique_ptr<TARGB8888> WindowPicture() {
