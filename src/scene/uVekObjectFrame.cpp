@@ -111,7 +111,8 @@ void TVekObjectManager::ToObject(TVekObjectDataCustom& o, int x, int y, int& ox,
     oy = TruncCoord(ry / sy + halfH + o.ViewY);
 }
 
-TVekObjectDataCustom* TVekObjectManager::MouseMove(uint32_t inputMask, int x, int y, uint16_t layers) {
+TVekObjectDataCustom* TVekObjectManager::MouseMove(uint32_t inputMask, int x, int y, uint16_t layers,
+                                                   uint32_t buttons) {
     const std::vector<int32_t> order = SortedOrder();
     TVekObjectDataCustom* hover = nullptr;
     bool blocked = false;
@@ -121,7 +122,7 @@ TVekObjectDataCustom* TVekObjectManager::MouseMove(uint32_t inputMask, int x, in
         if (!InLayers(o, layers)) continue;
         int ox, oy;
         ToObject(o, blocked ? kNowhere : x, blocked ? kNowhere : y, ox, oy);
-        if (o.MouseMove(inputMask, ox, oy)) hover = &o;
+        if (o.MouseMove(inputMask, buttons, ox, oy)) hover = &o;
         if (!blocked && o.IsBlocking() && o.HitTest(inputMask, ox, oy)) blocked = true;
     }
     return hover;

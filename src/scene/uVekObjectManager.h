@@ -39,7 +39,8 @@ public:
     // Pointer events in object coordinates; MouseMove is true when the
     // object reacts (hover).
     virtual void MouseClick(uint32_t /*inputMask*/, uint32_t /*buttons*/, int /*x*/, int /*y*/) {}
-    virtual bool MouseMove(uint32_t /*inputMask*/, int /*x*/, int /*y*/) { return false; }
+    // `buttons` holds 8 while the pointer's left button is down.
+    virtual bool MouseMove(uint32_t /*inputMask*/, uint32_t /*buttons*/, int /*x*/, int /*y*/) { return false; }
     virtual void Reload() {}
     virtual void Remember() {}
     virtual int32_t Priority() const { return -10000; }
@@ -112,7 +113,9 @@ public:
     void Draw(IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed);
     // The object that reacted to the pointer (the lowest of several), or
     // nullptr.
-    TVekObjectDataCustom* MouseMove(uint32_t inputMask, int x, int y, uint16_t layers);
+    // nullptr. `buttons` is handed to every object (8: the left button is
+    // held).
+    TVekObjectDataCustom* MouseMove(uint32_t inputMask, int x, int y, uint16_t layers, uint32_t buttons = 0);
     void Click(uint32_t inputMask, uint32_t buttons, int x, int y, uint16_t layers);
     // Objects under the point, highest first, up to the first blocking one.
     std::vector<TVekObjectDataCustom*> ObjectsAt(uint32_t inputMask, int x, int y, uint16_t layers);

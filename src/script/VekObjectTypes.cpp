@@ -8,10 +8,12 @@
 #include "scene/uVekObjectManager.h"
 #include "script/VekConfigFonts.h"
 #include "script/VekEffectCommands.h"
+#include "script/VekScriptButton.h"
 #include "script/VekScriptImage.h"
 #include "script/VekScriptInput.h"
 #include "script/VekSoundCommands.h"
 #include "script/VekScriptMessage.h"
+#include "text/ButtonObject.h"
 #include "text/MessageObject.h"
 
 namespace vek {
@@ -23,11 +25,11 @@ constexpr TObjectTypeRow kTypes[] = {
     {"snd", 4, 0, nullptr, {StreamSoundCommands}}, {"dsnd", 5, 0, nullptr, {StaticSoundCommands}},
     {"img", 6, 1, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"msg", 7, 2, &NewMessageObject, {&ImageFamily, &HitFamily, &MessageFamily}},
-    {"btn", 8, 3, nullptr, {}},    {"bar", 9, 3, nullptr, {}},
+    {"btn", 8, 3, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},    {"bar", 9, 3, nullptr, {}},
     {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, &NewIndicatorObject, {&ImageFamily}},  {"csr", 12, 6, &NewIndicatorObject, {&ImageFamily}},
     {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {}},
     {"path", 16, 0, nullptr, {}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, nullptr, {}},
-    {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},  {"sbtn", 20, 8, nullptr, {}},  {"file", 21, 0, nullptr, {}},
+    {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},  {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},  {"file", 21, 0, nullptr, {}},
     {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
     {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {}},  {"list", 28, 0, nullptr, {}},
     {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands}},

@@ -12,6 +12,7 @@
 #include "script/VekCommandContext.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekScriptSplit.h"
+#include "text/ButtonObject.h"
 
 namespace vek {
 namespace {
@@ -104,10 +105,21 @@ bool InputFamily(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
             c.SetResultInt(1, s.navAcross);
             return true;
         }
-        case CommandCode("gbc"):
+        case CommandCode("gbc"): {
+            // Like the other "g" queries it does not clear: with no
+            // unclaimed click the Result arrays stay as they were.
+            TButtonHit hit;
+            if (!ClaimButtonClick(c.Objects(), hit)) return true;
+            c.SetResultObj(0, hit.name);
+            for (int i = 0; i < 4; ++i) {
+                c.SetResultInt(i, hit.values[i]);
+                c.SetResultStr(i, hit.texts[i]);
+            }
+            return true;
+        }
         case CommandCode("gsc"):
-            // The scene holds no buttons or scroll bars with unclaimed
-            // clicks yet, so there is nothing to take.
+            // The scene holds no scroll bars with unclaimed changes yet, so
+            // there is nothing to take.
             return true;
         default: return false;
     }

@@ -16,6 +16,7 @@
 #include "script/VekReaderLib.h"
 #include "script/VekScriptIndicator.h"
 #include "script/VekScriptSplit.h"
+#include "text/ButtonObject.h"
 
 namespace vek {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 constexpr uint32_t kCounterLimit = 0x0FFFFFFF;
 // The command limit of a fast frame (skip modes).
 constexpr uint32_t kFastFrameCommands = 10001;
-constexpr int kNoPosition = -65536;
 
 }  // namespace
 
@@ -60,6 +60,18 @@ TVekScript::TVekScript(std::string name)
         const std::string file = reader_->LabelFileName(reader_->CurrentLabelName());
         const size_t slash = file.find_last_of('\\');
         return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+    };
+    // Clicks that waits hand to buttons go to this thread's game buttons.
+    waits_.buttonClick = [this](int x, int y, std::string& name, int32_t values[4], std::string texts[4]) {
+        TButtonHit hit;
+        if (x == kNoClickPosition || !ClickButtonsAt(objects_, settings_.inputMask, x, y, kButtonLayers, &hit))
+            return false;
+        name = std::move(hit.name);
+        for (int i = 0; i < 4; ++i) {
+            values[i] = hit.values[i];
+            texts[i] = std::move(hit.texts[i]);
+        }
+        return true;
     };
     Reset();
 }
@@ -168,9 +180,9 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
     if (settings_.playMode == kPlayAuto && autoWait_ == 0 &&
         (top.waitKind == kWaitClick || top.waitKind == kWaitPage) && top.timer1 < 1 &&
         !(waits_.voicePlaying && waits_.voicePlaying()))
-        Click(kNoPosition, kNoPosition, true);
+        Click(kNoClickPosition, kNoClickPosition, true);
     else if ((settings_.playMode == kPlaySkip || settings_.playMode == kPlaySkipRead) && top.waitKind >= kWaitTime)
-        Click(kNoPosition, kNoPosition, true);
+        Click(kNoClickPosition, kNoClickPosition, true);
 
     AdvanceTime(elapsed);
     CallEvent("@@!OnFrameEvent", "@@OnFrameEvent");
@@ -272,9 +284,9 @@ void TVekScript::CarryOut(const TSystemKeyData& binding) {
     TInput& in = *services_.input;
     switch (binding.code) {
         case A::Click: Click(in.MouseX(), in.MouseY()); return;
-        case A::KeyClick: Click(kNoPosition, kNoPosition); return;
+        case A::KeyClick: Click(kNoClickPosition, kNoClickPosition); return;
         case A::SkipClick:
-            Click(kNoPosition, kNoPosition);
+            Click(kNoClickPosition, kNoClickPosition);
             fastFrame_ = true;
             return;
         case A::SelectLeft: MoveSelection(-1, 0, 0); return;
@@ -314,11 +326,15 @@ void TVekScript::PointerPosition(int32_t& x, int32_t& y) {
 // The pointer's hover state goes to message windows, buttons and system
 // buttons separately, each with its own blocking; a press or release goes to
 // the system layers first and to the game's layers only when no system
-// button took it.
+// button took it. Objects see the left button held as the flag 8, which
+// picks their pressed motions. Neither path accepts a click: that is the
+// "click" action's, through Click (see text/ButtonObject.h).
 void TVekScript::PointerToScene(int x, int y, uint32_t buttons) {
     const uint32_t mask = settings_.inputMask;
+    if (buttons & kMouseLeft) buttons |= kPointerHeld;
     // Objects move under a still pointer too: hover is renewed every step.
-    for (uint16_t layers : {uint16_t{4}, uint16_t{8}, uint16_t{256}}) objects_.MouseMove(mask, x, y, layers);
+    for (uint16_t layers : {uint16_t{4}, kButtonLayers, kSystemButtonLayers})
+        objects_.MouseMove(mask, x, y, layers, buttons & kPointerHeld);
     if (buttons != lastPointerButtons_) {
         objects_.Click(mask, buttons, x, y, 384);
         bool taken = false;

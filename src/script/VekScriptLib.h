@@ -47,6 +47,13 @@ class TInput;
 class TLabelLog;
 class TVekScript;
 
+// The position of a click that has none (a key click, auto and skip modes).
+inline constexpr int kNoClickPosition = -65536;
+// Scene layers of the game's buttons ("btn") and of the system buttons
+// ("sbtn").
+inline constexpr uint16_t kButtonLayers = 1 << 3;
+inline constexpr uint16_t kSystemButtonLayers = 1 << 8;
+
 // What the waits of later parts ask of the scene and the sound; each may be
 // left empty, and then that part counts as idle.
 struct TWaitSources {

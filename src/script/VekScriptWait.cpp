@@ -7,6 +7,7 @@
 #include "script/VekCalculationLib.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptLib.h"
+#include "text/ButtonObject.h"
 
 namespace vek {
 namespace {
@@ -164,6 +165,12 @@ bool TVekScript::TestWait() {
 void TVekScript::Click(int x, int y, bool /*fromPlayMode*/) {
     autoWait_ = 0;
     clickPending_ = 4;
+    // The system buttons lie over the game: one of them taking the click
+    // ends it.
+    if (x != kNoClickPosition && ClickButtonsAt(objects_, settings_.inputMask, x, y, kSystemButtonLayers)) {
+        clickPending_ = 0;
+        return;
+    }
     TScriptRoutine& r = stack_.Top();
     auto jumpToTimeout = [&] {
         if (r.timeoutLabel.empty()) return;
@@ -180,7 +187,7 @@ void TVekScript::Click(int x, int y, bool /*fromPlayMode*/) {
                 std::string name;
                 int32_t values[4];
                 std::string texts[4];
-                waits_.buttonClick(x, y, name, values, texts);
+                if (waits_.buttonClick(x, y, name, values, texts)) clickPending_ = 0;
             }
             break;
         case kWaitClick:
@@ -213,6 +220,7 @@ void TVekScript::Click(int x, int y, bool /*fromPlayMode*/) {
                     SetGameVariable("ResultBtnStr", i, TReturnValue::String(texts[i]));
                 }
                 r.waitKind = kWaitNone;
+                clickPending_ = 0;
             }
             break;
         }

@@ -21,8 +21,11 @@ public:
     bool SaveState(ByteWriter& out) override;
     bool LoadState(ByteReader& in) override;
 
-private:
+protected:
+    // For windows of a derived kind (buttons).
     TVekObjectDataMessage(std::string name, uint8_t typeId, uint8_t layer, std::unique_ptr<TMessageLib> window);
+
+private:
     TMessageLib* message_;  // the worker, owned by the base
 };
 

@@ -26,7 +26,7 @@ public:
     }
     bool HitTest(uint32_t, int x, int y) override { return x >= X && x < X + W && y >= Y && y < Y + W; }
     bool IsBlocking() const override { return blocking; }
-    bool MouseMove(uint32_t, int x, int y) override {
+    bool MouseMove(uint32_t, uint32_t, int x, int y) override {
         moves.push_back({x, y});
         return HitTest(0, x, y);
     }
