@@ -64,7 +64,7 @@ TVekScript::TVekScript(std::string name)
     // Clicks that waits hand to buttons go to this thread's game buttons.
     waits_.buttonClick = [this](int x, int y, std::string& name, int32_t values[4], std::string texts[4]) {
         TButtonHit hit;
-        if (x == kNoClickPosition || !ClickButtonsAt(objects_, settings_.inputMask, x, y, kButtonLayers, &hit))
+        if (x == kNoClickPosition || !ClickButtonsAt(objects_, settings_.inputMask, x, y, kGamePointerLayers, &hit))
             return false;
         name = std::move(hit.name);
         for (int i = 0; i < 4; ++i) {
@@ -336,10 +336,11 @@ void TVekScript::PointerToScene(int x, int y, uint32_t buttons) {
     for (uint16_t layers : {uint16_t{4}, kButtonLayers, kSystemButtonLayers})
         objects_.MouseMove(mask, x, y, layers, buttons & kPointerHeld);
     if (buttons != lastPointerButtons_) {
-        objects_.Click(mask, buttons, x, y, 384);
+        objects_.Click(mask, buttons, x, y, kSystemPointerLayers);
         bool taken = false;
-        for (TVekObjectDataCustom* o : objects_.ObjectsAt(mask, x, y, 256)) taken = taken || o->TypeId == 20;
-        if (!taken) objects_.Click(mask, buttons, x, y, 14);
+        for (TVekObjectDataCustom* o : objects_.ObjectsAt(mask, x, y, kSystemButtonLayers))
+            taken = taken || o->TypeId == 20;
+        if (!taken) objects_.Click(mask, buttons, x, y, kGamePointerLayers);
     }
     lastPointerButtons_ = buttons;
 }

@@ -50,9 +50,14 @@ class TVekScript;
 // The position of a click that has none (a key click, auto and skip modes).
 inline constexpr int kNoClickPosition = -65536;
 // Scene layers of the game's buttons ("btn") and of the system buttons
-// ("sbtn").
+// ("sbtn"), which get hover each on their own.
 inline constexpr uint16_t kButtonLayers = 1 << 3;
 inline constexpr uint16_t kSystemButtonLayers = 1 << 8;
+// The layers a press or a click searches for buttons, so that a blocking
+// picture or window in front hides them: the system pictures and buttons
+// (7, 8), and the game's pictures, windows and buttons (1, 2, 3).
+inline constexpr uint16_t kSystemPointerLayers = (1 << 7) | (1 << 8);
+inline constexpr uint16_t kGamePointerLayers = (1 << 1) | (1 << 2) | (1 << 3);
 
 // What the waits of later parts ask of the scene and the sound; each may be
 // left empty, and then that part counts as idle.

@@ -167,7 +167,7 @@ void TVekScript::Click(int x, int y, bool /*fromPlayMode*/) {
     clickPending_ = 4;
     // The system buttons lie over the game: one of them taking the click
     // ends it.
-    if (x != kNoClickPosition && ClickButtonsAt(objects_, settings_.inputMask, x, y, kSystemButtonLayers)) {
+    if (x != kNoClickPosition && ClickButtonsAt(objects_, settings_.inputMask, x, y, kSystemPointerLayers)) {
         clickPending_ = 0;
         return;
     }
