@@ -30,6 +30,7 @@
 #include "storage/PackWriter.h"
 #include "storage/TLabelLog.h"
 #include "storage/uHashTable.h"
+#include "text/ButtonLib.h"
 #include "text/MessageLib.h"
 #include "base/MemoryStream.h"
 
@@ -341,8 +342,8 @@ void TextFiles() {
               "frame 7 button down right\nframe 8 button up right\nframe 9 key down 65\nframe 12 close\ndialog 1\n"));
 }
 
-// A window saved in the middle of a speech with ruby and a colour, and
-// texts with every kind of tag.
+// A window saved in the middle of a speech with ruby and a colour, a
+// checked button with a caption, and texts with every kind of tag.
 void Messages() {
     TMessageLib w;
     w.SetTextArea(0, 0, 64, 48);
@@ -352,6 +353,12 @@ void Messages() {
     ByteWriter out;
     w.SaveState(out);
     Seed("fuzz_message_state", "speech", out.Take());
+    TButtonLib button;
+    button.AddText(Utf8ToSjis("はい"));
+    button.SetChecked(true);
+    ByteWriter buttonOut;
+    button.SaveState(buttonOut);
+    Seed("fuzz_button_state", "checked", buttonOut.Take());
     Seed("fuzz_message_text", "tags",
          Text(Utf8ToSjis("[spd,0][s,16,16][pi,2,4][c,$ff00ff]あ[c][f,3][f]い[n][np,50][nn][nnp,20][sp,50,50]う"
                          "[p,10,10][pp,50,50][w,10][rpi,1,1][rs,8,8][rp,0,-10][rf,1][rc,$ff][rb,漢字,かんじ]"
