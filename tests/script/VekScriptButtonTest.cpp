@@ -10,6 +10,7 @@
 #include "base/ShiftJis.h"
 #include "input/uInputDevice.h"
 #include "script/BRegExpLib.h"
+#include "script/VekObjectTypes.h"
 #include "script/VekScriptLib.h"
 #include "text/ButtonObject.h"
 
@@ -191,6 +192,17 @@ TEST_F(ButtonThread, AStopPassesClicksToButtonsAndGbcClaimsThemInCreationOrder) 
     Command("\\scp,b1");
     Command("\\?bc");
     EXPECT_EQ(Int("ResultInt[0]"), 1);
+}
+
+TEST_F(ButtonThread, AButtonVariableSavesAndLoadsAsAButton) {
+    Start("\\ck,1\n\\lk,1\n\\clk\n");
+    ByteWriter out;
+    ASSERT_TRUE(thread.Objects().SaveObject("0_b1,0", out));
+    ByteReader in(out.Data().data(), out.Data().size());
+    ASSERT_TRUE(thread.Objects().LoadObject(NewSceneObject("btn", "0_copy,0"), in));
+    TButtonLib& copy = Button("copy");
+    EXPECT_TRUE(copy.Checked() && copy.Locked());
+    EXPECT_EQ(copy.UserTexts[3], "four");
 }
 
 TEST_F(ButtonThread, ThePointerChoosesHoverAndPressedMotions) {
