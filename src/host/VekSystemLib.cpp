@@ -5,6 +5,7 @@
 #include "host/VekSystemLib.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -82,6 +83,30 @@ std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint3
     s = ReplaceIgnoreCase(s, "%%%limit", std::to_string(fpsLimit));
     return ReplaceIgnoreCase(s, "%%%cpu", std::to_string(cpu));
 }
+
+namespace {
+
+// Adds the steady-clock time of its scope to `*sink`; does nothing without
+// a sink.
+class TPartTimer {
+public:
+    explicit TPartTimer(int64_t* sink) : sink_(sink) {
+        if (sink_) start_ = std::chrono::steady_clock::now();
+    }
+    ~TPartTimer() {
+        if (!sink_) return;
+        const auto spent = std::chrono::steady_clock::now() - start_;
+        *sink_ += std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count();
+    }
+    TPartTimer(const TPartTimer&) = delete;
+    TPartTimer& operator=(const TPartTimer&) = delete;
+
+private:
+    int64_t* sink_;
+    std::chrono::steady_clock::time_point start_{};
+};
+
+}  // namespace
 
 // ---- setup and start -------------------------------------------------------
 
@@ -265,7 +290,10 @@ uint8_t TVekSystem::FrameStep() {
     const int64_t frameStart = lastTick_;
     ++frameSerial_;
     // The headless and null sinks mix the time that has passed.
-    if (sound_) sound_->Pump();
+    if (sound_) {
+        TPartTimer timer(frameTimes_ ? &frameTimes_->mixNs : nullptr);
+        sound_->Pump();
+    }
 
     if (ErrorFlag()) runFlag_ = rfScriptError;
     const bool windowActive = services_.platform->display->IsActive();
@@ -361,18 +389,26 @@ void TVekSystem::RunStep(uint32_t elapsed) {
     TVekScript& thread = CurrentThread();
     const int32_t skip = s.ScriptFrameSkip;
     const bool skipped = skip > 0 && frameCounter_ % static_cast<uint32_t>(std::min(skip + 1, 10)) > 0;
-    if (skipped && !s.SkipFlag) {
-        thread.Step(elapsed, false, true);
-        ++stepsWithoutInput_;
-    } else {
-        UpdateInputMapping();
-        thread.Step(elapsed, true, true);
+    if (frameTimes_) ++frameTimes_->steps;
+    {
+        TPartTimer timer(frameTimes_ ? &frameTimes_->stepNs : nullptr);
+        if (skipped && !s.SkipFlag) {
+            thread.Step(elapsed, false, true);
+            ++stepsWithoutInput_;
+        } else {
+            UpdateInputMapping();
+            thread.Step(elapsed, true, true);
+        }
     }
     // The skip modes pace the next frames fast.
     SystemData().SkipFlag = thread.FastFrame();
     frameCounter_ = (frameCounter_ + 1) % 16777215;
-    thread.Compose(s.Interlace == 1, true);
+    {
+        TPartTimer timer(frameTimes_ ? &frameTimes_->composeNs : nullptr);
+        thread.Compose(s.Interlace == 1, true);
+    }
     if (thread.RequestCode() == TSystemRequest::None) {
+        TPartTimer timer(frameTimes_ ? &frameTimes_->presentNs : nullptr);
         Present(false);
         return;
     }
