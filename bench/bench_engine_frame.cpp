@@ -32,9 +32,11 @@
 #include "base/ErrorLog.h"
 #include "base/ShiftJis.h"
 #include "graphics/ImageCodecs.h"
+#include "graphics/VekGraphicLib.h"
 #include "host/Unit1.h"
 #include "host/VekSystemLib.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "script/VekScriptLib.h"
 #include "storage/PackWriter.h"
 
 namespace vek {
@@ -198,11 +200,14 @@ void EngineFrame(benchmark::State& state, bool still) {
 
     TFrameTimes times;
     form.System()->SetFrameTimes(&times);
+    const TARGB8888CellDraw& bands = form.System()->GameThread().ThreadGraphic().CellDraw();
+    int64_t bandsRedrawn = 0;
     std::vector<WindowEvent> events;
     for (auto _ : state) {
         events.clear();
         platform->input->PumpEvents(events);
         form.Idle();
+        bandsRedrawn += bands.BandsRedrawn();
     }
     form.System()->SetFrameTimes(nullptr);
 
@@ -216,6 +221,8 @@ void EngineFrame(benchmark::State& state, bool still) {
     state.counters["compose_us"] = perFrame(times.composeNs);
     state.counters["present_us"] = perFrame(times.presentNs);
     state.counters["steps"] = static_cast<double>(times.steps);
+    // Of the ten 60-row bands of the screen.
+    state.counters["bands"] = benchmark::Counter(static_cast<double>(bandsRedrawn), benchmark::Counter::kAvgIterations);
 }
 
 // Typing, a figure moving and fading, music.

@@ -205,6 +205,36 @@ TEST(CellDraw, AQuadDrawnIntoABandLeavesTheNextBandAlone) {
     EXPECT_EQ(screen->ScanLine(60)[10], kBlack);
 }
 
+// A frame number changes what a picture with a frame hook (a movie) shows,
+// and nothing for any other picture: only the first redraws its band.
+TEST(CellDraw, AFrameNumberRedrawsOnlyPicturesThatSelectFrames) {
+    TARGB8888CellDraw cd;
+    cd.SetSize(8, 120);
+    auto still = MakeImage(8, 8, 0xFF102030u), movie = MakeImage(8, 8, 0xFF405060u);
+    std::vector<int32_t> selected;
+    movie->OnSelectFrame = [&](int32_t f) { selected.push_back(f); };
+    TQuad top, bottom;
+    const float xs[4] = {0, 8, 8, 0}, ys[4] = {0, 0, 8, 8};
+    for (int i = 0; i < 4; ++i) {
+        top.X[i] = bottom.X[i] = top.U[i] = bottom.U[i] = xs[i];
+        top.Y[i] = top.V[i] = bottom.V[i] = ys[i];
+        bottom.Y[i] = ys[i] + 60;
+    }
+    auto frame = [&](int32_t stillFrame, int32_t movieFrame) {
+        cd.AddQuad(top, still.get(), 1, 0xFFFFFF, 0, 255, 0, stillFrame);
+        cd.AddQuad(bottom, movie.get(), 1, 0xFFFFFF, 0, 255, 0, movieFrame);
+        cd.Render(kBlack, false, 65535, 1, 1);
+    };
+    for (int i = 0; i < 4; ++i) frame(0, 0);
+    ASSERT_EQ(cd.BandsRedrawn(), 0);
+    frame(1, 0);
+    EXPECT_EQ(cd.BandsRedrawn(), 0);
+    selected.clear();
+    frame(1, 1);
+    EXPECT_EQ(cd.BandsRedrawn(), 1);
+    EXPECT_EQ(selected, std::vector<int32_t>{1});
+}
+
 TEST(CellDraw, MarkDirtyClampsRowsOutsideTheScreen) {
     TARGB8888CellDraw cd;
     cd.SetSize(8, 120);
