@@ -14,8 +14,12 @@
 // of 60-frame-per-second frames after a warm-up, so runs compare.
 //
 // Counters per frame: mix_us, step_us, compose_us, present_us (where the
-// time goes, from the engine system's frame timing record) and, for the
-// still scene, the same with nothing moving but the music.
+// processor time goes, from the engine system's frame timing record) and
+// bands (how many of the screen's ten 60-row bands were redrawn). The still
+// scene is the same game with the text typed and nothing moving but the
+// music. present_us includes the headless display's own copy of the
+// presented rows to its "screen", a driver's cost that
+// BM_HeadlessDisplayShowsFullFrame measures alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -233,6 +237,19 @@ BENCHMARK(BM_EngineFrame)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecon
 // changes, and the frame should cost almost nothing else.
 void BM_EngineFrameStill(benchmark::State& state) { EngineFrame(state, true); }
 BENCHMARK(BM_EngineFrameStill)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
+
+// The display driver's part of presenting: the headless display copies the
+// presented rectangle from its back buffer to what it shows, as a window
+// driver uploads it; here the whole 800 x 600 screen.
+void BM_HeadlessDisplayShowsFullFrame(benchmark::State& state) {
+    HeadlessDisplay display;
+    display.Open(kWidth, kHeight, false);
+    for (auto _ : state) {
+        display.Present(0, 0, kWidth, kHeight);
+        benchmark::DoNotOptimize(display.LastFrame().pixels);
+    }
+}
+BENCHMARK(BM_HeadlessDisplayShowsFullFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vek

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "base/Names.h"
 #include "base/RandomTable.h"
@@ -86,24 +87,33 @@ std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint3
 
 namespace {
 
-// Adds the steady-clock time of its scope to `*sink`; does nothing without
-// a sink.
+// The calling thread's processor time in nanoseconds where the system keeps
+// one (so a busy machine does not count other programs' time), else the
+// steady clock.
+int64_t PartClockNs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+#endif
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Adds the time of its scope to `*sink`; does nothing without a sink.
 class TPartTimer {
 public:
     explicit TPartTimer(int64_t* sink) : sink_(sink) {
-        if (sink_) start_ = std::chrono::steady_clock::now();
+        if (sink_) start_ = PartClockNs();
     }
     ~TPartTimer() {
-        if (!sink_) return;
-        const auto spent = std::chrono::steady_clock::now() - start_;
-        *sink_ += std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count();
+        if (sink_) *sink_ += PartClockNs() - start_;
     }
     TPartTimer(const TPartTimer&) = delete;
     TPartTimer& operator=(const TPartTimer&) = delete;
 
 private:
     int64_t* sink_;
-    std::chrono::steady_clock::time_point start_{};
+    int64_t start_ = 0;
 };
 
 }  // namespace

@@ -57,10 +57,11 @@ uint32_t WaitFrame(IClock& clock, int64_t& lastTick, uint32_t period);
 std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint32_t elapsed,
                          uint32_t busyAverage);
 
-// Where the frames' time goes, for the whole-frame benchmark: steady-clock
-// nanoseconds summed over the frames run while the record is attached to
-// the engine system. Nothing is timed without a record, so a normal run
-// pays one pointer test per part.
+// Where the frames' time goes, for the whole-frame benchmark: nanoseconds of
+// the thread's processor time (the steady clock where the system keeps no
+// such time) summed over the frames run while the record is attached to the
+// engine system. Nothing is timed without a record, so a normal run pays
+// one pointer test per part.
 struct TFrameTimes {
     uint64_t steps = 0;     // frames that ran a script step
     int64_t mixNs = 0;      // the sound pump: mixing (and stream decoding) of the time since the last frame
