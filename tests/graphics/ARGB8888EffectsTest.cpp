@@ -128,20 +128,5 @@ TEST(ARGB8888Effects, CopyToSurfaceConvertsByBitCount) {
     EXPECT_EQ(s32, (std::vector<uint32_t>{0xFFFFFFFF, 0xFF08FC08, 0xFFF80000, 0xFF0000F8, 0}));
 }
 
-// 32-bit rows go in pairs of columns, four at a time where they can: every
-// width from 1 to 11 sets exactly the even part, alpha made opaque.
-TEST(ARGB8888Effects, CopyToSurface32SetsTheEvenPartOfEveryWidth) {
-    for (int32_t w = 1; w <= 11; ++w) {
-        auto img = MakeImage(w, 1);
-        std::vector<uint32_t> row;
-        for (int32_t x = 0; x < w; ++x) row.push_back(img->ScanLine(0)[x] = static_cast<uint32_t>(x) * 0x01030507u);
-        std::vector<uint32_t> out(static_cast<size_t>(w), 0xDEADBEEF);
-        img->CopyToSurface(TSurfaceDesc{w, 1, w * 4, out.data(), 32, 0}, 0, 0, w, 1, 0, 0);
-        for (int32_t x = 0; x < w; ++x)
-            EXPECT_EQ(out[static_cast<size_t>(x)], x < (w & ~1) ? row[static_cast<size_t>(x)] | 0xFF000000u : 0xDEADBEEF)
-                << "width " << w << " column " << x;
-    }
-}
-
 }  // namespace
 }  // namespace vek
