@@ -20,15 +20,29 @@ function(_vek_file_list out stamp)
   set(${out} ${stamp} PARENT_SCOPE)
 endfunction()
 
+# GENERATED names a folder the build fills (with the stamp GENERATED_STAMP
+# marking it done): its files are packed together with data/, and win over
+# files of the same name there.
 function(vek_pack_game name src_dir out_dir)
+  cmake_parse_arguments(_arg "" "GENERATED;GENERATED_STAMP" "" ${ARGN})
   file(GLOB_RECURSE _data CONFIGURE_DEPENDS "${src_dir}/data/*")
   _vek_file_list(_data_list ${VEK_GAME_STAMPS}/${name}-data.list ${_data})
   set(_pack "${out_dir}/GameData/data0.pack")
+  set(_packed "${src_dir}/data")
+  set(_stage_commands "")
+  if(_arg_GENERATED)
+    set(_packed "${VEK_GAME_STAMPS}/${name}-stage")
+    set(_stage_commands
+      COMMAND ${CMAKE_COMMAND} -E rm -rf "${_packed}"
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${src_dir}/data" "${_packed}"
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${_arg_GENERATED}" "${_packed}")
+  endif()
   add_custom_command(
     OUTPUT "${_pack}" "${out_dir}/GameData/data0.hash"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${out_dir}/GameData"
-    COMMAND vekpack build "${_pack}" "${src_dir}/data" --quiet
-    DEPENDS vekpack ${_data} ${_data_list}
+    ${_stage_commands}
+    COMMAND vekpack build "${_pack}" "${_packed}" --quiet
+    DEPENDS vekpack ${_data} ${_data_list} ${_arg_GENERATED_STAMP}
     COMMENT "Packing ${name}"
     VERBATIM)
   set(_outputs "${_pack}")
@@ -55,8 +69,35 @@ function(vek_pack_game name src_dir out_dir)
   add_custom_target(game_${name} ALL DEPENDS ${_outputs})
 endfunction()
 
-if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/games/demo)
-  vek_pack_game(demo ${CMAKE_SOURCE_DIR}/games/demo ${CMAKE_BINARY_DIR}/games/demo)
+# The demo's pictures, animations and sounds are made here: demoart draws
+# the pictures, vekanim builds the ".b" animations from the descriptions in
+# games/demo/art/, demosound synthesises and encodes the sounds.
+if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/games/demo AND TARGET demoart AND TARGET demosound AND TARGET vekanim)
+  set(_demo_src ${CMAKE_SOURCE_DIR}/games/demo)
+  set(_assets ${VEK_GAME_STAMPS}/demo-assets)
+  set(_stamp ${VEK_GAME_STAMPS}/demo-assets.made)
+  file(GLOB _descriptions CONFIGURE_DEPENDS ${_demo_src}/art/*.txt)
+  set(_anim_commands "")
+  foreach(_desc ${_descriptions})
+    get_filename_component(_stem ${_desc} NAME_WE)
+    # A description names its pictures relative to itself: it is built
+    # beside the drawn pictures.
+    list(APPEND _anim_commands
+      COMMAND ${CMAKE_COMMAND} -E copy ${_desc} ${_assets}/graphics/${_stem}.txt
+      COMMAND vekanim build ${_assets}/graphics/${_stem}.txt ${_assets}/graphics/${_stem}.b
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${_assets}/graphics/${_stem}.txt)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_assets}
+    COMMAND demoart ${_assets}/graphics
+    ${_anim_commands}
+    COMMAND demosound ${_assets}/sound
+    COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+    DEPENDS demoart demosound vekanim ${_descriptions}
+    COMMENT "Drawing, animating and synthesising the demo's assets"
+    VERBATIM)
+  vek_pack_game(demo ${_demo_src} ${CMAKE_BINARY_DIR}/games/demo GENERATED ${_assets} GENERATED_STAMP ${_stamp})
 endif()
 
 file(GLOB _vek_test_games LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/games/*)

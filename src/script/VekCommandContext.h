@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "script/VekCalculationValues.h"
+#include "script/VekSystemRequest.h"
 
 namespace vek {
 
@@ -96,6 +97,21 @@ public:
     // Moves the keyboard selection among the scene's buttons: a direction
     // (dirX, dirY each -1, 0, 1) or, with both 0, an order step (+-1, +-100).
     virtual void MoveSelection(int dirX, int dirY, int step) = 0;
+
+    // ---- what the system object steers of the thread ----
+    // Leaves a request for the engine to act on after this step.
+    virtual void Request(TSystemRequest code, std::string text) = 0;
+    // Milliseconds before the auto mode's next click.
+    virtual int32_t AutoWaitTime() const = 0;
+    virtual void SetAutoWaitTime(int32_t ms) = 0;
+    // Skip modes or a skip click: frames run fast.
+    virtual bool FastFrame() const = 0;
+    // The label called every frame (empty: none).
+    virtual std::string& FrameEventLabel() = 0;
+    // A free text a script keeps on the thread (not saved).
+    virtual std::string& FreeText() = 0;
+    // The elapsed milliseconds the last step counted.
+    virtual uint32_t LastElapsed() const = 0;
 };
 
 // The context whose state the "P" commands act on: the partner's while the

@@ -12,6 +12,7 @@
 #include "script/VekScriptInput.h"
 #include "script/VekSoundCommands.h"
 #include "script/VekScriptMessage.h"
+#include "script/VekScriptSystem.h"
 #include "text/MessageObject.h"
 
 namespace vek {
@@ -19,7 +20,7 @@ namespace {
 
 // word, number, layer, constructor, command families
 constexpr TObjectTypeRow kTypes[] = {
-    {"sys", 1, 0, nullptr, {}},    {"dat", 2, 0, nullptr, {}},    {"sdat", 3, 0, nullptr, {}},
+    {"sys", 1, 0, nullptr, {&SystemFamily}},    {"dat", 2, 0, nullptr, {}},    {"sdat", 3, 0, nullptr, {}},
     {"snd", 4, 0, nullptr, {StreamSoundCommands}}, {"dsnd", 5, 0, nullptr, {StaticSoundCommands}},
     {"img", 6, 1, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"msg", 7, 2, &NewMessageObject, {&ImageFamily, &HitFamily, &MessageFamily}},

@@ -192,6 +192,7 @@ void TVekScript::AdvanceTime(uint32_t elapsed) {
     }
     elapsed += extraTime_;
     extraTime_ = 0;
+    lastElapsed_ = elapsed;
     // Time already given to the animations while the thread did not run is
     // not given twice.
     if (requestCode_ == TSystemRequest::None) AdvanceScene(elapsed > pending ? elapsed - pending : 0);

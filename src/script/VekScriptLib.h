@@ -132,7 +132,7 @@ public:
     void StopPlayMode() { settings_.playMode = 0; }
     void ClearPlayMode() { StopPlayMode(); }
     // Skip modes or a skip click: the engine runs frames fast.
-    bool FastFrame() const { return fastFrame_; }
+    bool FastFrame() const override { return fastFrame_; }
     TVekScript* PartnerThread() { return parent_; }
 
     // The thread's part of a save (routine stack, reader, path resolver,
@@ -186,6 +186,12 @@ public:
     int ClickPending() const override { return clickPending_; }
     void SetClickPending(int steps) override { clickPending_ = steps; }
     void MoveSelection(int dirX, int dirY, int step) override;
+    void Request(TSystemRequest code, std::string text) override { SetRequest(code, std::move(text)); }
+    int32_t AutoWaitTime() const override { return autoWait_; }
+    void SetAutoWaitTime(int32_t ms) override { autoWait_ = std::max(ms, 0); }
+    std::string& FrameEventLabel() override { return frameEventLabel_; }
+    std::string& FreeText() override { return freeText_; }
+    uint32_t LastElapsed() const override { return lastElapsed_; }
 
     TVekReader& Reader() { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
@@ -379,6 +385,8 @@ private:
     bool fastFrame_ = false;
     int clickPending_ = 0;
     std::string frameEventLabel_;
+    std::string freeText_;
+    uint32_t lastElapsed_ = 0;  // what the last step counted, for the system object's query
     bool readLogOff_ = false;
     bool autoCancel_ = true;
     int32_t autoPlayClickTime_ = 0;

@@ -1,9 +1,10 @@
 // demosound: writes the demo game's sounds (looping music, a voiced line and
 // an effect) from synthesised signals, so the demo carries no recorded
-// material. The files are deterministic; run it to make them again:
-//   demosound games/demo/data/sound
+// material. The files come out the same on every run; the build writes them:
+//   demosound OUTDIR/sound
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,27 @@ std::vector<int16_t> Voice() {
     return s;
 }
 
+// A slower night theme: arpeggios over minor chords, 6.4 seconds at
+// 44,100 Hz stereo, looping from its start.
+std::vector<int16_t> Night() {
+    const double chords[4][3] = {{220.0, 261.63, 329.63}, {174.61, 220.0, 261.63}, {196.0, 246.94, 293.66}, {164.81, 207.65, 246.94}};
+    const size_t frames = 44100 * 32 / 5;
+    std::vector<int16_t> s(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / 44100;
+        const int bar = static_cast<int>(t / 1.6) % 4;
+        const double inNote = std::fmod(t, 0.4);
+        const int note = static_cast<int>(t / 0.4) % 4;
+        const double f = chords[bar][note % 3] * (note == 3 ? 2 : 1);
+        const double env = std::min(1.0, inNote * 40) * std::exp(-inNote * 5);
+        const double pad = 0.35 * std::sin(2 * kPi * chords[bar][0] / 2 * t);
+        const double v = std::sin(2 * kPi * f * t) * env + pad;
+        s[i * 2] = static_cast<int16_t>(v * (note % 2 ? 2600 : 3400));
+        s[i * 2 + 1] = static_cast<int16_t>(v * (note % 2 ? 3400 : 2600));
+    }
+    return s;
+}
+
 // A short chime, 22,050 Hz mono.
 std::vector<int16_t> Chime() {
     const size_t frames = 22050 * 3 / 10;
@@ -84,7 +106,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     bool ok = Write(dir + "/bgm.ogg", vek::test::MakeOgg(Music(), 2, 44100, {"TITLE=Vek demo", "COMMENT=*looptime,0,1.0,5.0,-1"}));
+    ok = Write(dir + "/night.ogg", vek::test::MakeOgg(Night(), 2, 44100, {"TITLE=Vek demo night"})) && ok;
     ok = Write(dir + "/voice.ogg", vek::test::MakeOgg(Voice(), 1, 22050)) && ok;
     ok = Write(dir + "/chime.wav", vek::test::MakeWav(Chime(), 1, 22050)) && ok;
     if (!ok) std::fprintf(stderr, "demosound: cannot write into %s\n", dir.c_str());

@@ -1,18 +1,41 @@
-// Vek demo: the start-up script.
-// Common definitions are included once, however often they are named.
-@@@!scenario/common.s
+// Vek デモ: 起動スクリプト。
+// The start-up script: the player's keys and the scene's objects, then the
+// title. A reset comes back here through @@reset.
 @@@!scenario/common.s
 
 @@top
-// The player's keys: a left click, Enter or Space, or the wheel turned
-// toward the player moves the story on.
+// The player's keys: a left click, Enter or Space, and the wheel turned
+// toward the player move the story on; a click on a button chooses it.
 \scp,skey
 \a,65537,"click"
-\a,13,"keyclick"
+\a,13,"click"
 \a,32,"keyclick"
 \a,241,"keyclick"
-/* The title sequence lives in its own file;
-   this block comment spans lines but keeps the line numbers. */
+// Every object of the story lives for the whole game: the title and each
+// scene load new pictures into them. From back to front: the background,
+// the girl, the title, the message window and the two buttons; the last
+// three are screen-fixed (depth 1000 and above), so the camera leaves them be.
+\gvar,img,bg,girl
+\gvar,msg,logo,win
+\gvar,btn,choice1,choice2
+\gvar,int,route,visits
+\scp,bg
+\p,0,0,0,0
+\scp,girl
+\alg,1,2
+\scp,logo
+\fr,0,0,800,200,$00000000
+\p,0,120,1050,0
+\ts,0,0,800,200
+\scp,win
+\l,"graphics\window.png"
+\p,20,440,1100,0
+\ts,30,18,732,142
+\sc,1
+\scp,choice1
+\l,"graphics\button.b"
+\scp,choice2
+\l,"graphics\button.b"
 \go,"@@title","scenario/title.s"
 
 @@reset

@@ -1,0 +1,100 @@
+// The system object: the requests it leaves for the engine and the thread
+// settings it steers, read back through its own queries.
+#include <gtest/gtest.h>
+
+#include "ScriptThread.h"
+
+namespace vek {
+namespace {
+
+TEST(ScriptSystem, CommandsLeaveTheirRequestsWithTheLabel) {
+    struct Case {
+        const char* command;
+        TSystemRequest request;
+        const char* text;
+    } cases[] = {
+        {"\\e", TSystemRequest::Quit, ""},
+        {"\\ee", TSystemRequest::Exit, ""},
+        {"\\m,@@mymenu", TSystemRequest::Menu, "@@mymenu"},
+        {"\\s", TSystemRequest::Save, ""},
+        {"\\ql,\"@@q\"", TSystemRequest::QuickLoad, "@@q"},
+        {"\\r,@@top,\"start.s\"", TSystemRequest::ResetTo, "@@top,start.s"},
+        {"\\r", TSystemRequest::ResetTo, ""},
+        {"\\fm", TSystemRequest::Minimize, ""},
+    };
+    for (const Case& k : cases) {
+        ScriptThread t;
+        t.Start(std::string("@@top\n\\gvar,sys,system\n\\scp,system\n") + k.command + "\n\\cal,ResultInt[0]=7\n");
+        t.Steps(1);
+        EXPECT_EQ(t.thread.RequestCode(), k.request) << k.command;
+        EXPECT_EQ(t.thread.RequestText(), k.text) << k.command;
+        // The step stops at the request: the next line has not run.
+        EXPECT_EQ(t.Int("ResultInt[0]"), 0) << k.command;
+    }
+}
+
+TEST(ScriptSystem, SettingsRoundTripThroughTheirQueries) {
+    ScriptThread t;
+    t.Start(R"(@@top
+\gvar,int,lk,lk0,inm,run,run0,pm,pm9
+\gvar,str,sr,ev,n2,v
+\gvar,sys,system
+\scp,system
+\lk,6
+\?lk
+\cal,lk=ResultInt[0]
+\lk
+\?lk
+\cal,lk0=ResultInt[0]
+\in
+\?in
+\cal,inm=ResultInt[0]
+\run,25
+\?run
+\cal,run=ResultInt[0]
+\run,0
+\?run
+\cal,run0=ResultInt[0]
+\p,2
+\?p
+\cal,pm=ResultInt[0]
+\p,9
+\?p
+\cal,pm9=ResultInt[0]
+\sr,@@scene2
+\?sr
+\cal,sr=ResultStr[0]
+\eve,"OnFrame","@@tick"
+\?eve,"onframe"
+\cal,ev=ResultStr[0]
+\n,"a","b","c"
+\?n
+\cal,n2=ResultStr[2]
+\v,"free"
+\?v
+\cal,v=ResultStr[0]
+)");
+    t.Steps(2);
+    EXPECT_EQ(t.Int("lk"), 6);
+    EXPECT_EQ(t.Int("lk0"), 0x0FFFFFFF);
+    EXPECT_EQ(t.Int("inm"), 0x00FFFFFF);
+    EXPECT_EQ(t.Int("run"), 25);
+    EXPECT_EQ(t.Int("run0"), 10000);
+    EXPECT_EQ(t.Int("pm"), 2);
+    EXPECT_EQ(t.Int("pm9"), 0);
+    EXPECT_EQ(t.Str("sr"), "@@scene2");
+    EXPECT_EQ(t.Str("ev"), "@@tick");
+    EXPECT_EQ(t.Str("n2"), "c");
+    EXPECT_EQ(t.Str("v"), "free");
+    EXPECT_EQ(t.Errors(), "");
+}
+
+TEST(ScriptSystem, OnlyTheFrameEventTakesALabel) {
+    ScriptThread t;
+    t.Start("@@top\n\\gvar,sys,system\n\\scp,system\n\\eve,\"onclick\",\"@@x\"\n");
+    t.Steps(1);
+    EXPECT_NE(t.Errors().find("指定されたイベントはありません"), std::string::npos) << t.Errors();
+}
+
+}  // namespace
+}  // namespace vek
