@@ -1,7 +1,8 @@
 // The band compositor: changed-band detection and the three-frame present,
 // priority order, opaque covering, zoom, smoothing, presentation of pending
 // bands, and the mended faults (band-bound quads, both serials compared,
-// reserved command slots, clamped dirty marks, wide sort keys).
+// reserved command slots, clamped dirty marks, wide sort keys, frame numbers
+// of pictures that select no frames).
 #include <gtest/gtest.h>
 
 #include <vector>
