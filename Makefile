@@ -6,7 +6,7 @@ GAME  ?= $(BUILD)/games/demo
 # (what CI uses: warnings fail the build).
 CMAKE_FLAGS ?=
 # What `make run` needs: the player, its tools and the demo's pack.
-RUN_TARGETS ?= vek vekpack argbconv game_demo
+RUN_TARGETS ?= vek vekpack argbconv vekanim game_demo
 # Seconds each fuzz target runs from its seed corpus in `make fuzz`.
 FUZZ_SECONDS ?= 20
 
@@ -25,15 +25,19 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Plays the demo in a window; without a display it plays headless and writes
-# a few frames to $(BUILD)/demo-frames so that the run still shows something.
+# Plays the demo in a window; without a display it plays the whole story
+# headless along its input script, writing frames to $(BUILD)/demo-frames and
+# the sound to $(BUILD)/demo.wav, so that the run still shows something.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
 		$(BUILD)/vek $(GAME); \
 	else \
-		echo "No display found: playing $(GAME) headless, frames go to $(BUILD)/demo-frames"; \
-		$(BUILD)/vek --headless --seconds 10 --capture $(BUILD)/demo-frames --capture-every 120 $(GAME); \
+		echo "No display found: playing $(GAME) headless along games/demo/playthrough.txt;"; \
+		echo "frames go to $(BUILD)/demo-frames, the sound to $(BUILD)/demo.wav"; \
+		rm -rf $(BUILD)/demo-frames; \
+		$(BUILD)/vek --headless --input games/demo/playthrough.txt --capture $(BUILD)/demo-frames \
+			--capture-every 200 --audio-out $(BUILD)/demo.wav --seconds 600 $(GAME); \
 	fi
 
 test: build

@@ -234,6 +234,13 @@ void TARGB8888CellDraw::Render(uint32_t background, bool interlace, int32_t maxP
             TDrawCommand& e = list.entries[static_cast<size_t>(list.count++)];
             e = c;
             e.Kind &= 127;
+            // A frame number reaches only a picture with a frame hook (a
+            // movie); for any other picture it changes no pixel. A still
+            // picture shown by an animation steps its frame from 0 to 1 and
+            // back every second, which would otherwise redraw its bands
+            // twice a second in a scene where nothing moves.
+            if (!e.Image || !e.Image->OnSelectFrame) e.ImageFrame = 0;
+            if (!e.SecondImage || !e.SecondImage->OnSelectFrame) e.SecondFrame = 0;
         }
     }
 

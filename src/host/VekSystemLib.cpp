@@ -5,8 +5,10 @@
 #include "host/VekSystemLib.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "base/Names.h"
 #include "base/RandomTable.h"
@@ -82,6 +84,39 @@ std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint3
     s = ReplaceIgnoreCase(s, "%%%limit", std::to_string(fpsLimit));
     return ReplaceIgnoreCase(s, "%%%cpu", std::to_string(cpu));
 }
+
+namespace {
+
+// The calling thread's processor time in nanoseconds where the system keeps
+// one (so a busy machine does not count other programs' time), else the
+// steady clock.
+int64_t PartClockNs() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+#endif
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Adds the time of its scope to `*sink`; does nothing without a sink.
+class TPartTimer {
+public:
+    explicit TPartTimer(int64_t* sink) : sink_(sink) {
+        if (sink_) start_ = PartClockNs();
+    }
+    ~TPartTimer() {
+        if (sink_) *sink_ += PartClockNs() - start_;
+    }
+    TPartTimer(const TPartTimer&) = delete;
+    TPartTimer& operator=(const TPartTimer&) = delete;
+
+private:
+    int64_t* sink_;
+    int64_t start_ = 0;
+};
+
+}  // namespace
 
 // ---- setup and start -------------------------------------------------------
 
@@ -265,7 +300,10 @@ uint8_t TVekSystem::FrameStep() {
     const int64_t frameStart = lastTick_;
     ++frameSerial_;
     // The headless and null sinks mix the time that has passed.
-    if (sound_) sound_->Pump();
+    if (sound_) {
+        TPartTimer timer(frameTimes_ ? &frameTimes_->mixNs : nullptr);
+        sound_->Pump();
+    }
 
     if (ErrorFlag()) runFlag_ = rfScriptError;
     const bool windowActive = services_.platform->display->IsActive();
@@ -361,18 +399,26 @@ void TVekSystem::RunStep(uint32_t elapsed) {
     TVekScript& thread = CurrentThread();
     const int32_t skip = s.ScriptFrameSkip;
     const bool skipped = skip > 0 && frameCounter_ % static_cast<uint32_t>(std::min(skip + 1, 10)) > 0;
-    if (skipped && !s.SkipFlag) {
-        thread.Step(elapsed, false, true);
-        ++stepsWithoutInput_;
-    } else {
-        UpdateInputMapping();
-        thread.Step(elapsed, true, true);
+    if (frameTimes_) ++frameTimes_->steps;
+    {
+        TPartTimer timer(frameTimes_ ? &frameTimes_->stepNs : nullptr);
+        if (skipped && !s.SkipFlag) {
+            thread.Step(elapsed, false, true);
+            ++stepsWithoutInput_;
+        } else {
+            UpdateInputMapping();
+            thread.Step(elapsed, true, true);
+        }
     }
     // The skip modes pace the next frames fast.
     SystemData().SkipFlag = thread.FastFrame();
     frameCounter_ = (frameCounter_ + 1) % 16777215;
-    thread.Compose(s.Interlace == 1, true);
+    {
+        TPartTimer timer(frameTimes_ ? &frameTimes_->composeNs : nullptr);
+        thread.Compose(s.Interlace == 1, true);
+    }
     if (thread.RequestCode() == TSystemRequest::None) {
+        TPartTimer timer(frameTimes_ ? &frameTimes_->presentNs : nullptr);
         Present(false);
         return;
     }

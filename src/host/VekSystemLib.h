@@ -57,6 +57,19 @@ uint32_t WaitFrame(IClock& clock, int64_t& lastTick, uint32_t period);
 std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint32_t elapsed,
                          uint32_t busyAverage);
 
+// Where the frames' time goes, for the whole-frame benchmark: nanoseconds of
+// the thread's processor time (the steady clock where the system keeps no
+// such time) summed over the frames run while the record is attached to the
+// engine system. Nothing is timed without a record, so a normal run pays
+// one pointer test per part.
+struct TFrameTimes {
+    uint64_t steps = 0;     // frames that ran a script step
+    int64_t mixNs = 0;      // the sound pump: mixing (and stream decoding) of the time since the last frame
+    int64_t stepNs = 0;     // input sampling and the script step, with the scene's update and the typing
+    int64_t composeNs = 0;  // the scene drawn into the compositor's bands
+    int64_t presentNs = 0;  // the changed bands written into the display's back buffer
+};
+
 // Services the engine system needs from the host around it.
 struct TEngineServices {
     Platform* platform = nullptr;
@@ -110,6 +123,8 @@ public:
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
+    // Times the parts of every following frame into `times` (null: stop).
+    void SetFrameTimes(TFrameTimes* times) { frameTimes_ = times; }
 
 private:
     void RunStep(uint32_t elapsed);
@@ -157,6 +172,7 @@ private:
     // The picture last put on the display, to skip frames that changed nothing.
     const TVekScript* presentedThread_ = nullptr;
     std::unique_ptr<TDDDD7> device_;
+    TFrameTimes* frameTimes_ = nullptr;
 };
 
 }  // namespace vek

@@ -1,7 +1,8 @@
 // The band compositor: changed-band detection and the three-frame present,
 // priority order, opaque covering, zoom, smoothing, presentation of pending
 // bands, and the mended faults (band-bound quads, both serials compared,
-// reserved command slots, clamped dirty marks, wide sort keys).
+// reserved command slots, clamped dirty marks, wide sort keys, frame numbers
+// of pictures that select no frames).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -203,6 +204,36 @@ TEST(CellDraw, AQuadDrawnIntoABandLeavesTheNextBandAlone) {
     for (int i = 0; i < 4; ++i) q.U[i] = xs[i], q.V[i] = ys[i] - 40;
     src->DrawQuad(screen.get(), q, TDrawStyle{1, 255, 0xFFFFFF, 0}, TClipWindow{0, 60});
     EXPECT_EQ(screen->ScanLine(60)[10], kBlack);
+}
+
+// A frame number changes what a picture with a frame hook (a movie) shows,
+// and nothing for any other picture: only the first redraws its band.
+TEST(CellDraw, AFrameNumberRedrawsOnlyPicturesThatSelectFrames) {
+    TARGB8888CellDraw cd;
+    cd.SetSize(8, 120);
+    auto still = MakeImage(8, 8, 0xFF102030u), movie = MakeImage(8, 8, 0xFF405060u);
+    std::vector<int32_t> selected;
+    movie->OnSelectFrame = [&](int32_t f) { selected.push_back(f); };
+    TQuad top, bottom;
+    const float xs[4] = {0, 8, 8, 0}, ys[4] = {0, 0, 8, 8};
+    for (int i = 0; i < 4; ++i) {
+        top.X[i] = bottom.X[i] = top.U[i] = bottom.U[i] = xs[i];
+        top.Y[i] = top.V[i] = bottom.V[i] = ys[i];
+        bottom.Y[i] = ys[i] + 60;
+    }
+    auto frame = [&](int32_t stillFrame, int32_t movieFrame) {
+        cd.AddQuad(top, still.get(), 1, 0xFFFFFF, 0, 255, 0, stillFrame);
+        cd.AddQuad(bottom, movie.get(), 1, 0xFFFFFF, 0, 255, 0, movieFrame);
+        cd.Render(kBlack, false, 65535, 1, 1);
+    };
+    for (int i = 0; i < 4; ++i) frame(0, 0);
+    ASSERT_EQ(cd.BandsRedrawn(), 0);
+    frame(1, 0);
+    EXPECT_EQ(cd.BandsRedrawn(), 0);
+    selected.clear();
+    frame(1, 1);
+    EXPECT_EQ(cd.BandsRedrawn(), 1);
+    EXPECT_EQ(selected, std::vector<int32_t>{1});
 }
 
 TEST(CellDraw, MarkDirtyClampsRowsOutsideTheScreen) {

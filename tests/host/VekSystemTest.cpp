@@ -159,6 +159,21 @@ TEST_F(VekSystemTest, InactiveEngineAndHaltedInactiveWindowSkipFrames) {
     EXPECT_EQ(system.RunFlag(), rfScriptError);  // only a reset leaves it
 }
 
+// The frame timing record counts the frames run while it is attached, and
+// only those: the benchmark detaches it before it reads the figures.
+TEST_F(VekSystemTest, FrameTimesCountOnlyWhileAttached) {
+    TFrameTimes times;
+    system.SetFrameTimes(&times);
+    for (int i = 0; i < 3; ++i) system.FrameStep();
+    system.SetFrameTimes(nullptr);
+    const TFrameTimes after = times;
+    system.FrameStep();
+    EXPECT_EQ(times.steps, 3u);
+    EXPECT_GT(times.stepNs + times.composeNs + times.presentNs, 0);
+    EXPECT_EQ(times.stepNs, after.stepNs);
+    EXPECT_EQ(times.mixNs, after.mixNs);
+}
+
 TEST_F(VekSystemTest, CaptionUpdatesAfterASecondOfFrames) {
     SystemData().FPSLimit = 40;
     SystemData().FormCaption = "%%%FPS/%%%limit";

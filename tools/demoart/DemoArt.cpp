@@ -205,9 +205,9 @@ void Stars(Canvas& c, int count, double maxY, uint32_t seed) {
 void Title(Canvas& c) {
     c.Fill(Vertical({{0, 0x070B24}, {380, 0x2B2456}, {600, 0x4A3466}}));
     Stars(c, 160, 420, 7);
-    c.Glow(600, 150, 150, Rgb(0xFFF2C0, 0.35));
-    c.Circle(600, 150, 56, Rgb(0xFFF6D8));
-    c.Circle(622, 138, 50, Rgb(0x1A1A40, 0.15));
+    c.Glow(690, 105, 150, Rgb(0xFFF2C0, 0.35));
+    c.Circle(690, 105, 52, Rgb(0xFFF6D8));
+    c.Circle(710, 94, 46, Rgb(0x1A1A40, 0.15));
     c.Below([](double x) { return 470 + 30 * std::sin(x / 130) + 14 * std::sin(x / 47 + 1); }, Flat(Rgb(0x1B1636)));
     c.Below([](double x) { return 530 + 20 * std::sin(x / 90 + 2); }, Flat(Rgb(0x0E0C20)));
 }

@@ -19,6 +19,7 @@
 \gvar,msg,logo,win
 \gvar,btn,choice1,choice2
 \gvar,int,route,visits
+\gvar,str,routes
 \scp,bg
 \p,0,0,0,0
 \scp,girl

@@ -112,7 +112,7 @@
 \if,ResultBtnInt[0]==0
 \go,"@@choose","self"
 \fi
-\cal,route=ResultBtnInt[0]
+\cal,route=ResultBtnInt[0],routes=routes+ResultBtnStr[0]
 \scp,choice1
 \d,1
 \scp,choice2
