@@ -118,7 +118,7 @@
 \scp,choice2
 \d,1
 \scp,girl
-\p,400,600,100,0
+\p,400,600,100,500
 \if,route==1
 \go,"@@hill","self"
 \fi
@@ -229,6 +229,15 @@
 \wait,1600
 \scp,snd[0]
 \s
+// Behind the black, the stage is cleared before the cover is lifted, so
+// the title comes in from black.
+\scp,win
+\cc
+\d,1
+\scp,girl
+\d,1
+\scp,bg
+\d,1
 \scp,cam
 \i
 \scp,eff

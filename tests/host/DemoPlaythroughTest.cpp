@@ -1,0 +1,134 @@
+// The demo played as a player plays it: from the title through one branch of
+// the story, back to the title, through the other branch, and out through
+// the quit button. Chosen frames must equal the stored references pixel for
+// pixel, the music must sound where the story plays it, and the run must end
+// with status 0.
+//
+// After a deliberate change to what the demo shows, write the references
+// again and look at them before committing:
+//   VEK_UPDATE_REFERENCES=1 build/vek_tests --gtest_filter='DemoPlaythrough*'
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <span>
+
+#include "CapturedFrames.h"
+#include "VekRunner.h"
+#include "sound/uWaveLoader.h"
+
+namespace vek {
+namespace {
+
+const fs::path kSource = VEK_SOURCE_DIR;
+const fs::path kReferences = kSource / "tests" / "host" / "demo-reference";
+
+// The frames compared, each named for the moment it shows.
+struct Moment {
+    int frame;
+    const char* what;
+};
+constexpr Moment kMoments[] = {
+    {104, "the title with its buttons"},
+    {144, "the title dissolving into the park"},
+    {224, "a line half typed, with ruby"},
+    {272, "the voiced line, her smile"},
+    {480, "the town at night"},
+    {568, "the choice, the pointer on the first button"},
+    {616, "the wipe opening onto the hill"},
+    {728, "the camera drawn close on the hill"},
+    {840, "the ending's last words"},
+    {1560, "her room, the other branch, her surprise"},
+    {1562, "the view shaken, the window still"},
+};
+
+std::string FrameFile(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+    return name;
+}
+
+// Where two captures differ: the count of differing pixels and the first.
+std::string Difference(const test::CapturedFrame& a, const test::CapturedFrame& b) {
+    if (a.width != b.width || a.height != b.height)
+        return "size " + std::to_string(a.width) + "x" + std::to_string(a.height) + " against " +
+               std::to_string(b.width) + "x" + std::to_string(b.height);
+    size_t count = 0, first = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3)
+        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2])
+            if (count++ == 0) first = i / 3;
+    if (count == 0) return {};
+    return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % a.width) + ", " +
+           std::to_string(first / a.width) + ")";
+}
+
+// The loudness of the mix (44,100 Hz stereo) over [fromMs, toMs): root mean
+// square of both channels, in sample units.
+double Loudness(const TWaveData& mix, int fromMs, int toMs) {
+    const int16_t* s = mix.samples.data();
+    const size_t frames = mix.Frames();
+    const size_t a = std::min(frames, static_cast<size_t>(fromMs) * 441 / 10);
+    const size_t b = std::min(frames, static_cast<size_t>(toMs) * 441 / 10);
+    double sum = 0;
+    for (size_t i = a * 2; i < b * 2; ++i) {
+        const double v = s[i];
+        sum += v * v;
+    }
+    return b > a ? std::sqrt(sum / static_cast<double>((b - a) * 2)) : 0;
+}
+
+TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
+    GameCopy game("../../games/demo");
+    const fs::path frames = game.Dir() / "frames";
+    std::string at;
+    for (const Moment& m : kMoments) at += (at.empty() ? "" : ",") + std::to_string(m.frame);
+    const RunResult r = RunVek("--input " + (kSource / "games" / "demo" / "playthrough.txt").string() +
+                               " --capture " + frames.string() + " --capture-at " + at + " --audio-out " +
+                               (game.Dir() / "mix.wav").string() + " --dump-vars " +
+                               (game.Dir() / "vars.json").string() + " --seconds 600 " + game.Dir().string());
+    ASSERT_EQ(r.status, 0) << r.output << game.Read("ERRORLOG.txt");
+
+    // Both branches were taken, in order, and the story started twice.
+    const std::string vars = game.Read("vars.json");
+    EXPECT_EQ(Elements(vars, "visits"), "2");
+    EXPECT_EQ(Elements(vars, "routes"), "\"hillhome\"");
+
+    const bool update = std::getenv("VEK_UPDATE_REFERENCES") != nullptr;
+    for (const Moment& m : kMoments) {
+        SCOPED_TRACE(std::to_string(m.frame) + ": " + m.what);
+        const fs::path captured = frames / FrameFile(m.frame);
+        const fs::path reference = kReferences / FrameFile(m.frame);
+        ASSERT_TRUE(fs::exists(captured)) << "the run captured no frame " << m.frame;
+        if (update) {
+            fs::create_directories(kReferences);
+            fs::copy_file(captured, reference, fs::copy_options::overwrite_existing);
+            continue;
+        }
+        const test::CapturedFrame want(reference), have(captured);
+        ASSERT_FALSE(want.rgb.empty()) << "no reference " << reference;
+        const std::string difference = Difference(want, have);
+        if (!difference.empty()) {
+            // Kept beside the build for a look at what changed.
+            const fs::path kept = fs::path(VEK_BINARY_DIR) / "demo-playthrough-failures";
+            fs::create_directories(kept);
+            fs::copy_file(captured, kept / FrameFile(m.frame), fs::copy_options::overwrite_existing);
+            ADD_FAILURE() << difference << "; the frame is kept in " << kept;
+        }
+    }
+
+    // The title's night theme, the story's music, and the night theme again
+    // on the hill, after the story's music has faded out under the wipe.
+    const std::string wav = game.Read("mix.wav");
+    TWaveData mix;
+    std::string error;
+    ASSERT_TRUE(ReadWave(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(wav.data()), wav.size()), mix,
+                         &error))
+        << error;
+    EXPECT_GT(Loudness(mix, 1000, 1000 + 2000), 300.0) << "the title's music";
+    EXPECT_GT(Loudness(mix, 5000, 5000 + 2000), 300.0) << "the story's music";
+    EXPECT_GT(Loudness(mix, 17500, 17500 + 2000), 300.0) << "the night theme on the hill";
+    EXPECT_LT(Loudness(mix, 16500, 16500 + 300), 30.0) << "the story's music faded out under the wipe";
+}
+
+}  // namespace
+}  // namespace vek
