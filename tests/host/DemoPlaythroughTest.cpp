@@ -5,7 +5,8 @@
 // with status 0.
 //
 // After a deliberate change to what the demo shows, write the references
-// again and look at them before committing:
+// (and the README's screenshots, which are three of them) again and look at
+// them before committing:
 //   VEK_UPDATE_REFERENCES=1 build/vek_tests --gtest_filter='DemoPlaythrough*'
 #include <gtest/gtest.h>
 
@@ -27,14 +28,15 @@ const fs::path kReferences = kSource / "tests" / "host" / "demo-reference";
 struct Moment {
     int frame;
     const char* what;
+    const char* screenshot = nullptr;  // the README's copy in docs/, if any
 };
 constexpr Moment kMoments[] = {
-    {104, "the title with its buttons"},
+    {104, "the title with its buttons", "demo-title.png"},
     {144, "the title dissolving into the park"},
     {224, "a line half typed, with ruby"},
-    {272, "the voiced line, her smile"},
+    {272, "the voiced line, her smile", "demo-park.png"},
     {480, "the town at night"},
-    {568, "the choice, the pointer on the first button"},
+    {568, "the choice, the pointer on the first button", "demo-choice.png"},
     {616, "the wipe opening onto the hill"},
     {728, "the camera drawn close on the hill"},
     {840, "the ending's last words"},
@@ -99,13 +101,20 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
         const fs::path captured = frames / FrameFile(m.frame);
         const fs::path reference = kReferences / FrameFile(m.frame);
         ASSERT_TRUE(fs::exists(captured)) << "the run captured no frame " << m.frame;
+        // The README shows captures of the demo as it is: its screenshots
+        // are kept equal to their references.
+        const fs::path screenshot = m.screenshot ? kSource / "docs" / m.screenshot : fs::path();
         if (update) {
             fs::create_directories(kReferences);
             fs::copy_file(captured, reference, fs::copy_options::overwrite_existing);
+            if (m.screenshot) fs::copy_file(captured, screenshot, fs::copy_options::overwrite_existing);
             continue;
         }
         const test::CapturedFrame want(reference), have(captured);
         ASSERT_FALSE(want.rgb.empty()) << "no reference " << reference;
+        if (m.screenshot) {
+            EXPECT_EQ(Difference(want, test::CapturedFrame(screenshot)), "") << screenshot;
+        }
         const std::string difference = Difference(want, have);
         if (!difference.empty()) {
             // Kept beside the build for a look at what changed.
