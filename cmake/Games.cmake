@@ -22,9 +22,10 @@ endfunction()
 
 # GENERATED names a folder the build fills (with the stamp GENERATED_STAMP
 # marking it done): its files are packed together with data/, and win over
-# files of the same name there.
+# files of the same name there. SOURCE_FOLDERS names top-level folders that
+# hold sources of generated files, not game files: they are not copied.
 function(vek_pack_game name src_dir out_dir)
-  cmake_parse_arguments(_arg "" "GENERATED;GENERATED_STAMP" "" ${ARGN})
+  cmake_parse_arguments(_arg "" "GENERATED;GENERATED_STAMP" "SOURCE_FOLDERS" ${ARGN})
   file(GLOB_RECURSE _data CONFIGURE_DEPENDS "${src_dir}/data/*")
   _vek_file_list(_data_list ${VEK_GAME_STAMPS}/${name}-data.list ${_data})
   set(_pack "${out_dir}/GameData/data0.pack")
@@ -50,7 +51,7 @@ function(vek_pack_game name src_dir out_dir)
   file(GLOB _children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${src_dir}/*")
   foreach(_child ${_children})
     get_filename_component(_folder ${_child} NAME)
-    if(NOT IS_DIRECTORY ${_child} OR _folder STREQUAL "data")
+    if(NOT IS_DIRECTORY ${_child} OR _folder STREQUAL "data" OR _folder IN_LIST _arg_SOURCE_FOLDERS)
       continue()
     endif()
     file(GLOB_RECURSE _files CONFIGURE_DEPENDS "${_child}/*")
@@ -97,7 +98,8 @@ if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/games/demo AND TARGET demoart AND TARGET dem
     DEPENDS demoart demosound vekanim ${_descriptions}
     COMMENT "Drawing, animating and synthesising the demo's assets"
     VERBATIM)
-  vek_pack_game(demo ${_demo_src} ${CMAKE_BINARY_DIR}/games/demo GENERATED ${_assets} GENERATED_STAMP ${_stamp})
+  vek_pack_game(demo ${_demo_src} ${CMAKE_BINARY_DIR}/games/demo GENERATED ${_assets} GENERATED_STAMP ${_stamp}
+    SOURCE_FOLDERS art)
 endif()
 
 file(GLOB _vek_test_games LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/games/*)
