@@ -4,14 +4,9 @@
 // motions from the pointer.
 #include <gtest/gtest.h>
 
-#include "../input/InputFakes.h"
 #include "../scene/ImageTestSupport.h"
-#include "TestSandbox.h"
-#include "base/ShiftJis.h"
-#include "input/uInputDevice.h"
-#include "script/BRegExpLib.h"
+#include "InputThread.h"
 #include "script/VekObjectTypes.h"
-#include "script/VekScriptLib.h"
 #include "text/ButtonObject.h"
 
 namespace vek {
@@ -40,51 +35,14 @@ constexpr const char* kSetup = R"(@@top
 \us,"one","two","three","four"
 )";
 
-class ButtonThread : public ::testing::Test {
+class ButtonThread : public ::testing::Test, protected InputThread {
 protected:
-    ButtonThread() {
-        TScriptServices services;
-        services.regex = &regex_;
-        services.input = &rig.input;
-        thread.Initialize(services, nullptr, 640, 480);
-        rig.PastSuppression();
-    }
-    void Start(const std::string& rest) {
-        folder_.PackFile("main.s", Utf8ToSjis(std::string(kSetup) + rest));
-        thread.Reset();
-        thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
-        Frames(1);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            rig.Poll();
-            thread.Step(25, true, true);
-        }
-    }
-    void Pointer(int x, int y, bool held) {
-        rig.keys.x = x;
-        rig.keys.y = y;
-        rig.keys.buttons = held ? kMouseLeft : 0;
-        Frames(1);
-    }
-    // Press and release in place, one frame each.
-    void LeftClick(int x, int y) {
-        Pointer(x, y, true);
-        Pointer(x, y, false);
-    }
-    void Command(const std::string& utf8) { thread.ExecuteCommand(Utf8ToSjis(utf8)); }
-    int32_t Int(const std::string& e) { return thread.Calculation().Evaluate(e, thread.Level()).integer; }
-    std::string Str(const std::string& e) { return SjisToUtf8(thread.Calculation().Evaluate(e, thread.Level()).text); }
+    void Start(const std::string& rest) { InputThread::Start(std::string(kSetup) + rest); }
     TButtonLib& Button(const char* name) {
         TVekObjectDataCustom* o = thread.Objects().Find(std::string("0_") + name + ",0");
         EXPECT_NE(o, nullptr);
         return *ButtonOf(*o);
     }
-
-    test::TestSandbox folder_;
-    test::InputRig rig;
-    TBRegExp regex_;
-    TVekScript thread{"GameThread"};
 };
 
 TEST_F(ButtonThread, FamilyFlagsAndThePolledClick) {
@@ -210,7 +168,7 @@ TEST_F(ButtonThread, ThePointerChoosesHoverAndPressedMotions) {
     for (const char* label : {"Default", "*OnMouse", "*OnMouseDown", "*OffMouse"})
         motions.push_back({label, {test::PictureKey(0, 0, 40, 20)}});
     const std::vector<uint8_t> file = test::AnimationFile(motions, {0xFFFF0000}, 40, 20, true);
-    folder_.PackFile("btn.b", std::string(file.begin(), file.end()));
+    AddFile("btn.b", std::string(file.begin(), file.end()));
     Start("\\l,\"btn.b\"\n\\e,1\n\\stop,@@nothing\n");
     Frames(1);
     const struct {

@@ -3,63 +3,10 @@
 // the bindings in the thread's saved state.
 #include <gtest/gtest.h>
 
-#include "../input/InputFakes.h"
-#include "TestSandbox.h"
-#include "base/ShiftJis.h"
-#include "input/uInputDevice.h"
-#include "script/BRegExpLib.h"
-#include "script/VekScriptLib.h"
+#include "InputThread.h"
 
 namespace vek {
 namespace {
-
-class InputThread {
-public:
-    InputThread() {
-        TScriptServices services;
-        services.regex = &regex_;
-        services.input = &rig.input;
-        thread.Initialize(services, nullptr, 640, 480);
-        rig.PastSuppression();
-    }
-    void Start(const std::string& utf8Script) {
-        folder_.PackFile("main.s", Utf8ToSjis(utf8Script));
-        thread.Reset();
-        thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
-        Frames(1);
-    }
-    // Frames that poll input, as the engine runs them.
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            rig.Poll();
-            thread.Step(25, true, true);
-        }
-    }
-    void Key(int code, bool down) { rig.keys.keys[static_cast<size_t>(code)] = down; }
-    // Down in one frame, up in the next.
-    void Tap(int code) {
-        Key(code, true);
-        Frames(1);
-        Key(code, false);
-        Frames(1);
-    }
-    void LeftClick(int x, int y) {
-        rig.keys.x = x;
-        rig.keys.y = y;
-        rig.keys.buttons = kMouseLeft;
-        Frames(1);
-        rig.keys.buttons = 0;
-        Frames(1);
-    }
-    int32_t Int(const std::string& e) { return thread.Calculation().Evaluate(e, thread.Level()).integer; }
-
-    test::InputRig rig;
-    TVekScript thread{"GameThread"};
-
-private:
-    test::TestSandbox folder_;
-    TBRegExp regex_;
-};
 
 TEST(ScriptInput, BindingsEndClicksAndShiftBindingIgnoresThePlainKey) {
     InputThread t;
