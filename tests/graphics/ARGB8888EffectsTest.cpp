@@ -126,6 +126,12 @@ TEST(ARGB8888Effects, CopyToSurfaceConvertsByBitCount) {
     std::vector<uint32_t> s32(5, 0);
     img->CopyToSurface(TSurfaceDesc{5, 1, 20, s32.data(), 32, 0}, 0, 0, 5, 1, 0, 0);
     EXPECT_EQ(s32, (std::vector<uint32_t>{0xFFFFFFFF, 0xFF08FC08, 0xFFF80000, 0xFF0000F8, 0}));
+    // Seven columns: six in pairs (four at once, then two), the seventh left.
+    auto wide = MakeImage(7, 1, {1, 2, 3, 4, 5, 6, 7});
+    std::vector<uint32_t> w32(7, 0xAB);
+    wide->CopyToSurface(TSurfaceDesc{7, 1, 28, w32.data(), 32, 0}, 0, 0, 7, 1, 0, 0);
+    EXPECT_EQ(w32, (std::vector<uint32_t>{0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006,
+                                          0xAB}));
 }
 
 }  // namespace
