@@ -1,10 +1,6 @@
 // Output of a picture: conversion into a locked display surface of 15, 16,
 // 24 or 32 bits per pixel (the last step of presenting a frame), and text
 // drawn through the installed font table.
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/ShiftJis.h"
 #include "graphics/ARGB8888Internal.h"
 #include "graphics/FontTableInterface.h"
@@ -33,19 +29,8 @@ void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb
             d[2] = static_cast<uint8_t>(s[x] >> 16);
         }
     } else {
-        // Every frame passes through here: four pixels at a time where the
-        // machine has SSE2 (all x86-64 does).
         auto* o = reinterpret_cast<uint32_t*>(d);
-        const int32_t n = w & ~1;
-        int32_t x = 0;
-#if defined(__SSE2__)
-        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        for (; x + 4 <= n; x += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_or_si128(v, opaque));
-        }
-#endif
-        for (; x < n; ++x) o[x] = s[x] | 0xFF000000u;
+        for (int32_t x = 0; x < (w & ~1); ++x) o[x] = s[x] | 0xFF000000u;
     }
 }
 
