@@ -112,6 +112,10 @@ public:
     virtual std::string& FreeText() = 0;
     // The elapsed milliseconds the last step counted.
     virtual uint32_t LastElapsed() const = 0;
+    // Where the script stands (depth 0), or where the caller of the routine
+    // depth - 1 places below the top stood (depth 1: the top routine's
+    // caller); false beyond the routines there are.
+    virtual bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) = 0;
 };
 
 // The context whose state the "P" commands act on: the partner's while the

@@ -377,6 +377,24 @@ void TVekScript::ReportPosition() {
 
 std::string TVekScript::PositionText() const { return reader_->PositionText(); }
 
+bool TVekScript::Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) {
+    if (depth == 0) {
+        label = reader_->CurrentLabelName();
+        file = reader_->LabelFileName(label);
+        linesSinceLabel = reader_->LinesSinceLabel();
+        return true;
+    }
+    // Each routine's bottom block remembers where its caller stood.
+    if (depth < 0 || static_cast<size_t>(depth) > stack_.Count()) return false;
+    const auto& blocks = stack_.At(stack_.Count() - static_cast<size_t>(depth)).blocks;
+    if (blocks.empty()) return false;
+    const TScriptBlock& b = blocks.front();
+    file = b.fileName;
+    label = b.labelName;
+    linesSinceLabel = b.linesSinceLabel;
+    return true;
+}
+
 // ---- composing -------------------------------------------------------------
 
 // Objects on these layers are drawn (1 to 11) and updated (1 to 11, or

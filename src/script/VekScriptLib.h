@@ -204,6 +204,7 @@ public:
     std::string& FrameEventLabel() override { return frameEventLabel_; }
     std::string& FreeText() override { return freeText_; }
     uint32_t LastElapsed() const override { return lastElapsed_; }
+    bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) override;
 
     TVekReader& Reader() { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }

@@ -133,6 +133,16 @@ bool SystemFamily(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
         case C("tc"): SetApplicationTitle(c.ArgString(1)); return true;
         case C("?tc"): AnswerText(c, ApplicationTitle()); return true;
         case C("?mt"): AnswerText(c, std::to_string(t.LastElapsed())); return true;
+        case C("?mrd"): {
+            std::string file, label;
+            int32_t lines = 0;
+            c.ClearResults();
+            if (!t.Position(c.ArgInt(1), file, label, lines)) return true;
+            c.SetResultStr(0, file);
+            c.SetResultStr(1, label);
+            c.SetResultInt(0, lines);
+            return true;
+        }
         default: return false;
     }
 }

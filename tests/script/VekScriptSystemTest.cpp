@@ -96,5 +96,36 @@ TEST(ScriptSystem, OnlyTheFrameEventTakesALabel) {
     EXPECT_NE(t.Errors().find("指定されたイベントはありません"), std::string::npos) << t.Errors();
 }
 
+TEST(ScriptSystem, PositionsOfTheScriptAndOfTheCallers) {
+    ScriptThread t;
+    t.Start(R"(@@top
+\gvar,str,f0,l0,f1,l1,l9
+\gvar,int,n0,n1
+\sub,@@inner
+\cal,l9="back"
+@@idle
+\wait,1000
+\go,@@idle
+@@inner
+\scp,sys
+\?mrd,0
+\cal,f0=ResultStr[0],l0=ResultStr[1],n0=ResultInt[0]
+\?mrd,1
+\cal,f1=ResultStr[0],l1=ResultStr[1],n1=ResultInt[0]
+\?mrd,9
+\cal,l9=ResultStr[1]
+\ret
+)");
+    t.Steps(1);
+    EXPECT_EQ(t.Str("f0"), "main.s");
+    EXPECT_EQ(t.Str("l0"), "@@inner");
+    EXPECT_EQ(t.Int("n0"), 2);
+    // The call stood on the third line under @@top.
+    EXPECT_EQ(t.Str("l1"), "@@top");
+    EXPECT_EQ(t.Int("n1"), 3);
+    EXPECT_EQ(t.Str("l9"), "back");  // beyond the routines: cleared, then the return
+    EXPECT_EQ(t.Errors(), "");
+}
+
 }  // namespace
 }  // namespace vek
