@@ -81,6 +81,9 @@ double Loudness(const TWaveData& mix, int fromMs, int toMs) {
 
 TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
     GameCopy game("../../games/demo");
+    // Only the packs: the player's configuration, saves and error log that
+    // `make run` leaves in the built game must not change the run.
+    for (const char* left : {"GameData/System", "SaveData", "ERRORLOG.txt"}) fs::remove_all(game.Dir() / left);
     const fs::path frames = game.Dir() / "frames";
     std::string at;
     for (const Moment& m : kMoments) at += (at.empty() ? "" : ",") + std::to_string(m.frame);
