@@ -328,10 +328,13 @@ void Girl(Canvas& c, Face face) {
 
 // ---- widgets ---------------------------------------------------------------
 
-// The three faces of a button: resting, under the pointer, pressed.
+// The faces of a button: resting, under the pointer, pressed, locked.
 void Button(Canvas& c, int state) {
-    const Colour fill = state == 0 ? Rgb(0x1C2A58, 0.8) : state == 1 ? Rgb(0x3A5AA8, 0.9) : Rgb(0x14203F, 0.95);
-    const Colour edge = state == 0 ? Rgb(0xA8B8E8) : Rgb(0xFFD880);
+    const Colour fill = state == 0   ? Rgb(0x1C2A58, 0.8)
+                        : state == 1 ? Rgb(0x3A5AA8, 0.9)
+                        : state == 2 ? Rgb(0x14203F, 0.95)
+                                     : Rgb(0x2A2A34, 0.7);
+    const Colour edge = state == 0 ? Rgb(0xA8B8E8) : state == 3 ? Rgb(0x6A6A7A) : Rgb(0xFFD880);
     const double d = state == 2 ? 2 : 0;
     c.RoundRect(2, 2 + d, 258, 50 + d, 14, edge);
     c.RoundRect(5, 5 + d, 255, 47 + d, 11, fill);
@@ -383,6 +386,7 @@ int main(int argc, char** argv) {
         {"button_rest.png", 260, 54, [](Canvas& c) { Button(c, 0); }, vek::TPngKind::Rgba},
         {"button_hover.png", 260, 54, [](Canvas& c) { Button(c, 1); }, vek::TPngKind::Rgba},
         {"button_down.png", 260, 54, [](Canvas& c) { Button(c, 2); }, vek::TPngKind::Rgba},
+        {"button_locked.png", 260, 54, [](Canvas& c) { Button(c, 3); }, vek::TPngKind::Rgba},
         {"window.png", 760, 150, Window, vek::TPngKind::Rgba},
         {"rule.png", 800, 600, Rule, vek::TPngKind::Grey},
     };

@@ -13,11 +13,11 @@
 \a,241,"keyclick"
 // Every object of the story lives for the whole game: the title and each
 // scene load new pictures into them. From back to front: the background,
-// the girl, the title, the message window and the two buttons; the last
-// three are screen-fixed (depth 1000 and above), so the camera leaves them be.
+// the girl, the title, the message window and the three buttons; the last
+// ones are screen-fixed (depth 1000 and above), so the camera leaves them be.
 \gvar,img,bg,girl
 \gvar,msg,logo,win
-\gvar,btn,choice1,choice2
+\gvar,btn,choice1,choice2,choice3
 \gvar,int,route,visits
 \gvar,str,routes
 \scp,bg
@@ -36,6 +36,8 @@
 \scp,choice1
 \l,"graphics\button.b"
 \scp,choice2
+\l,"graphics\button.b"
+\scp,choice3
 \l,"graphics\button.b"
 \go,"@@title","scenario/title.s"
 

@@ -21,6 +21,10 @@
 \scp,choice2
 \cc
 \d,1
+\scp,choice3
+\cc
+\lk,0
+\d,1
 \ret
 
 // Shows a button: the button, x, y, its number, its word for scripts, its

@@ -1,5 +1,5 @@
 // Vek デモ: タイトル画面。
-// The title: the night sky, the name of the story, and two buttons.
+// The title: the night sky, the name of the story, and its buttons.
 @@title
 \sub,@@clear,"common.s"
 \scp,bg
@@ -10,8 +10,13 @@
 \t,{[s,56,56][p,232,40]夕暮れの丘で[s,20,20][c,$FFC8D4F8][p,356,120]Vek デモ[c]}
 \mc
 \e,1
-\sub,@@button,"common.s",choice1,270,350,1,"start","はじめる",82
-\sub,@@button,"common.s",choice2,270,420,2,"quit","おわる",94
+\sub,@@button,"common.s",choice1,270,330,1,"start","はじめる",82
+// Saved games arrive with the load screen: until then "continue" is
+// shown locked, and a click on it is refused.
+\sub,@@button,"common.s",choice3,270,395,3,"continue","[c,$FF9898A8]つづきから[c]",70
+\scp,choice3
+\lk,1
+\sub,@@button,"common.s",choice2,270,460,2,"quit","おわる",94
 \scp,snd[0]
 \l,"sound\night.ogg"
 \v,180
