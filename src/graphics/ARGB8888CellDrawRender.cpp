@@ -12,21 +12,13 @@
 #include <cstring>
 
 #include "graphics/ARGB8888CellDrawLib.h"
+#include "graphics/ARGB8888Internal.h"
 
 namespace vek {
 namespace {
 
 // Background fill: below every command a script can add.
 constexpr float kBackgroundPriority = -65537.0f;
-
-uint32_t SaturatingRgbSum(uint32_t a, uint32_t b) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t s = ((a >> shift) & 255) + ((b >> shift) & 255);
-        out |= std::min<uint32_t>(s, 255) << shift;
-    }
-    return out;
-}
 
 // Truncation of a corner coordinate, saturated (zoomed coordinates can
 // leave the 32-bit range); NaN counts as 0.
@@ -35,19 +27,6 @@ inline int32_t TruncCorner(float v) {
     if (v >= 2147483647.0f) return INT32_MAX;
     if (v <= -2147483648.0f) return INT32_MIN;
     return static_cast<int32_t>(v);
-}
-
-// True when the point lies inside the quad or on its edge, either winding.
-bool QuadHolds(const TQuad& q, double px, double py) {
-    bool pos = false, neg = false;
-    for (int i = 0; i < 4; ++i) {
-        const int j = (i + 1) & 3;
-        const double cross = (static_cast<double>(q.X[j]) - q.X[i]) * (py - q.Y[i]) -
-                             (static_cast<double>(q.Y[j]) - q.Y[i]) * (px - q.X[i]);
-        if (cross > 0) pos = true;
-        if (cross < 0) neg = true;
-    }
-    return !(pos && neg);
 }
 
 }  // namespace
@@ -226,8 +205,8 @@ void TARGB8888CellDraw::Render(uint32_t background, bool interlace, int32_t maxP
                 const double top = b * kBandRows;
                 const double bottom = std::min(top + kBandRows, static_cast<double>(height_)) - 1;
                 const double right = width_ - 1;
-                if (QuadHolds(q, 0, top) && QuadHolds(q, right, top) && QuadHolds(q, right, bottom) &&
-                    QuadHolds(q, 0, bottom))
+                if (QuadContains(q, 0, top) && QuadContains(q, right, top) && QuadContains(q, right, bottom) &&
+                    QuadContains(q, 0, bottom))
                     list.count = 0;
             }
             if (list.count >= kBandCapacity) continue;

@@ -38,6 +38,20 @@ inline TRowRange WindowRows(const TCopyArea& a, TClipWindow window) {
 }
 
 // The modulation of a draw style. Opacity is taken into 0..255.
+// True when the point lies inside the quad (or on an edge), whichever way
+// round its corners go.
+inline bool QuadContains(const TQuad& q, double px, double py) {
+    bool pos = false, neg = false;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) & 3;
+        const double cross = (static_cast<double>(q.X[j]) - q.X[i]) * (py - q.Y[i]) -
+                             (static_cast<double>(q.Y[j]) - q.Y[i]) * (px - q.X[i]);
+        if (cross > 0) pos = true;
+        if (cross < 0) neg = true;
+    }
+    return !(pos && neg);
+}
+
 inline int32_t StyleOpacity(const TDrawStyle& s) { return std::clamp<int32_t>(s.Opacity, 0, 255); }
 inline TKernelColors StyleColors(const TDrawStyle& s) {
     TKernelColors c;

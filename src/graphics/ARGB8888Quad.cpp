@@ -290,24 +290,6 @@ void TARGB8888::DrawAlphaMaskQuad(TARGB8888* dest, const TARGB8888* mask, const 
     DrawTexturedQuad(*this, mask, dest, quad, f, style, window);
 }
 
-namespace {
-
-// True when the point lies inside the quad (or on an edge), whichever way
-// round its corners go.
-bool QuadContains(const TQuad& q, double px, double py) {
-    bool pos = false, neg = false;
-    for (int i = 0; i < 4; ++i) {
-        const int j = (i + 1) & 3;
-        const double cross = (static_cast<double>(q.X[j]) - q.X[i]) * (py - q.Y[i]) -
-                             (static_cast<double>(q.Y[j]) - q.Y[i]) * (px - q.X[i]);
-        if (cross > 0) pos = true;
-        if (cross < 0) neg = true;
-    }
-    return !(pos && neg);
-}
-
-}  // namespace
-
 void TARGB8888::FillQuad(const TQuad& q, uint32_t color, uint32_t addColor, int32_t opacity, uint32_t mode,
                          TClipWindow window) {
     if (!bitmap_) return;
