@@ -229,6 +229,7 @@ private:
     // ---- tags (MessageLibTags.cpp) ----
     // Applies a tag token; for "rb" returns false when the ruby must be retried.
     bool ApplyTag(std::string_view token, bool& wasRuby);
+    struct TTagTable;  // the tags' names, mask bits and handlers
 
     void ApplyDefaults();
     void ResizeTextImage();

@@ -4,6 +4,7 @@
 // and the faults of unbounded sizes, endless breaks and lost colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -171,6 +172,50 @@ TEST_F(MessageLibTest, RubyPlacement) {
     for (int x : {10, 21, 26, 37, 42, 53}) EXPECT_EQ(Px(x, 8), 0xFF00FF00u) << x;
     for (int x : {9, 22, 25, 38, 41, 54}) EXPECT_EQ(Px(x, 8), kBlank) << x;
     EXPECT_EQ(w->CursorX(), 64);
+}
+
+TEST_F(MessageLibTest, EveryTagIsSilencedByItsOwnMaskBit) {
+    // Masked, a tag leaves the window as an unknown tag of the same length
+    // does; with every other bit set it acts. What is compared: the saved
+    // state without the text buffers and sets, and the pixels.
+    auto run = [&](const std::string& tag, uint32_t mask) {
+        w = std::make_unique<TMessageLib>();
+        w->SetTextArea(0, 0, 320, 128);
+        w->AddText("[pi,8,8]");  // so that the percent pitch has a pitch to scale
+        w->CompleteAll();
+        w->TagMask = mask;
+        w->AddText(tag + S("あ"));
+        w->UpdateText(100);
+        ByteWriter out;
+        w->SaveState(out);
+        std::vector<uint8_t> layout = out.Data();
+        layout.resize(layout.size() - 8 - w->TextBuffer().size() - w->LogText().size() - w->HeadForbidden().size() -
+                      w->TailForbidden().size());
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 320; ++x) layout.push_back(static_cast<uint8_t>(Px(x, y) >> 8));
+        return layout;
+    };
+    const struct {
+        const char* tag;
+        uint32_t bit;
+    } tags[] = {
+        {"[n,40]", 0x1},        {"[np,50]", 0x1},      {"[nn,40]", 0x2},    {"[nnp,50]", 0x2},
+        {"[pi,3,4]", 0x4},      {"[pip,50,50]", 0x4},  {"[c,$ff00ff00]", 0x8}, {"[s,20,24]", 0x10},
+        {"[sp,50,50]", 0x10},   {"[p,10,20]", 0x20},   {"[pp,50,50]", 0x20}, {"[f,3]", 0x40},
+        {"[w,500]", 0x80},      {"[spd,5]", 0x100},    {"[rpi,3,4]", 0x200}, {"[rs,20,22]", 0x400},
+        {"[rb,漢,か]", 0x800},  {"[rp,3,4]", 0x1000},  {"[rf,2]", 0x2000},   {"[rc,$ff00ff00]", 0x4000},
+        {"[i,40]", 0x10000},    {"[ip,50]", 0x10000},  {"[pc,あ]", 0x20000}, {"[pr,あ]", 0x40000},
+        {"[lim,40]", 0x100000},
+    };
+    for (const auto& t : tags) {
+        SCOPED_TRACE(t.tag);
+        std::string tag = S(t.tag);
+        std::string unknown = tag;
+        std::fill(unknown.begin() + 1, unknown.begin() + static_cast<std::ptrdiff_t>(unknown.find_first_of(",]")), 'x');
+        const std::vector<uint8_t> inert = run(unknown, 0);
+        EXPECT_EQ(run(tag, t.bit), inert);
+        EXPECT_NE(run(tag, ~t.bit), inert);
+    }
 }
 
 TEST_F(MessageLibTest, WaitTagDelaysAtAnySpeedUnlessMasked) {
