@@ -1,7 +1,8 @@
 // Message windows typed through a block font: timing at a speed, line breaks
-// with hanging and forbidden characters, page full and advance, colour and
-// font tags with their previous values, ruby placement, waits, clearing,
-// and the faults of unbounded sizes, endless breaks and lost colours.
+// with hanging and forbidden characters and for characters placed near the
+// edge, page full and advance, colour and font tags with their previous
+// values, every tag's mask bit, ruby placement, waits, clearing, and the
+// faults of unbounded sizes, endless breaks and lost colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +94,44 @@ TEST_F(MessageLibTest, LineBreakingRules) {
         EXPECT_EQ(w->CursorY(), c.cursorY);
         EXPECT_EQ(w->HangCount(), c.hang);
         EXPECT_EQ(w->State(), kMessageIdle);
+    }
+}
+
+TEST_F(MessageLibTest, ACharacterThatDoesNotFitBreaksUnlessNoLineWouldHoldIt) {
+    // A 100-pixel area at size 16; a character needs room for itself and one
+    // more cell: from x, round(4 * 16 / 2 + x) < 100.
+    struct Case {
+        const char* what;
+        const char* text;
+        int area;
+        std::vector<std::pair<int, int>> ink, blank;  // (x, y)
+        int cursorX, cursorY;
+    };
+    const Case cases[] = {
+        // Placed at 70 with nothing drawn yet: あ does not fit but would at
+        // the line's start, so the line breaks before it.
+        {"placed near the edge", "[s,16,16][p,70,0]あい", 100, {{0, 16}, {16, 16}}, {{70, 0}, {32, 16}}, 32, 16},
+        // The same for a ruby's base.
+        {"ruby placed near the edge", "[s,16,16][p,70,0][rb,漢,か]", 100, {{0, 16}}, {{70, 0}}, 16, 16},
+        // Placed at 60 it still fits (32 + 60 < 100).
+        {"placed where it fits", "[s,16,16][p,60,0]あい", 100, {{60, 0}, {0, 16}}, {{76, 0}}, 16, 16},
+        // Too wide for any line (20 pixels at size 32): each character goes
+        // on a line of its own instead of breaking for ever.
+        {"wider than the area", "ああ", 20, {{0, 0}, {0, 32}}, {}, 32, 32},
+        // Too wide even from the line's start, placed at 4: drawn there.
+        {"wider than the area, placed", "[p,4,0]あ", 20, {{4, 0}}, {{0, 32}}, 36, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w = std::make_unique<TMessageLib>();
+        w->SetTextArea(0, 0, c.area, 128);
+        w->AddText(S(c.text));
+        w->CompleteAll();
+        EXPECT_EQ(w->State(), kMessageIdle);
+        for (auto [x, y] : c.ink) EXPECT_EQ(Px(x, y), kWhite) << x << "," << y;
+        for (auto [x, y] : c.blank) EXPECT_EQ(Px(x, y), kBlank) << x << "," << y;
+        EXPECT_EQ(w->CursorX(), c.cursorX);
+        EXPECT_EQ(w->CursorY(), c.cursorY);
     }
 }
 
@@ -261,10 +300,19 @@ TEST_F(MessageLibTest, CentreAndRightAlign) {
     w->CompleteAll();
     EXPECT_EQ(Px(128, 0), kWhite);  // (320 - 64) / 2
     EXPECT_EQ(Px(127, 0), kBlank);
+    // Right-aligned text ends one cell (size w) short of the edge.
+    w->AddText(S("[n][pr,あ。]"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(224, 32), kWhite);  // 320 - 64 - 32
+    EXPECT_EQ(Px(223, 32), kBlank);
+    EXPECT_EQ(Px(256, 32), kWhite);  // 。 hangs in the margin
+    EXPECT_EQ(Px(288, 32), kBlank);
+    // Its last character leaves no further cell of room, so one that may
+    // not hang breaks the line like any other.
     w->AddText(S("[n][pr,あ]"));
     w->CompleteAll();
-    EXPECT_EQ(Px(256, 32), kWhite);  // 320 - 32 - 32
-    EXPECT_EQ(Px(255, 32), kBlank);
+    EXPECT_EQ(Px(256, 64), kBlank);
+    EXPECT_EQ(Px(0, 96), kWhite);
 }
 
 TEST_F(MessageLibTest, TokensStepTwoByteCharactersWhole) {
