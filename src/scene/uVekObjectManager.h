@@ -153,6 +153,7 @@ private:
 
     TObjectNameCache nameCache_{16};
     std::vector<int32_t> sortedOrder_;
+    std::vector<int32_t> sortKeys_;  // the priority of each entry of sortedOrder_
     int32_t screenWidth_ = 800, screenHeight_ = 600;
     int32_t navAlong_ = 1, navAcross_ = 10;
     bool orderDirty_ = true;
