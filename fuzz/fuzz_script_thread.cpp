@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/ObjectTypeTable.h"
 #include "base/ByteStream.h"
 #include "base/ErrorLog.h"
 #include "script/VekScriptLib.h"
@@ -19,7 +20,7 @@ TVekScript& Thread() {
     static TVekScript* thread = [] {
         SetErrorLogPath("/dev/null");
         auto* t = new TVekScript("GameThread");
-        t->Initialize({}, nullptr, 16, 16);
+        t->Initialize({.types = EngineObjectTypes()}, nullptr, 16, 16);
         return t;
     }();
     return *thread;

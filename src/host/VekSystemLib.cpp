@@ -2,6 +2,7 @@
 //
 // Index: pacing and caption helpers; setup and start; FrameStep; RunStep and
 // the request table; presentation; reset and the system thread.
+#include "commands/ObjectTypeTable.h"
 #include "host/VekSystemLib.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "script/VekScriptLib.h"
-#include "script/VekSoundCommands.h"
+#include "commands/VekSoundCommands.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
@@ -173,7 +174,8 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     if (platform)
         input_ = std::make_unique<TInput>(platform->input.get(), platform->display.get(), platform->clock.get(),
                                           s.ScreenWidth, s.ScreenHeight);
-    TScriptServices scriptServices{services.regex, services.lineReplacer, input_.get(), &readLog_};
+    TScriptServices scriptServices{services.regex, services.lineReplacer, input_.get(), &readLog_,
+                                   EngineObjectTypes()};
     if (platform && platform->display) {
         device_ = std::make_unique<TDDDD7>(*platform->display);
         device_->Init();

@@ -30,9 +30,12 @@ constexpr uint32_t kFastFrameCommands = 10001;
 // Owning object variables create and destroy their scene objects here.
 class TVekScript::ObjectFactory final : public IValueObjectFactory {
 public:
-    explicit ObjectFactory(TVekObjectManager& objects) : objects_(objects) {}
+    // The types come from the thread's services, which Initialize sets after
+    // the factory is made.
+    ObjectFactory(TVekObjectManager& objects, const TScriptServices& services)
+        : objects_(objects), services_(services) {}
     bool CreateObject(std::string_view typeName, std::string_view, std::string_view objectName) override {
-        return objects_.Add(NewSceneObject(typeName, objectName));
+        return objects_.Add(NewSceneObject(services_.types, typeName, objectName));
     }
     bool DestroyObject(std::string_view objectName) override { return objects_.DeleteObject(objectName); }
     void SaveObjectState(ByteWriter& out, std::string_view objectName) override {
@@ -40,17 +43,18 @@ public:
     }
     bool LoadObjectState(ByteReader& in, std::string_view typeName, std::string_view objectName) override {
         objects_.DeleteObject(objectName);
-        return objects_.LoadObject(NewSceneObject(typeName, objectName), in);
+        return objects_.LoadObject(NewSceneObject(services_.types, typeName, objectName), in);
     }
 
 private:
     TVekObjectManager& objects_;
+    const TScriptServices& services_;
 };
 
 TVekScript::TVekScript(std::string name)
     : name_(std::move(name)),
       reader_(std::make_unique<TVekReader>()),
-      factory_(std::make_unique<ObjectFactory>(objects_)),
+      factory_(std::make_unique<ObjectFactory>(objects_, services_)),
       calc_(factory_.get()),
       stack_(name_),
       graphic_(std::make_unique<TVekGraphic>()) {

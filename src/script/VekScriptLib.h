@@ -33,6 +33,7 @@
 #include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
+#include "script/VekObjectTypes.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
@@ -86,6 +87,10 @@ struct TScriptServices {
     ILineReplacer* lineReplacer = nullptr;
     TInput* input = nullptr;     // clicks and keys; none: no input
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
+    // The object types scripts can declare and the command families their
+    // objects answer (commands/ObjectTypeTable.h); empty: no object can be
+    // declared.
+    TObjectTypeTable types;
 };
 
 class TVekScript final : public ICommandContext {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "commands/ObjectTypeTable.h"
 #include "../input/InputFakes.h"
 #include "TestSandbox.h"
 #include "base/ShiftJis.h"
@@ -21,6 +22,7 @@ public:
         TScriptServices services;
         services.regex = &regex_;
         services.input = &rig.input;
+        services.types = EngineObjectTypes();
         thread.Initialize(services, nullptr, 640, 480);
         rig.PastSuppression();
     }

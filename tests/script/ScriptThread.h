@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "commands/ObjectTypeTable.h"
 #include "../TestSandbox.h"
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
@@ -18,6 +19,7 @@ public:
     ScriptThread() {
         TScriptServices services;
         services.regex = &regex_;
+        services.types = EngineObjectTypes();
         thread.Initialize(services, nullptr, 64, 48);
     }
 

@@ -3,6 +3,7 @@
 // of commands used wrongly.
 #include <gtest/gtest.h>
 
+#include "commands/ObjectTypeTable.h"
 #include "ScriptThread.h"
 
 namespace vek {
@@ -141,7 +142,7 @@ TEST(ScriptCommands, TheSystemThreadReachesTheGameThroughItsPartner) {
     ScriptThread game;
     game.Start("@@top\n");
     TVekScript system("SystemThread");
-    system.Initialize({}, &game.thread, 64, 48);
+    system.Initialize({.types = EngineObjectTypes()}, &game.thread, 64, 48);
     game.Command(R"(\gvar,int,score)");
     game.Command(R"(\svar,int,shared)");
     game.Command(R"(\cal,score=7,shared=3)");

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "commands/ObjectTypeTable.h"
 #include "animation/AnimationBmpWriter.h"
 #include "base/ByteStream.h"
 #include "base/MemoryStream.h"
@@ -212,7 +213,7 @@ void Script() {
                           "\\for,a=0,a<3,a=a+1\n\\cal,b=b+a\n\\next\n\\wait,50\n")));
     {
         TVekScript thread("GameThread");
-        thread.Initialize({}, nullptr, 16, 16);
+        thread.Initialize({.types = EngineObjectTypes()}, nullptr, 16, 16);
         thread.ExecuteLine("\\gvar,int,a");
         thread.ExecuteLine("\\cal,a=7");
         ByteWriter out;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../scene/ImageTestSupport.h"
-#include "ScriptThread.h"
+#include "../script/ScriptThread.h"
 
 namespace vek {
 namespace {

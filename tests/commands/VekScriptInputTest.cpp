@@ -3,7 +3,8 @@
 // the bindings in the thread's saved state.
 #include <gtest/gtest.h>
 
-#include "InputThread.h"
+#include "commands/ObjectTypeTable.h"
+#include "../script/InputThread.h"
 
 namespace vek {
 namespace {
@@ -210,6 +211,7 @@ TEST(ScriptInput, PartnerSwitchBindsTheGameThreadsKeys) {
     TVekScript system("SystemThread");
     TScriptServices services;
     services.input = &t.rig.input;
+    services.types = EngineObjectTypes();
     system.Initialize(services, &t.thread, 640, 480);
     system.Settings().partnerSwitch = 1;
     system.ExecuteLine("\\scp,skey\\a,13,\"click\"");
