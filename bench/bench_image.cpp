@@ -49,8 +49,8 @@ public:
 
 // 10,000 pairs of commands on a thread with one scoped picture.
 void RunPairs(benchmark::State& state, const char* first, const char* second) {
-    TVekScript thread("GameThread");
-    thread.Initialize({.types = EngineObjectTypes()}, nullptr, 64, 48);
+    TVekScript thread("GameThread", EngineObjectTypes());
+    thread.Initialize({}, nullptr, 64, 48);
     thread.ExecuteCommand("\\gvar,img,bg");
     thread.ExecuteCommand("\\gvar,int,a,b");
     thread.ExecuteCommand("\\scp,bg");

@@ -30,8 +30,8 @@ void BM_StepOfSimpleCommands(benchmark::State& state) {
         "@@top\r\n\\gvar,int,i,a,b\r\n@@loop\r\n"
         "\\for,i=0,i<100,i++\r\n\\cal,a=a+1\r\n\\if,a>50\r\n\\cal,a=0,b=b+1\r\n\\fi\r\n\\next\r\n"
         "\\jmp,@@loop\r\n");
-    TVekScript thread("GameThread");
-    thread.Initialize({.types = EngineObjectTypes()}, nullptr, 64, 48);
+    TVekScript thread("GameThread", EngineObjectTypes());
+    thread.Initialize({}, nullptr, 64, 48);
     thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
     const uint32_t first = thread.CommandsRun();
     for (auto _ : state) thread.Step(16, false, true);
@@ -43,8 +43,8 @@ BENCHMARK(BM_StepOfSimpleCommands)->Unit(benchmark::kMillisecond);
 
 void BM_CommandToSixteenScopedObjects(benchmark::State& state) {
     ScriptGame game("@@top\r\n");
-    TVekScript thread("GameThread");
-    thread.Initialize({.types = EngineObjectTypes()}, nullptr, 64, 48);
+    TVekScript thread("GameThread", EngineObjectTypes());
+    thread.Initialize({}, nullptr, 64, 48);
     // Sixteen effect objects in scope and a command each answers at once:
     // what is measured is the dispatcher's scope walk with its name lookups
     // and the type row's family chain.

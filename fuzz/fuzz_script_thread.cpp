@@ -19,8 +19,8 @@ using namespace vek;
 TVekScript& Thread() {
     static TVekScript* thread = [] {
         SetErrorLogPath("/dev/null");
-        auto* t = new TVekScript("GameThread");
-        t->Initialize({.types = EngineObjectTypes()}, nullptr, 16, 16);
+        auto* t = new TVekScript("GameThread", EngineObjectTypes());
+        t->Initialize({}, nullptr, 16, 16);
         return t;
     }();
     return *thread;

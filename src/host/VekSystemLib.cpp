@@ -174,15 +174,14 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     if (platform)
         input_ = std::make_unique<TInput>(platform->input.get(), platform->display.get(), platform->clock.get(),
                                           s.ScreenWidth, s.ScreenHeight);
-    TScriptServices scriptServices{services.regex, services.lineReplacer, input_.get(), &readLog_,
-                                   EngineObjectTypes()};
+    TScriptServices scriptServices{services.regex, services.lineReplacer, input_.get(), &readLog_};
     if (platform && platform->display) {
         device_ = std::make_unique<TDDDD7>(*platform->display);
         device_->Init();
     }
-    gameThread_ = std::make_unique<TVekScript>("GameThread");
+    gameThread_ = std::make_unique<TVekScript>("GameThread", EngineObjectTypes());
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
-    systemThread_ = std::make_unique<TVekScript>("SystemThread");
+    systemThread_ = std::make_unique<TVekScript>("SystemThread", EngineObjectTypes());
     if (!systemThread_->Initialize(scriptServices, gameThread_.get(), s.ScreenWidth, s.ScreenHeight))
         return false;
     ConnectSoundWaits(*gameThread_);

@@ -87,15 +87,15 @@ struct TScriptServices {
     ILineReplacer* lineReplacer = nullptr;
     TInput* input = nullptr;     // clicks and keys; none: no input
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
-    // The object types scripts can declare and the command families their
-    // objects answer (commands/ObjectTypeTable.h); empty: no object can be
-    // declared.
-    TObjectTypeTable types;
 };
 
 class TVekScript final : public ICommandContext {
 public:
-    explicit TVekScript(std::string name);
+    // `types`: the object types scripts can declare and the command families
+    // their objects answer (commands/ObjectTypeTable.h); the thread's own
+    // service objects are made from it at once. Empty: no object can be
+    // declared.
+    explicit TVekScript(std::string name, TObjectTypeTable types = {});
     ~TVekScript();
     TVekScript(const TVekScript&) = delete;
     TVekScript& operator=(const TVekScript&) = delete;
@@ -346,6 +346,7 @@ private:
     TScriptThread stack_;
     TThreadSettings settings_;
     TScriptServices services_;
+    TObjectTypeTable types_;
     TWaitSources waits_;
     TVekSystemKey systemKeys_;
     TVekScript* parent_ = nullptr;

@@ -208,10 +208,9 @@ TEST(ScriptInput, SystemKeyCommandsAndTheSavedState) {
 TEST(ScriptInput, PartnerSwitchBindsTheGameThreadsKeys) {
     InputThread t;
     t.Start("@@top\n\\stop\n");
-    TVekScript system("SystemThread");
+    TVekScript system("SystemThread", EngineObjectTypes());
     TScriptServices services;
     services.input = &t.rig.input;
-    services.types = EngineObjectTypes();
     system.Initialize(services, &t.thread, 640, 480);
     system.Settings().partnerSwitch = 1;
     system.ExecuteLine("\\scp,skey\\a,13,\"click\"");

@@ -63,7 +63,7 @@ TEST(TVekObjectManager, ClearRestoresDefaultsAndSavedObjectsComeBack) {
 }
 
 TEST(TVekObjectManager, AThreadStartsWithItsServiceObjects) {
-    TVekScript thread("GameThread");
+    TVekScript thread("GameThread", EngineObjectTypes());
     TVekObjectManager& m = thread.Objects();
     const struct {
         const char* name;

@@ -22,7 +22,6 @@ public:
         TScriptServices services;
         services.regex = &regex_;
         services.input = &rig.input;
-        services.types = EngineObjectTypes();
         thread.Initialize(services, nullptr, 640, 480);
         rig.PastSuppression();
     }
@@ -65,7 +64,7 @@ public:
     std::string Str(const std::string& e) { return SjisToUtf8(thread.Calculation().Evaluate(e, thread.Level()).text); }
 
     test::InputRig rig;
-    TVekScript thread{"GameThread"};
+    TVekScript thread{"GameThread", EngineObjectTypes()};
 
 private:
     test::TestSandbox folder_;

@@ -19,7 +19,6 @@ public:
     ScriptThread() {
         TScriptServices services;
         services.regex = &regex_;
-        services.types = EngineObjectTypes();
         thread.Initialize(services, nullptr, 64, 48);
     }
 
@@ -48,7 +47,7 @@ public:
     }
     void ClearErrorList() { test::TestSandbox::ClearErrorState(); }
 
-    TVekScript thread{"GameThread"};
+    TVekScript thread{"GameThread", EngineObjectTypes()};
 
 private:
     test::TestSandbox folder_;

@@ -141,8 +141,8 @@ namespace {
 TEST(ScriptCommands, TheSystemThreadReachesTheGameThroughItsPartner) {
     ScriptThread game;
     game.Start("@@top\n");
-    TVekScript system("SystemThread");
-    system.Initialize({.types = EngineObjectTypes()}, &game.thread, 64, 48);
+    TVekScript system("SystemThread", EngineObjectTypes());
+    system.Initialize({}, &game.thread, 64, 48);
     game.Command(R"(\gvar,int,score)");
     game.Command(R"(\svar,int,shared)");
     game.Command(R"(\cal,score=7,shared=3)");
