@@ -5,7 +5,7 @@
 // This unit holds the object base with its view transform fields and virtual
 // operations, the name cache and the manager's keeping of objects (add,
 // find, delete, swap, clear). The table of object types, which makes the
-// objects, sits with the interpreter (script/VekObjectTypes.h).
+// objects, sits with the command families (commands/ObjectTypeTable.h).
 #pragma once
 
 #include <cstdint>

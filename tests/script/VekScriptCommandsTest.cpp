@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/ObjectTypeTable.h"
 #include "ScriptThread.h"
 
 namespace vek {
@@ -197,7 +198,7 @@ namespace {
 TEST(ScriptCommands, TheSystemThreadReachesTheGameThroughItsPartner) {
     ScriptThread game;
     game.Start("@@top\n");
-    TVekScript system("SystemThread");
+    TVekScript system("SystemThread", EngineObjectTypes());
     system.Initialize({}, &game.thread, 64, 48);
     game.Command(R"(\gvar,int,score)");
     game.Command(R"(\svar,int,shared)");

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../scene/ImageTestSupport.h"
+#include "../script/ScriptThread.h"
 #include "scene/LineListObject.h"
-#include "ScriptThread.h"
 
 namespace vek {
 namespace {

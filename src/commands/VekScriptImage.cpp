@@ -3,7 +3,7 @@
 // message windows and buttons). Each command reaches one operation or field
 // of TImageLib; queries whose names begin with "?" clear the Result arrays
 // first, the "g" queries overwrite only what they set.
-#include "script/VekScriptImage.h"
+#include "commands/VekScriptImage.h"
 
 #include <algorithm>
 #include <cmath>
