@@ -17,10 +17,10 @@ namespace {
 class VekSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SystemData() = TSystemData();
-        SystemData().ScreenWidth = 64;
-        SystemData().ScreenHeight = 48;
-        SystemData().ScriptFrameSkip = 0;
+        TSystemData& s = system.Engine().settings;
+        s.ScreenWidth = 64;
+        s.ScreenHeight = 48;
+        s.ScriptFrameSkip = 0;
         platform.display->Open(64, 48, false);
         ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
         system.SetState(ssGame, 0);
@@ -42,13 +42,12 @@ TEST(VekSystemSetup, TheGamesRandomTableIsReadAtSetup) {
     std::string table(4096, '\0');
     for (int i = 0; i < 1024; ++i) table[static_cast<size_t>(i) * 4] = static_cast<char>(i % 7 + 1);
     sandbox.PackFile("system\\etc\\RandomTable.dat", table);
-    SystemData() = TSystemData();
-    SystemData().ScreenWidth = 64;
-    SystemData().ScreenHeight = 48;
     Platform platform = test::MakeFakePlatform();
     platform.display->Open(64, 48, false);
-    RandomTable().RandomInt(5);  // a stale read position must not survive set-up
     TVekSystem system;
+    system.Engine().settings.ScreenWidth = 64;
+    system.Engine().settings.ScreenHeight = 48;
+    RandomTable().RandomInt(5);  // a stale read position must not survive set-up
     ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
     // The first draw reads entry 1 (the position advances, then reads).
     EXPECT_EQ(RandomTable().Value(1), 2u);
@@ -58,11 +57,11 @@ TEST(VekSystemSetup, TheGamesRandomTableIsReadAtSetup) {
 
 TEST_F(VekSystemTest, FontsAreInstalledAndFollowTheSettings) {
     ASSERT_NE(system.Fonts(), nullptr);
-    EXPECT_EQ(GetFontTable(), system.Fonts());
+    EXPECT_EQ(system.Engine().fonts, system.Fonts());
     // No fontdata.dat: every font takes the fallback face, with its AA.
-    SystemData().DefaultFont = "IPAGothic";
-    SystemData().Font[2].AA = 2;
-    SettingsChanged();
+    system.Engine().settings.DefaultFont = "IPAGothic";
+    system.Engine().settings.Font[2].AA = 2;
+    system.Engine().SettingsChanged();
     ASSERT_NE(system.Fonts()->Font(2).SystemFont(), nullptr);
     EXPECT_EQ(system.Fonts()->Font(2).Name(), "IPAGothic");
     EXPECT_EQ(system.Fonts()->Font(2).SystemFont()->Factor(), 4);
@@ -87,10 +86,10 @@ TEST_F(VekSystemTest, RequestsWithoutTextEnterTheirStates) {
 }
 
 TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
-    SystemData().FullScreen = 1;
+    system.Engine().settings.FullScreen = 1;
     system.Start();
     EXPECT_TRUE(display().full);
-    SystemData().FullScreen = 0;
+    system.Engine().settings.FullScreen = 0;
     system.Reset();
     EXPECT_FALSE(display().full);
 
@@ -101,7 +100,7 @@ TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
     system.GameThread().PostRequest(R::ScreenMode, "");
     system.FrameStep();
     EXPECT_TRUE(display().full);
-    EXPECT_EQ(SystemData().FullScreen, 1);
+    EXPECT_EQ(system.Engine().settings.FullScreen, 1);
 }
 
 TEST_F(VekSystemTest, ARequestThatNamesALabelRunsTheSystemThreadInstead) {
@@ -134,8 +133,9 @@ TEST_F(VekSystemTest, FrameSkipStepsWithoutInputOnSkippedFrames) {
         uint32_t withoutInput;
     } cases[] = {{0, 9, 0}, {2, 9, 6}, {20, 10, 9}};
     for (const auto& c : cases) {
-        SystemData().ScriptFrameSkip = c.skip;
         TVekSystem s;
+        s.Engine().settings = system.Engine().settings;
+        s.Engine().settings.ScriptFrameSkip = c.skip;
         ASSERT_TRUE(s.Setup({&platform, nullptr, nullptr}));
         s.SetState(ssGame, 0);
         for (uint32_t i = 0; i < c.frames; ++i) s.FrameStep();
@@ -175,8 +175,8 @@ TEST_F(VekSystemTest, FrameTimesCountOnlyWhileAttached) {
 }
 
 TEST_F(VekSystemTest, CaptionUpdatesAfterASecondOfFrames) {
-    SystemData().FPSLimit = 40;
-    SystemData().FormCaption = "%%%FPS/%%%limit";
+    system.Engine().settings.FPSLimit = 40;
+    system.Engine().settings.FormCaption = "%%%FPS/%%%limit";
     for (int i = 0; i < 40; ++i) system.FrameStep();
     EXPECT_EQ(display().caption, "");
     system.FrameStep();  // 41 frames of 25 ms pass one second

@@ -24,7 +24,12 @@ constexpr uint32_t kBlank = kTextLayerBlank;
 class MessageLibTest : public ::testing::Test {
 protected:
     test::BlockFontScope fonts;
-    std::unique_ptr<TMessageLib> w = std::make_unique<TMessageLib>();
+    std::unique_ptr<TMessageLib> w = NewWindow();
+    std::unique_ptr<TMessageLib> NewWindow() {
+        auto window = std::make_unique<TMessageLib>();
+        window->SetEngine(&fonts.engine);
+        return window;
+    }
     uint32_t Px(int x, int y) { return w->TextImage().ScanLine(y)[x]; }
     void Frames(int n, int ms) {
         for (int i = 0; i < n; ++i) w->UpdateText(ms);
@@ -74,7 +79,7 @@ TEST_F(MessageLibTest, LineBreakingRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetLineIndent(c.indent);
         w->SetTextArea(0, 0, c.area, 128);
         if (std::string(c.text).starts_with("[n]")) {
@@ -176,7 +181,7 @@ TEST_F(MessageLibTest, RubyPlacement) {
 TEST_F(MessageLibTest, WaitTagDelaysAtAnySpeedUnlessMasked) {
     for (uint32_t mask : {0u, 0x80u}) {
         SCOPED_TRACE(mask);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetTextArea(0, 0, 320, 64);
         w->SetDefaultSpeed(10);
         w->TagMask = mask;
@@ -193,7 +198,7 @@ TEST_F(MessageLibTest, WaitTagDelaysAtAnySpeedUnlessMasked) {
         EXPECT_EQ(Px(32, 0), kWhite);
     }
     // An instant window ignores waits.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetInstant(true);
     w->AddText("a[w,500]b");
     Frames(1, 100);
@@ -245,7 +250,7 @@ TEST_F(MessageLibTest, UnboundedInputsStayBounded) {
     EXPECT_EQ(w->TextImage().Width(), 4096);
     // A character wider than the area is drawn on its line instead of
     // breaking forever.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 20, 200);
     w->AddText(S("ああ"));
     w->CompleteAll();
@@ -256,7 +261,7 @@ TEST_F(MessageLibTest, UnboundedInputsStayBounded) {
     w->CompleteAll();
     EXPECT_EQ(w->State(), kMessageIdle);
     // A line step of 0 or less never frees the page: no page-full stop.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 160, 64);
     w->SetDefaultSpeed(1);
     w->AddText(S("[pi,0,-32][p,0,64]あ"));
@@ -282,6 +287,7 @@ struct FakeBacklog : IMessageBacklog {
 TEST_F(MessageLibTest, LogTextSurvivesClearAndGoesToTheBacklog) {
     FakeBacklog log;
     w = std::make_unique<TMessageLib>(nullptr, nullptr, &log);
+    w->SetEngine(&fonts.engine);
     w->SetTextArea(0, 0, 320, 64);
     w->SetVoiceActor("hero");
     w->AddText(S("あ"));
@@ -322,7 +328,7 @@ TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetTextArea(0, 0, 160, 100);
         w->SetLineIndent(32);
         w->SetAutoScroll(c.autoScroll);
@@ -332,6 +338,7 @@ TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
         ByteWriter out;
         w->SaveState(out);
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(out.Data().data(), out.Data().size());
         ASSERT_TRUE(back.LoadState(in));
         EXPECT_TRUE(in.AtEnd());
@@ -366,19 +373,21 @@ TEST_F(MessageLibTest, OverlongBuffersAndDamagedSavesStayBounded) {
     EXPECT_NE(sandbox.ReadFile("ERRORLOG.txt").find("first 65535 bytes"), std::string::npos);
     {
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(out.Data().data(), out.Data().size());
         ASSERT_TRUE(back.LoadState(in));
         EXPECT_LE(back.TextBuffer().size(), 65535u);
         EXPECT_LE(back.ReadPosition(), back.TextBuffer().size());
     }
     // Every cut of a saved window is refused or read without harm.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 160, 64);
     w->AddText(S("あいう"));
     ByteWriter small;
     w->SaveState(small);
     for (size_t cut = 0; cut < small.Size(); cut += 7) {
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(small.Data().data(), cut);
         EXPECT_FALSE(back.LoadState(in)) << cut;
         EXPECT_EQ(back.State(), kMessageIdle);
