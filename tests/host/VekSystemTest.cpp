@@ -4,6 +4,7 @@
 #include "FakePlatform.h"
 #include "base/ErrorLog.h"
 #include "base/RandomTable.h"
+#include "base/ShiftJis.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
 #include "graphics/FontTableInterface.h"
@@ -181,6 +182,84 @@ TEST_F(VekSystemTest, CaptionUpdatesAfterASecondOfFrames) {
     EXPECT_EQ(display().caption, "");
     system.FrameStep();  // 41 frames of 25 ms pass one second
     EXPECT_EQ(display().caption, "40/40");
+}
+
+}  // namespace
+}  // namespace vek
+
+namespace vek {
+namespace {
+
+// The stop and error screens: where each line goes and how many error lines
+// are shown.
+TEST(HaltScreen, LinesOfTheStopAndErrorScreens) {
+    const std::vector<THaltLine> stopped = HaltScreenLines(false, "main.s(3)", {"ignored"});
+    ASSERT_EQ(stopped.size(), 2u);
+    EXPECT_EQ(SjisToUtf8(stopped[0].text), "■停止中");
+    EXPECT_EQ(stopped[0].x, 20);
+    EXPECT_EQ(stopped[0].y, 100);
+    EXPECT_EQ(SjisToUtf8(stopped[1].text), "[位置]main.s(3)");
+    EXPECT_EQ(stopped[1].y, 150);
+
+    std::vector<std::string> errors;
+    for (int i = 0; i < 30; ++i) errors.push_back("error " + std::to_string(i));
+    const std::vector<THaltLine> failed = HaltScreenLines(true, "main.s(3)", errors);
+    ASSERT_EQ(failed.size(), 1u + 21u);  // the first 21 lines only
+    EXPECT_EQ(SjisToUtf8(failed[0].text), "■スクリプトエラー");
+    for (size_t i = 1; i < failed.size(); ++i) {
+        EXPECT_EQ(failed[i].text, errors[i - 1]);
+        EXPECT_EQ(failed[i].x, 20);
+        EXPECT_EQ(failed[i].y, 150 + 12 * static_cast<int32_t>(i - 1));
+    }
+}
+
+// The halted engine draws the screen's text over the presented picture: the
+// light yellow ink appears in the title's and the second line's rows, from
+// x = 20, and nowhere while the game runs.
+TEST(HaltScreen, TextIsDrawnOverThePresentedPicture) {
+    test::TestSandbox sandbox{"vek-halt"};
+    Platform platform = test::MakeFakePlatform();
+    platform.display->Open(320, 240, false);
+    auto& display = static_cast<test::FakeDisplay&>(*platform.display);
+    TVekSystem system;
+    system.Engine().settings.ScreenWidth = 320;
+    system.Engine().settings.ScreenHeight = 240;
+    ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
+    system.SetState(ssGame, 0);
+    test::TestSandbox::ClearErrorState();
+    // The light yellow of a fully covered glyph pixel (the glyph coverage
+    // tops out at 254 of 255, so within a few steps of 255, 255, 136).
+    auto yellow = [](uint32_t p) {
+        const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return r == g && r >= 0xF8 && b >= 0x84 && b <= 0x88;
+    };
+    // The leftmost yellow pixel in rows y..y+15, or -1.
+    auto inkFrom = [&](int32_t y) {
+        int32_t left = -1;
+        for (int32_t row = y; row < y + kHaltFontSize; ++row)
+            for (int32_t x = 0; x < 320; ++x)
+                if (yellow(display.pixels[static_cast<size_t>(row) * 320 + x]) && (left < 0 || x < left)) left = x;
+        return left;
+    };
+    system.FrameStep();
+    EXPECT_EQ(inkFrom(100), -1);
+
+    system.SetRunFlag(rfStopped);
+    system.FrameStep();
+    EXPECT_GE(inkFrom(100), 20);
+    EXPECT_LT(inkFrom(100), 36);  // "■" fills most of its cell
+    EXPECT_GE(inkFrom(150), 20);  // "[位置]..."
+    EXPECT_EQ(inkFrom(200), -1);
+
+    ReportError("first");
+    ReportError("second");
+    system.SetRunFlag(rfRunning);
+    system.FrameStep();
+    EXPECT_EQ(system.RunFlag(), rfScriptError);
+    EXPECT_GE(inkFrom(100), 20);
+    EXPECT_GE(inkFrom(150), 20);  // the error lines
+    EXPECT_GE(inkFrom(162 + 4), 20);
+    EXPECT_EQ(inkFrom(200), -1);
 }
 
 }  // namespace
