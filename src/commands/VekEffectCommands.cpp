@@ -7,7 +7,7 @@
 #include "graphics/VekGraphicLib.h"
 #include "scene/VekCameraLib.h"
 #include "script/VekScriptSplit.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 
 namespace vek {
 namespace {
@@ -47,7 +47,7 @@ void Fade(ICommandContext& c, TVekGraphic& g, bool in) {
             g.ColorFade(time, priority, mode, color);
         }
     }
-    if (SystemData().OldLoadTimeInvalidity) c.ZeroNextFrame();
+    if (c.Engine().settings.OldLoadTimeInvalidity) c.ZeroNextFrame();
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ bool EffectCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
 bool CameraCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
     TCamera& cam = c.Camera();
     // Half the screen size settings, truncated: the view's centre.
-    const int32_t halfW = SystemData().ScreenWidth / 2, halfH = SystemData().ScreenHeight / 2;
+    const int32_t halfW = c.Engine().settings.ScreenWidth / 2, halfH = c.Engine().settings.ScreenHeight / 2;
     switch (code) {
         case C("i"): cam.Reset(); break;
         case C("p"): cam.SetTarget(c.ArgInt(3), c.ArgInt(1), c.ArgInt(2), 1, 1, 0); break;

@@ -13,18 +13,20 @@
 #include "scene/LineListObject.h"
 #include "scene/uVekObjectManager.h"
 #include "script/VekScriptSplit.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 
 namespace vek {
 namespace {
 
 constexpr int32_t C(const char* name) { return CommandCode(name); }
 
-int32_t StaticChannels() {
-    return SceneSound() ? SceneSound()->StaticChannelCount() : kDefaultStaticChannels;
+int32_t StaticChannels(ICommandContext& c) {
+    const IAnimationSound* sound = c.Engine().sceneSound;
+    return sound ? sound->StaticChannelCount() : kDefaultStaticChannels;
 }
-int32_t StreamChannels() {
-    return SceneStreams() ? SceneStreams()->StreamChannelCount() : kDefaultStreamChannels;
+int32_t StreamChannels(ICommandContext& c) {
+    const IStreamClock* streams = c.Engine().streams;
+    return streams ? streams->StreamChannelCount() : kDefaultStreamChannels;
 }
 
 int32_t RoundResult(double v) {
@@ -51,7 +53,7 @@ void Load(ICommandContext& c, TImageLib& image) {
     }
     if (!image.Load(names, false, false))
         c.Report(Sjis("\\l：画像のロードに失敗：") + names[0] + ":" + names[1]);
-    if (SystemData().OldLoadTimeInvalidity) c.ZeroNextFrame();
+    if (c.Engine().settings.OldLoadTimeInvalidity) c.ZeroNextFrame();
 }
 
 void Motion(ICommandContext& c, TImageLib& image) {
@@ -163,14 +165,14 @@ bool ImageCommands(ICommandContext& c, TImageLib& image, int32_t code) {
         case C("?v"): Answer(c, image.Volume); break;
         case C("dc"): {
             const int32_t channel = c.ArgInt(1);
-            if (channel >= 0 && channel < StaticChannels()) image.SetCueChannel(channel);
+            if (channel >= 0 && channel < StaticChannels(c)) image.SetCueChannel(channel);
             else c.Report(Sjis("\\dc:範囲外のチャンネルを指定しました"));
             break;
         }
         case C("?dc"): Answer(c, image.CueChannel); break;
         case C("sc"): {
             const int32_t channel = c.ArgInt(1);
-            if (channel >= 0 && channel < StreamChannels()) image.SetStreamChannel(channel);
+            if (channel >= 0 && channel < StreamChannels(c)) image.SetStreamChannel(channel);
             else c.Report(Sjis("\\sc:範囲外のチャンネルを指定しました"));
             break;
         }

@@ -1,14 +1,12 @@
 // Output of a picture: conversion into a locked display surface of 15, 16,
 // 24 or 32 bits per pixel (the last step of presenting a frame), and text
-// drawn through the installed font table.
+// drawn through the picture's font table.
 #include "base/ShiftJis.h"
 #include "graphics/ARGB8888Internal.h"
 #include "graphics/FontTableInterface.h"
 
 namespace vek {
 namespace {
-
-IFontTable* gFontTable = nullptr;
 
 void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb565) {
     if (bits == 16 && rgb565) {
@@ -36,9 +34,6 @@ void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb
 
 }  // namespace
 
-void SetFontTable(IFontTable* table) { gFontTable = table; }
-IFontTable* GetFontTable() { return gFontTable; }
-
 void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2,
                               int32_t dx, int32_t dy) const {
     if (!bitmap_ || !surface.Pixels) return;
@@ -56,7 +51,7 @@ void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t 
 
 void TARGB8888::DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
                          int32_t width, std::string_view text) {
-    IFontTable* table = gFontTable;
+    IFontTable* table = fonts_;
     if (!table || !bitmap_) return;
     if (fontNumber < 0 || fontNumber > 7) fontNumber = 0;
     int64_t ax = 0, ay = 0;
@@ -81,7 +76,7 @@ void TARGB8888::DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber
 
 TTextSize TARGB8888::MeasureText(std::string_view text, int32_t width, bool vertical, int32_t fontNumber,
                                  int32_t height) const {
-    IFontTable* table = gFontTable;
+    IFontTable* table = fonts_;
     if (!table) return {};
     if (fontNumber < 0 || fontNumber > 7) fontNumber = 0;
     TTextSize size = table->MeasureChar(fontNumber, text, width, height, vertical);

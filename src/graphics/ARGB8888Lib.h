@@ -149,6 +149,8 @@ extern int32_t InterlaceParity;
 // Takes the next value of the process-wide 24-bit change counter.
 uint32_t NextSerial();
 
+class IFontTable;
+
 class TARGB8888 {
 public:
     explicit TARGB8888(bool registerImage = false);
@@ -244,6 +246,10 @@ public:
     // ---- output (ARGB8888Convert.cpp) ----------------------------------------
     void CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx,
                        int32_t dy) const;
+    // Text goes through the font table the picture's owner gave it (none:
+    // text draws nothing and measures zero).
+    void UseFonts(IFontTable* fonts) { fonts_ = fonts; }
+    IFontTable* Fonts() const { return fonts_; }
     void DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
                   int32_t width, std::string_view text);
     TTextSize MeasureText(std::string_view text, int32_t width, bool vertical, int32_t fontNumber,
@@ -272,6 +278,7 @@ private:
     TBitmap* attachedBitmap_ = nullptr;
     TBitmap* bitmap_ = nullptr;
     bool registered_ = false;
+    IFontTable* fonts_ = nullptr;
 };
 
 // The registry of live registered pictures (a directory only).

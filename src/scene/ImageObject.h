@@ -12,19 +12,14 @@
 
 namespace vek {
 
-// The sound system that new image objects of the scene hand to their
-// animations (cues, lip levels, the clock of sound-synced animations).
-// Set by the engine at set-up; none leaves them silent. Main thread only.
-void SetSceneSound(IAnimationSound* sound, IStreamClock* streams);
-IAnimationSound* SceneSound();
-IStreamClock* SceneStreams();
-
 // A scene object whose worker is an image object; the scene's operations
 // go to the worker.
 class TVekObjectDataImage : public TVekObjectDataCustom {
 public:
     TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer, std::unique_ptr<TImageLib> worker);
-    TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer);
+    // The worker takes the engine's scene sound (cues, lip levels, the clock
+    // of sound-synced animations) and follows its settings.
+    TVekObjectDataImage(const TEngineContext& engine, std::string name, uint8_t typeId, uint8_t layer);
 
     TImageLib& Image() { return *image_; }
     const TImageLib& Image() const { return *image_; }
@@ -56,7 +51,7 @@ private:
 // save, not with the variables.
 class TVekObjectDataIndicator : public TVekObjectDataCustom {
 public:
-    TVekObjectDataIndicator(std::string name, uint8_t typeId, uint8_t layer);
+    TVekObjectDataIndicator(const TEngineContext& engine, std::string name, uint8_t typeId, uint8_t layer);
 
     TImageLib& Image() { return *image_; }
     void Reset() override;
@@ -71,8 +66,12 @@ private:
 };
 
 // Constructors for the object type table.
-std::unique_ptr<TVekObjectDataCustom> NewImageObject(std::string name, uint8_t id, uint8_t layer);
-std::unique_ptr<TVekObjectDataCustom> NewIndicatorObject(std::string name, uint8_t id, uint8_t layer);
+std::unique_ptr<TVekObjectDataCustom> NewImageObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                     uint8_t layer);
+std::unique_ptr<TVekObjectDataCustom> NewIndicatorObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                         uint8_t layer);
+// A worker made with the engine's scene sound and settings.
+std::unique_ptr<TImageLib> NewImageWorker(const TEngineContext& engine);
 
 // The image object behind a scene object of the image family (pictures,
 // indicators and, later, windows and buttons), or nullptr.

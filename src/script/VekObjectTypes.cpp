@@ -19,11 +19,11 @@ const TObjectTypeRow* ObjectTypeById(TObjectTypeTable types, uint8_t id) {
     return nullptr;
 }
 
-std::unique_ptr<TVekObjectDataCustom> NewSceneObject(TObjectTypeTable types, std::string_view typeWord,
-                                                     std::string_view name) {
+std::unique_ptr<TVekObjectDataCustom> NewSceneObject(TObjectTypeTable types, const TEngineContext& engine,
+                                                     std::string_view typeWord, std::string_view name) {
     const TObjectTypeRow* t = FindObjectType(types, typeWord);
     if (!t) return nullptr;
-    if (t->construct) return t->construct(std::string(name), t->id, t->layer);
+    if (t->construct) return t->construct(engine, std::string(name), t->id, t->layer);
     return std::make_unique<TVekObjectDataCustom>(std::string(name), t->id, t->layer);
 }
 

@@ -18,10 +18,13 @@
 namespace vek {
 
 class TVekObjectDataCustom;
+struct TEngineContext;
 
-// Makes an object of a type under its name; the type's number and layer are
-// handed over from the row.
-using TObjectConstructor = std::unique_ptr<TVekObjectDataCustom> (*)(std::string name, uint8_t id, uint8_t layer);
+// Makes an object of a type under its name, with the services of the
+// engine it runs in; the type's number and layer are handed over from the
+// row.
+using TObjectConstructor = std::unique_ptr<TVekObjectDataCustom> (*)(const TEngineContext& engine, std::string name,
+                                                                     uint8_t id, uint8_t layer);
 
 constexpr size_t kMaxFamilyChain = 4;
 
@@ -45,8 +48,8 @@ const TObjectTypeRow* FindObjectType(TObjectTypeTable types, std::string_view wo
 const TObjectTypeRow* ObjectTypeById(TObjectTypeTable types, uint8_t id);
 // A new object of the type word, not yet in any scene; nullptr for a word
 // that is not a type.
-std::unique_ptr<TVekObjectDataCustom> NewSceneObject(TObjectTypeTable types, std::string_view typeWord,
-                                                     std::string_view name);
+std::unique_ptr<TVekObjectDataCustom> NewSceneObject(TObjectTypeTable types, const TEngineContext& engine,
+                                                     std::string_view typeWord, std::string_view name);
 // The type word of an object (e.g. "img"), "" for an unknown number.
 const char* ObjectTypeWord(TObjectTypeTable types, const TVekObjectDataCustom& object);
 

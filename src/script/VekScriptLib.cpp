@@ -13,6 +13,7 @@
 #include "input/uInputDevice.h"
 #include "platform/Platform.h"
 #include "script/VekObjectTypes.h"
+#include "services/EngineContext.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptIndicator.h"
 #include "script/VekScriptSplit.h"
@@ -30,9 +31,10 @@ constexpr uint32_t kFastFrameCommands = 10001;
 // Owning object variables create and destroy their scene objects here.
 class TVekScript::ObjectFactory final : public IValueObjectFactory {
 public:
-    ObjectFactory(TVekObjectManager& objects, TObjectTypeTable types) : objects_(objects), types_(types) {}
+    ObjectFactory(TVekObjectManager& objects, TObjectTypeTable types, const TEngineContext& engine)
+        : objects_(objects), types_(types), engine_(engine) {}
     bool CreateObject(std::string_view typeName, std::string_view, std::string_view objectName) override {
-        return objects_.Add(NewSceneObject(types_, typeName, objectName));
+        return objects_.Add(NewSceneObject(types_, engine_, typeName, objectName));
     }
     bool DestroyObject(std::string_view objectName) override { return objects_.DeleteObject(objectName); }
     void SaveObjectState(ByteWriter& out, std::string_view objectName) override {
@@ -40,18 +42,21 @@ public:
     }
     bool LoadObjectState(ByteReader& in, std::string_view typeName, std::string_view objectName) override {
         objects_.DeleteObject(objectName);
-        return objects_.LoadObject(NewSceneObject(types_, typeName, objectName), in);
+        return objects_.LoadObject(NewSceneObject(types_, engine_, typeName, objectName), in);
     }
 
 private:
     TVekObjectManager& objects_;
     TObjectTypeTable types_;
+    const TEngineContext& engine_;
 };
 
-TVekScript::TVekScript(std::string name, TObjectTypeTable types)
+TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext* engine)
     : name_(std::move(name)),
       reader_(std::make_unique<TVekReader>()),
-      factory_(std::make_unique<ObjectFactory>(objects_, types)),
+      ownEngine_(engine ? nullptr : std::make_unique<TEngineContext>()),
+      engine_(engine ? engine : ownEngine_.get()),
+      factory_(std::make_unique<ObjectFactory>(objects_, types, *engine_)),
       calc_(factory_.get()),
       stack_(name_),
       types_(types),

@@ -94,8 +94,10 @@ public:
     // `types`: the object types scripts can declare and the command families
     // their objects answer (commands/ObjectTypeTable.h); the thread's own
     // service objects are made from it at once. Empty: no object can be
-    // declared.
-    explicit TVekScript(std::string name, TObjectTypeTable types = {});
+    // declared. `engine`: the engine the thread runs in (not owned), whose
+    // services its commands and scene objects use; none: a context of the
+    // thread's own, with the initial settings and no services (tests, tools).
+    explicit TVekScript(std::string name, TObjectTypeTable types = {}, TEngineContext* engine = nullptr);
     ~TVekScript();
     TVekScript(const TVekScript&) = delete;
     TVekScript& operator=(const TVekScript&) = delete;
@@ -198,6 +200,7 @@ public:
     TVekGraphic& Graphic() override { return *Target().graphic_; }
     TCamera& Camera() override { return Target().camera_; }
     TThreadSettings& Settings() override { return settings_; }
+    TEngineContext& Engine() override { return *engine_; }
     TInput* Input() override { return services_.input; }
     TVekSystemKey& SystemKeys() override { return systemKeys_; }
     int ClickPending() const override { return clickPending_; }
@@ -339,6 +342,9 @@ private:
 
     std::string name_;
     std::unique_ptr<TVekReader> reader_;
+    // The engine context, made before the scene, whose objects lean on it.
+    std::unique_ptr<TEngineContext> ownEngine_;
+    TEngineContext* engine_;
     std::unique_ptr<ObjectFactory> factory_;
     TVekObjectManager objects_;
     TVekCalculation calc_;

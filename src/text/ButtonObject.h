@@ -23,7 +23,7 @@ namespace vek {
 
 class TVekObjectDataButton : public TVekObjectDataMessage {
 public:
-    TVekObjectDataButton(std::string name, uint8_t typeId, uint8_t layer);
+    TVekObjectDataButton(const TEngineContext& engine, std::string name, uint8_t typeId, uint8_t layer);
     TButtonLib& Button() { return *button_; }
     // Hover: the pointer position and held flag go to the button's motion
     // choice; true when the pointer is on the button.
@@ -37,7 +37,8 @@ private:
     TButtonLib* button_;  // the worker, owned by the base
 };
 
-std::unique_ptr<TVekObjectDataCustom> NewButtonObject(std::string name, uint8_t id, uint8_t layer);
+std::unique_ptr<TVekObjectDataCustom> NewButtonObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                      uint8_t layer);
 
 // The button behind a scene object, or nullptr.
 TButtonLib* ButtonOf(TVekObjectDataCustom& object);

@@ -63,11 +63,6 @@ public:
     virtual void FadeActorVoices(int32_t actor, int32_t ms) = 0;
 };
 
-// Where windows with auto-play counting add their milliseconds; the script
-// thread installs it. Main thread only.
-using TAutoPlaySink = std::function<void(int32_t ms)>;
-void SetAutoPlaySink(TAutoPlaySink sink);
-
 inline constexpr int32_t kMessageIdle = 0;
 inline constexpr int32_t kMessagePrinting = 1;
 inline constexpr int32_t kMessagePageFull = 2;
@@ -180,6 +175,9 @@ public:
     const std::string& LogText() const { return log_; }
     size_t ReadPosition() const { return readPos_; }
     TARGB8888& TextImage() { return textImage_; }
+    // The engine context the window follows (TImageLib::SetEngine); the text
+    // layer draws through its font table.
+    void SetEngine(const TEngineContext* engine);
     bool DirtyEmpty() const { return !(dirty_[0] < dirty_[2] && dirty_[1] < dirty_[3]); }
     int32_t AreaWidth() const;
     int32_t AreaHeight() const;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/ShiftJis.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 #include "text/MessageLib.h"
 
 namespace vek {
@@ -144,7 +144,7 @@ bool TMessageLib::PageFull() {
         return true;
     }
     state_ = kMessagePageFull;
-    if (autoPlayCounting_) AddAutoPlay(SystemData().AutoPlayClickTime);
+    if (autoPlayCounting_) AddAutoPlay(Settings().AutoPlayClickTime);
     return true;
 }
 
@@ -281,7 +281,7 @@ bool TMessageLib::DrawChar(std::string_view ch) {
     SetAlong(Sat(int64_t{Along()} + adv));
     used_ = Sat(int64_t{used_} + adv);
     lineHeight_ = std::max(lineHeight_, sizeH_);
-    if (autoPlayCounting_) AddAutoPlay(std::max(SystemData().AutoPlayWaitTime, SystemData().MessageSpeed));
+    if (autoPlayCounting_) AddAutoPlay(std::max(Settings().AutoPlayWaitTime, Settings().MessageSpeed));
     return true;
 }
 

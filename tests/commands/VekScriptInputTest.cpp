@@ -208,7 +208,7 @@ TEST(ScriptInput, SystemKeyCommandsAndTheSavedState) {
 TEST(ScriptInput, PartnerSwitchBindsTheGameThreadsKeys) {
     InputThread t;
     t.Start("@@top\n\\stop\n");
-    TVekScript system("SystemThread", EngineObjectTypes());
+    TVekScript system("SystemThread", EngineObjectTypes(), &t.Engine());
     TScriptServices services;
     services.input = &t.rig.input;
     system.Initialize(services, &t.thread, 640, 480);

@@ -64,10 +64,17 @@ public:
     std::string Str(const std::string& e) { return SjisToUtf8(thread.Calculation().Evaluate(e, thread.Level()).text); }
 
     test::InputRig rig;
-    TVekScript thread{"GameThread", EngineObjectTypes()};
+    // The engine context of the thread (the sandbox's).
+    TEngineContext& Engine() { return folder_.Engine(); }
 
 private:
+    // Before the thread: its scene objects lean on the sandbox's context.
     test::TestSandbox folder_;
+
+public:
+    TVekScript thread{"GameThread", EngineObjectTypes(), &folder_.Engine()};
+
+private:
     TBRegExp regex_;
 };
 

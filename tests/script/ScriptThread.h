@@ -47,10 +47,17 @@ public:
     }
     void ClearErrorList() { test::TestSandbox::ClearErrorState(); }
 
-    TVekScript thread{"GameThread", EngineObjectTypes()};
+    // The engine context of the thread (the sandbox's).
+    TEngineContext& Engine() { return folder_.Engine(); }
 
 private:
+    // Before the thread: its scene objects lean on the sandbox's context.
     test::TestSandbox folder_;
+
+public:
+    TVekScript thread{"GameThread", EngineObjectTypes(), &folder_.Engine()};
+
+private:
     TBRegExp regex_;
 };
 

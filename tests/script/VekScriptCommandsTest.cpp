@@ -198,7 +198,7 @@ namespace {
 TEST(ScriptCommands, TheSystemThreadReachesTheGameThroughItsPartner) {
     ScriptThread game;
     game.Start("@@top\n");
-    TVekScript system("SystemThread", EngineObjectTypes());
+    TVekScript system("SystemThread", EngineObjectTypes(), &game.Engine());
     system.Initialize({}, &game.thread, 64, 48);
     game.Command(R"(\gvar,int,score)");
     game.Command(R"(\svar,int,shared)");

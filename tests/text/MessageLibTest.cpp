@@ -26,7 +26,12 @@ constexpr uint32_t kBlank = kTextLayerBlank;
 class MessageLibTest : public ::testing::Test {
 protected:
     test::BlockFontScope fonts;
-    std::unique_ptr<TMessageLib> w = std::make_unique<TMessageLib>();
+    std::unique_ptr<TMessageLib> w = NewWindow();
+    std::unique_ptr<TMessageLib> NewWindow() {
+        auto window = std::make_unique<TMessageLib>();
+        window->SetEngine(&fonts.engine);
+        return window;
+    }
     uint32_t Px(int x, int y) { return w->TextImage().ScanLine(y)[x]; }
     void Frames(int n, int ms) {
         for (int i = 0; i < n; ++i) w->UpdateText(ms);
@@ -76,7 +81,7 @@ TEST_F(MessageLibTest, LineBreakingRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetLineIndent(c.indent);
         w->SetTextArea(0, 0, c.area, 128);
         if (std::string(c.text).starts_with("[n]")) {
@@ -123,7 +128,7 @@ TEST_F(MessageLibTest, ACharacterThatDoesNotFitBreaksUnlessNoLineWouldHoldIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetTextArea(0, 0, c.area, 128);
         w->AddText(S(c.text));
         w->CompleteAll();
@@ -218,7 +223,7 @@ TEST_F(MessageLibTest, EveryTagIsSilencedByItsOwnMaskBit) {
     // does; with every other bit set it acts. What is compared: the saved
     // state without the text buffers and sets, and the pixels.
     auto run = [&](const std::string& tag, uint32_t mask) {
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetTextArea(0, 0, 320, 128);
         w->AddText("[pi,8,8]");  // so that the percent pitch has a pitch to scale
         w->CompleteAll();
@@ -260,7 +265,7 @@ TEST_F(MessageLibTest, EveryTagIsSilencedByItsOwnMaskBit) {
 TEST_F(MessageLibTest, WaitTagDelaysAtAnySpeedUnlessMasked) {
     for (uint32_t mask : {0u, 0x80u}) {
         SCOPED_TRACE(mask);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetTextArea(0, 0, 320, 64);
         w->SetDefaultSpeed(10);
         w->TagMask = mask;
@@ -277,7 +282,7 @@ TEST_F(MessageLibTest, WaitTagDelaysAtAnySpeedUnlessMasked) {
         EXPECT_EQ(Px(32, 0), kWhite);
     }
     // An instant window ignores waits.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetInstant(true);
     w->AddText("a[w,500]b");
     Frames(1, 100);
@@ -338,7 +343,7 @@ TEST_F(MessageLibTest, UnboundedInputsStayBounded) {
     EXPECT_EQ(w->TextImage().Width(), 4096);
     // A character wider than the area is drawn on its line instead of
     // breaking forever.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 20, 200);
     w->AddText(S("ああ"));
     w->CompleteAll();
@@ -349,7 +354,7 @@ TEST_F(MessageLibTest, UnboundedInputsStayBounded) {
     w->CompleteAll();
     EXPECT_EQ(w->State(), kMessageIdle);
     // A line step of 0 or less never frees the page: no page-full stop.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 160, 64);
     w->SetDefaultSpeed(1);
     w->AddText(S("[pi,0,-32][p,0,64]あ"));
@@ -375,6 +380,7 @@ struct FakeBacklog : IMessageBacklog {
 TEST_F(MessageLibTest, LogTextSurvivesClearAndGoesToTheBacklog) {
     FakeBacklog log;
     w = std::make_unique<TMessageLib>(nullptr, nullptr, &log);
+    w->SetEngine(&fonts.engine);
     w->SetTextArea(0, 0, 320, 64);
     w->SetVoiceActor("hero");
     w->AddText(S("あ"));
@@ -415,7 +421,7 @@ TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetTextArea(0, 0, 160, 100);
         w->SetLineIndent(32);
         w->SetAutoScroll(c.autoScroll);
@@ -425,6 +431,7 @@ TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
         ByteWriter out;
         w->SaveState(out);
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(out.Data().data(), out.Data().size());
         ASSERT_TRUE(back.LoadState(in));
         EXPECT_TRUE(in.AtEnd());
@@ -459,19 +466,21 @@ TEST_F(MessageLibTest, OverlongBuffersAndDamagedSavesStayBounded) {
     EXPECT_NE(sandbox.ReadFile("ERRORLOG.txt").find("first 65535 bytes"), std::string::npos);
     {
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(out.Data().data(), out.Data().size());
         ASSERT_TRUE(back.LoadState(in));
         EXPECT_LE(back.TextBuffer().size(), 65535u);
         EXPECT_LE(back.ReadPosition(), back.TextBuffer().size());
     }
     // Every cut of a saved window is refused or read without harm.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 160, 64);
     w->AddText(S("あいう"));
     ByteWriter small;
     w->SaveState(small);
     for (size_t cut = 0; cut < small.Size(); cut += 7) {
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(small.Data().data(), cut);
         EXPECT_FALSE(back.LoadState(in)) << cut;
         EXPECT_EQ(back.State(), kMessageIdle);

@@ -74,8 +74,8 @@ TEST_F(RealGlyphs, JapaneseLineInAPicture) {
     std::array<TFontSetting, kSettingFonts> settings;
     settings[0].AA = 1;  // factor 2
     table.ApplyFontSettings(settings, Sjis("ＭＳ ゴシック"));
-    SetFontTable(&table);
     TARGB8888 img;
+    img.UseFonts(&table);
     img.SetSize(400, 40);
     const std::string line = Sjis("今日はAB、「高い」。");
     img.DrawText(4, 4, false, 0, 0xFFFFFFFF, 32, 32, line);
@@ -99,7 +99,6 @@ TEST_F(RealGlyphs, JapaneseLineInAPicture) {
     // the last ink is that of "。", which sits in the left half of its cell.
     EXPECT_LT(lastInk, 4 + 8 * 32 + 2 * 16 + 16);
     EXPECT_GT(lastInk, 4 + 8 * 32 + 2 * 16);
-    SetFontTable(nullptr);
 }
 
 }  // namespace
