@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "PackagedFont.h"
 #include "base/ShiftJis.h"
 #include "platform/GlyphRasterizer.h"
 #include "text/ARGB8888Font.h"
@@ -15,17 +14,7 @@
 namespace vek {
 namespace {
 
-uint64_t Fnv1a(const uint8_t* p, size_t n) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-}
-
-uint64_t FileChecksum(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Fnv1a(bytes.data(), bytes.size());
-}
+using test::Fnv1a;
 
 struct RealGlyphs : ::testing::Test {
     std::unique_ptr<IGlyphRasterizer> glyphs = CreateFreeTypeRasterizer();
@@ -39,13 +28,8 @@ struct RealGlyphs : ::testing::Test {
     }
 };
 
-// IPA Gothic 003.03 as Debian packages it (fonts-ipafont-gothic).
-constexpr uint64_t kPackagedGothic = 0x0dc84137dc85334cull;
-
 TEST_F(RealGlyphs, GoldenCoverageHashes) {
-    const std::string& file = glyphs->Faces()[face].File;
-    const uint64_t sum = FileChecksum(file);
-    if (sum != kPackagedGothic) GTEST_SKIP() << file << " differs from the packaged font: " << std::hex << sum;
+    if (const std::string why = test::PackagedGothicMismatch(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         const char* utf8;
         int32_t size, factor;
