@@ -300,7 +300,14 @@ void TARGB8888::FillQuad(const TQuad& q, uint32_t color, uint32_t addColor, int3
         x[i] = TruncCoord(q.X[i]);
         y[i] = TruncCoord(q.Y[i]);
     }
-    if (x[0] == x[3] && x[1] == x[2] && y[0] == y[1] && y[2] == y[3])
+    // A quad whose edges run along the axes is a rectangle, whichever way it
+    // was turned or mirrored to get there: its edges alternate horizontal
+    // and vertical starting either way round, and corners 0 and 2 are
+    // opposite. It fills exactly its W x H pixels like the unturned fill;
+    // the span path below would add a row (its rows are inclusive).
+    const bool firstEdgeAcross = x[0] == x[3] && x[1] == x[2] && y[0] == y[1] && y[2] == y[3];
+    const bool firstEdgeDown = x[0] == x[1] && x[2] == x[3] && y[0] == y[3] && y[1] == y[2];
+    if (firstEdgeAcross || firstEdgeDown)
         return FillRectSum(color, addColor, opacity, mode, window, x[0], y[0], x[2], y[2]);
     const double w1 = Width() - 1, h1 = Height() - 1;
     if (QuadContains(q, 0, 0) && QuadContains(q, w1, 0) && QuadContains(q, w1, h1) && QuadContains(q, 0, h1))

@@ -347,6 +347,52 @@ TEST(ARGB8888Draw, FillQuadFillsSpansToTheRightEdgeExclusive) {
     EXPECT_EQ(img->ScanLine(5)[5], 0xFF000000u);
 }
 
+// A fill whose quad is an axis-aligned rectangle fills exactly that
+// rectangle whichever way it was turned or mirrored, as the animation
+// player hands it over: a 20 x 6 layer covers 20 x 6 pixels unturned and 6 x
+// 20 turned a quarter, never a row more.
+TEST(ARGB8888Draw, FillQuadsTurnedByQuarterTurnsFillExactlyTheirRectangle) {
+    const struct {
+        int32_t quarters;
+        bool mirrored;
+    } cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false},
+                 {0, true},  {1, true},  {2, true},  {3, true}};
+    for (const auto& c : cases) {
+        // A 20 x 6 box about its centre (30, 30), corners in the player's
+        // order (top-left, top-right, bottom-right, bottom-left of the
+        // unturned box), turned clockwise on the screen.
+        TQuad q;
+        const int32_t bx[4] = {-10, 10, 10, -10}, by[4] = {-3, -3, 3, 3};
+        for (int i = 0; i < 4; ++i) {
+            int32_t x = c.mirrored ? -bx[i] : bx[i], y = by[i];
+            for (int32_t k = 0; k < c.quarters; ++k) {
+                const int32_t t = x;
+                x = -y;
+                y = t;
+            }
+            q.X[i] = static_cast<float>(30 + x);
+            q.Y[i] = static_cast<float>(30 + y);
+        }
+        auto img = MakeImage(60, 60);
+        img->FillQuad(q, 0xFFFFFF, 0, 255, kCopy);
+        int32_t count = 0, left = 60, right = -1, top = 60, bottom = -1;
+        for (int32_t y = 0; y < 60; ++y)
+            for (int32_t x = 0; x < 60; ++x)
+                if (img->ScanLine(y)[x]) {
+                    ++count;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        const bool across = c.quarters % 2 == 0;
+        const int32_t w = across ? 20 : 6, h = across ? 6 : 20;
+        EXPECT_EQ(count, 120) << c.quarters << " quarter turns" << (c.mirrored ? ", mirrored" : "");
+        EXPECT_EQ(right - left + 1, w) << c.quarters << " quarter turns" << (c.mirrored ? ", mirrored" : "");
+        EXPECT_EQ(bottom - top + 1, h) << c.quarters << " quarter turns" << (c.mirrored ? ", mirrored" : "");
+        EXPECT_EQ(left, 30 - w / 2);
+        EXPECT_EQ(top, 30 - h / 2);
+    }
+}
+
 TEST(ARGB8888Draw, RuleRectAndRegionOperationsWorkInPairs) {
     auto src = MakeImage(3, 1, {0xFF0000FF, 0x00FF0000, 0xFF00FF00});
     auto dst = MakeImage(3, 1, 0xFFFFFFFF);
