@@ -2,6 +2,7 @@
 //
 // Index: pacing and caption helpers; setup and start; FrameStep; RunStep and
 // the request table; presentation; reset and the system thread.
+#include "commands/ObjectTypeTable.h"
 #include "host/VekSystemLib.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "script/VekScriptLib.h"
-#include "script/VekSoundCommands.h"
+#include "commands/VekSoundCommands.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
@@ -178,9 +179,9 @@ bool TVekSystem::Setup(const TEngineServices& services) {
         device_ = std::make_unique<TDDDD7>(*platform->display);
         device_->Init();
     }
-    gameThread_ = std::make_unique<TVekScript>("GameThread");
+    gameThread_ = std::make_unique<TVekScript>("GameThread", EngineObjectTypes());
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
-    systemThread_ = std::make_unique<TVekScript>("SystemThread");
+    systemThread_ = std::make_unique<TVekScript>("SystemThread", EngineObjectTypes());
     if (!systemThread_->Initialize(scriptServices, gameThread_.get(), s.ScreenWidth, s.ScreenHeight))
         return false;
     ConnectSoundWaits(*gameThread_);

@@ -30,9 +30,9 @@ constexpr uint32_t kFastFrameCommands = 10001;
 // Owning object variables create and destroy their scene objects here.
 class TVekScript::ObjectFactory final : public IValueObjectFactory {
 public:
-    explicit ObjectFactory(TVekObjectManager& objects) : objects_(objects) {}
+    ObjectFactory(TVekObjectManager& objects, TObjectTypeTable types) : objects_(objects), types_(types) {}
     bool CreateObject(std::string_view typeName, std::string_view, std::string_view objectName) override {
-        return objects_.Add(NewSceneObject(typeName, objectName));
+        return objects_.Add(NewSceneObject(types_, typeName, objectName));
     }
     bool DestroyObject(std::string_view objectName) override { return objects_.DeleteObject(objectName); }
     void SaveObjectState(ByteWriter& out, std::string_view objectName) override {
@@ -40,19 +40,21 @@ public:
     }
     bool LoadObjectState(ByteReader& in, std::string_view typeName, std::string_view objectName) override {
         objects_.DeleteObject(objectName);
-        return objects_.LoadObject(NewSceneObject(typeName, objectName), in);
+        return objects_.LoadObject(NewSceneObject(types_, typeName, objectName), in);
     }
 
 private:
     TVekObjectManager& objects_;
+    TObjectTypeTable types_;
 };
 
-TVekScript::TVekScript(std::string name)
+TVekScript::TVekScript(std::string name, TObjectTypeTable types)
     : name_(std::move(name)),
       reader_(std::make_unique<TVekReader>()),
-      factory_(std::make_unique<ObjectFactory>(objects_)),
+      factory_(std::make_unique<ObjectFactory>(objects_, types)),
       calc_(factory_.get()),
       stack_(name_),
+      types_(types),
       graphic_(std::make_unique<TVekGraphic>()) {
     // The effect family's freeze asks for the scene drawn up to a priority.
     graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };

@@ -33,6 +33,7 @@
 #include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
+#include "script/VekObjectTypes.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
@@ -90,7 +91,11 @@ struct TScriptServices {
 
 class TVekScript final : public ICommandContext {
 public:
-    explicit TVekScript(std::string name);
+    // `types`: the object types scripts can declare and the command families
+    // their objects answer (commands/ObjectTypeTable.h); the thread's own
+    // service objects are made from it at once. Empty: no object can be
+    // declared.
+    explicit TVekScript(std::string name, TObjectTypeTable types = {});
     ~TVekScript();
     TVekScript(const TVekScript&) = delete;
     TVekScript& operator=(const TVekScript&) = delete;
@@ -341,6 +346,7 @@ private:
     TScriptThread stack_;
     TThreadSettings settings_;
     TScriptServices services_;
+    TObjectTypeTable types_;
     TWaitSources waits_;
     TVekSystemKey systemKeys_;
     TVekScript* parent_ = nullptr;

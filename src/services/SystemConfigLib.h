@@ -56,7 +56,9 @@ struct TSystemData {
     bool OldLoadTimeInvalidity = true;
     bool OldPlayModeAutoCancel = true;  // play modes end on more kinds of input
     bool OldFilePackMBCSMode = true;    // name folding of the data-file layer
-    int32_t ThumWidth = 96;          // save thumbnail size
+    // Save thumbnail size: 96x72 before any settings file is read; a
+    // Game.dat that leaves them out gives 128x96 (SystemConfigKeys.cpp).
+    int32_t ThumWidth = 96;
     int32_t ThumHeight = 72;
     int32_t QuickSaveCount = 8;      // quick-save slots
     bool ConfigStartupSkip = true;   // true: no start-up settings form

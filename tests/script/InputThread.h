@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "commands/ObjectTypeTable.h"
 #include "../input/InputFakes.h"
 #include "TestSandbox.h"
 #include "base/ShiftJis.h"
@@ -63,7 +64,7 @@ public:
     std::string Str(const std::string& e) { return SjisToUtf8(thread.Calculation().Evaluate(e, thread.Level()).text); }
 
     test::InputRig rig;
-    TVekScript thread{"GameThread"};
+    TVekScript thread{"GameThread", EngineObjectTypes()};
 
 private:
     test::TestSandbox folder_;

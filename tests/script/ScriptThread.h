@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "commands/ObjectTypeTable.h"
 #include "../TestSandbox.h"
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
@@ -46,7 +47,7 @@ public:
     }
     void ClearErrorList() { test::TestSandbox::ClearErrorState(); }
 
-    TVekScript thread{"GameThread"};
+    TVekScript thread{"GameThread", EngineObjectTypes()};
 
 private:
     test::TestSandbox folder_;

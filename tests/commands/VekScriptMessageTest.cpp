@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../text/MessageTestSupport.h"
-#include "ScriptThread.h"
+#include "../script/ScriptThread.h"
 #include "text/MessageObject.h"
 
 namespace vek {

@@ -1,7 +1,7 @@
 // `cfg` font commands: fn fn2 faa faa2 fst fst2 fsc fsc2, their "?" forms
 // (the live values) and "d" forms (the factory values). A change of any
 // value applies the settings once, after the command.
-#include "script/VekConfigFonts.h"
+#include "commands/VekConfigFonts.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The `sys` command family (see VekScriptSystem.h). Requests are left on the
 // running thread, whose step hands them to the engine; the settings they
 // change are the partner's while the partner switch is on.
-#include "script/VekScriptSystem.h"
+#include "commands/VekScriptSystem.h"
 
 #include <string>
 

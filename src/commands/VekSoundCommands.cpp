@@ -1,5 +1,5 @@
 // The sound command families (see VekSoundCommands.h).
-#include "script/VekSoundCommands.h"
+#include "commands/VekSoundCommands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The "eff" and "cam" command families (see VekEffectCommands.h). Both act
 // on the graphic and camera the context names: the thread's own, or the
 // partner thread's while the partner switch is on.
-#include "script/VekEffectCommands.h"
+#include "commands/VekEffectCommands.h"
 
 #include "base/ShiftJis.h"
 #include "graphics/VekGraphicLib.h"

@@ -1,7 +1,7 @@
 // The message family (see VekScriptMessage.h). Tag commands add their tag as
 // text, so they take effect where they stand among the text; "t" takes its
 // item as written (a brace literal gives its inside) and never evaluates it.
-#include "script/VekScriptMessage.h"
+#include "commands/VekScriptMessage.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The font commands of `cfg` on a script thread.
 #include <gtest/gtest.h>
 
-#include "ScriptThread.h"
+#include "../script/ScriptThread.h"
 #include "services/SystemConfigLib.h"
 
 namespace vek {
