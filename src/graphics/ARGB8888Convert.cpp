@@ -35,7 +35,7 @@ void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb
 }  // namespace
 
 void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2,
-                              int32_t dx, int32_t dy) const {
+                              int32_t dx, int32_t dy, TInterlace interlace) const {
     if (!bitmap_ || !surface.Pixels) return;
     const int32_t bits = surface.BitCount;
     if (bits != 16 && bits != 24 && bits != 32) return;
@@ -43,7 +43,7 @@ void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t 
     if (!ClipCopyArea(dx, dy, sx1, sy1, sx2, sy2, Width(), Height(), surface.Width, surface.Height, a)) return;
     const int64_t bytesPerPixel = bits / 8;
     for (int32_t k = 0; k < a.h; ++k) {
-        if (!RowVisible(a.dy + k)) continue;
+        if (!interlace.Writes(a.dy + k)) continue;
         uint8_t* row = static_cast<uint8_t*>(surface.Pixels) + int64_t{a.dy + k} * surface.Pitch + a.dx * bytesPerPixel;
         ConvertRow(ScanLine(a.sy + k) + a.sx, row, a.w, bits, surface.GreenMask == 0x07E0);
     }

@@ -28,7 +28,13 @@ namespace vek {
 namespace {
 
 // The engine needs nothing beyond the baseline of its architecture (the
-// original asked for MMX, which every x86-64 processor has).
+// original asked for MMX). On x86-64 this always answers true: MMX and SSE2
+// are part of the architecture itself, every x86-64 processor has both, and
+// the compiler already uses SSE2 for all floating-point code, so a program
+// built for x86-64 that reaches this line runs on a processor that passes.
+// The test only means something in a 32-bit x86 build, where processors
+// without MMX or SSE2 exist; other architectures take the portable pixel
+// kernels and need nothing.
 bool ProcessorSupported() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();

@@ -329,7 +329,7 @@ uint8_t TVekSystem::FrameStep() {
     const bool windowActive = services_.platform->display->IsActive();
     if (((state_ == ssConfig || runFlag_ != rfRunning) && !windowActive) || !active_) return 0;
     // Interlaced drawing alternates the rows it touches from frame to frame.
-    InterlaceParity ^= 1;
+    interlaceParity_ ^= 1;
 
     switch (state_) {
         case ssIdle:
@@ -368,7 +368,7 @@ uint8_t TVekSystem::FrameStep() {
         case rfScriptError:
             UpdateInputMapping();
             lastTick_ = clock.NowMs();
-            CurrentThread().Compose(engine_.settings.Interlace == 1, true);
+            CurrentThread().Compose(TInterlace{engine_.settings.Interlace == 1, interlaceParity_}, true);
             Present(false);
             if (runFlag_ == rfScriptError) SetErrorFlag(false);
             ShowHaltScreen(runFlag_ == rfScriptError);
@@ -481,7 +481,7 @@ void TVekSystem::RunStep(uint32_t elapsed) {
     frameCounter_ = (frameCounter_ + 1) % 16777215;
     {
         TPartTimer timer(frameTimes_ ? &frameTimes_->composeNs : nullptr);
-        thread.Compose(s.Interlace == 1, true);
+        thread.Compose(TInterlace{s.Interlace == 1, interlaceParity_}, true);
     }
     if (thread.RequestCode() == TSystemRequest::None) {
         TPartTimer timer(frameTimes_ ? &frameTimes_->presentNs : nullptr);
@@ -556,7 +556,7 @@ void TVekSystem::Present(bool full) {
     // Only the bands that changed are copied; a frame that changed nothing
     // costs no copy and no presentation.
     const TSystemData& s = engine_.settings;
-    thread.ThreadGraphic().Present(*device_, 0, s.Interlace == 1, force, 0);
+    thread.ThreadGraphic().Present(*device_, 0, TInterlace{s.Interlace == 1, interlaceParity_}, force, 0);
 }
 
 void TVekSystem::RestoreSurfaces() {

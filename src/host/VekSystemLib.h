@@ -194,6 +194,8 @@ private:
     // Frames run so far and the one whose input was polled.
     uint64_t frameSerial_ = 0;
     uint64_t polledFrame_ = ~uint64_t{0};
+    // The rows an interlaced frame draws and presents (0 even, 1 odd).
+    int32_t interlaceParity_ = 0;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

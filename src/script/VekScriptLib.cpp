@@ -410,7 +410,7 @@ constexpr uint16_t kDrawLayers = 4094;
 constexpr uint16_t kUpdateLayers = 4094;
 constexpr uint16_t kViewUpdateLayers = 3838;
 
-void TVekScript::Compose(bool interlace, bool full, int32_t maxPriority) {
+void TVekScript::Compose(TInterlace interlace, bool full, int32_t maxPriority) {
     objects_.Draw(graphic_->CellDraw(), settings_.showMask, kDrawLayers, full);
     DrawIndicators(objects_, graphic_->CellDraw());
     graphic_->Compose(interlace, maxPriority, 1.0, 1.0);

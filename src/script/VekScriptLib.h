@@ -128,7 +128,7 @@ public:
     // Draws the scene (objects on the drawing layers; screen-fixed ones only
     // when `full`) and composes it through the graphic, leaving out what
     // lies at or above maxPriority.
-    void Compose(bool interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
+    void Compose(TInterlace interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
     void MarkAllDirty() { graphic_->CellDraw().MarkAllDirty(); }
     // This thread's own graphic and camera (what the display shows of it).
     TVekGraphic& ThreadGraphic() { return *graphic_; }
