@@ -166,14 +166,17 @@ const SixtyFrames& Sixty() {
 void BM_AnimationLoad60Png(benchmark::State& state) {
     const SixtyFrames& s = Sixty();
     TMemoryStream stream(s.file);
+    TMotionDataManager motions;
+    TARGB8888Manager images;
     for (auto _ : state) {
         {
             TAnimationBMP a;
+            a.UseCaches(&motions, &images);
             stream.Seek(0);
             benchmark::DoNotOptimize(a.Load(stream, "bench\\sixty.b"));
         }
-        MotionDataManager().Flush();
-        ARGB8888Manager().Flush();
+        motions.Flush();
+        images.Flush();
     }
 }
 BENCHMARK(BM_AnimationLoad60Png)->Unit(benchmark::kMillisecond);
@@ -198,16 +201,20 @@ BENCHMARK(BM_AnimationLoad60PngReference)->Unit(benchmark::kMillisecond);
 // A second player of a file another player holds: nothing is decoded.
 void BM_AnimationLoadShared(benchmark::State& state) {
     const SixtyFrames& s = Sixty();
+    TMotionDataManager motions;
+    TARGB8888Manager images;
     TAnimationBMP first;
+    first.UseCaches(&motions, &images);
     TMemoryStream stream(s.file);
     first.Load(stream, "bench\\shared.b");
-    const uint64_t decodes = ARGB8888Manager().DecodeCount() + MotionDataManager().DecodeCount();
+    const uint64_t decodes = images.DecodeCount() + motions.DecodeCount();
     for (auto _ : state) {
         TAnimationBMP a;
+        a.UseCaches(&motions, &images);
         stream.Seek(0);
         benchmark::DoNotOptimize(a.Load(stream, "bench\\shared.b"));
     }
-    if (ARGB8888Manager().DecodeCount() + MotionDataManager().DecodeCount() != decodes)
+    if (images.DecodeCount() + motions.DecodeCount() != decodes)
         state.SkipWithError("a second player decoded again");
 }
 BENCHMARK(BM_AnimationLoadShared)->Unit(benchmark::kMicrosecond);

@@ -1,14 +1,12 @@
 // Fuzz target: loading ".b" animation files of every version, then playing,
-// drawing and hit-testing whatever loaded. Each input gets its own name so
-// that no motion data is shared between inputs.
+// drawing and hit-testing whatever loaded. Each player keeps caches of its
+// own, freed with it, so nothing is shared between inputs.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "animation/AnimationBmpLib.h"
-#include "animation/MotionDataManager.h"
 #include "graphics/ARGB8888CellDrawLib.h"
-#include "graphics/uARGB8888Manager.h"
 
 namespace {
 
@@ -53,7 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    vek::MotionDataManager().Flush();
-    vek::ARGB8888Manager().Flush();
     return 0;
 }

@@ -2,14 +2,14 @@
 // destruction.
 //
 // The engine's services and records (settings, message table, random table,
-// sound, fonts, dialogs) live in an engine context; a sandbox makes a fresh
-// one for its test (Engine()). What still is process-wide must not leak
-// between tests: the working folder (game paths are relative to it), the
-// error list with its flag and log path, the loose-file listing cache, the
-// pack slots with the data-file hooks and rules, and the image cache. A
-// sandbox makes a fresh temporary folder the working folder, points the
-// error log inside it, and starts every one of those from its initial
-// state; its destructor puts the working folder back and the rest to its
+// caches, sound, fonts, dialogs) live in an engine context; a sandbox makes
+// a fresh one for its test (Engine()), with motion and image caches of its
+// own. What still is process-wide must not leak between tests: the working
+// folder (game paths are relative to it), the error list with its flag and
+// log path, the loose-file listing cache, and the pack slots with the
+// data-file hooks and rules. A sandbox makes a fresh temporary folder the
+// working folder, points the error log inside it, and starts every one of
+// those from its initial state; its destructor puts the working folder back and the rest to its
 // initial state, then removes the folder.
 //
 // TempFolder is the folder part alone, for tests that touch no engine state
@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/MotionDataManager.h"
 #include "base/ErrorLog.h"
 #include "graphics/uARGB8888Manager.h"
 #include "services/EngineContext.h"
@@ -96,6 +97,8 @@ class TestSandbox : public TempFolder {
 public:
     explicit TestSandbox(const std::string& prefix = "vek-test")
         : TempFolder(prefix), oldDir_(std::filesystem::current_path()) {
+        engine_.motions = &motions_;
+        engine_.images = &images_;
         std::filesystem::current_path(dir_);
         ResetEngineState();
         SetErrorLogPath(dir_ + "/ERRORLOG.txt");
@@ -107,7 +110,8 @@ public:
         std::filesystem::current_path(oldDir_, ec);
     }
 
-    // The test's engine context, with the initial settings and no services.
+    // The test's engine context, with the initial settings, caches of its
+    // own and no services.
     TEngineContext& Engine() { return engine_; }
 
     // Puts a file under a game path ('\\' separated) into GameData\data0.pack,
@@ -141,12 +145,13 @@ private:
         SetChecksumCheck(false);
         SetChecksumFailureHandler({});
         LooseFiles().Forget();
-        ARGB8888Manager().Flush();
         ClearErrorState();
         ClearFatalExit();
     }
 
     std::filesystem::path oldDir_;
+    TMotionDataManager motions_;
+    TARGB8888Manager images_;
     TEngineContext engine_;
     std::map<std::string, std::string> packed_;
 };

@@ -121,50 +121,52 @@ void TAnimationBMP::Evaluate(const TABMPLayer10& layer, double time, bool collis
     r.Vague = k1.Vague;
     for (int i = 0; i < 4; ++i) r.Args[i] = k1.Arg[i];
 
+    // Shaking curves draw from the root's random table.
+    TRandomTable* const random = root_->random_;
     auto pts = [&](auto field) { return TCurvePoints{double(k0.*field), double(k1.*field), double(k2.*field), double(k3.*field)}; };
 
     const float pImage = CurveTension(k1.ImageTension);
-    r.Image1 = ByteCurve(k1.ImageCurve, pImage, u, pts(&TABMPKey::Image1));
-    r.Image2 = ByteCurve(k1.ImageCurve, pImage, u, pts(&TABMPKey::Image2));
+    r.Image1 = ByteCurve(k1.ImageCurve, pImage, u, pts(&TABMPKey::Image1), random);
+    r.Image2 = ByteCurve(k1.ImageCurve, pImage, u, pts(&TABMPKey::Image2), random);
 
     const uint32_t cs = k1.SrcCurve & 0x7F;
     const float ps = CurveTension(k1.SrcTension);
-    r.Src1[0] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcX), true));
-    r.Src1[1] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcY), true));
-    r.Src1[2] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcW), true));
-    r.Src1[3] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcH), true));
+    r.Src1[0] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcX), random));
+    r.Src1[1] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcY), random));
+    r.Src1[2] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcW), random));
+    r.Src1[3] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcH), random));
     // Only the two-picture types read the second rectangle; a shaking curve
     // still draws for it, so the random table moves the same either way.
     if (k1.Type >= static_cast<uint8_t>(LayerType::CrossFade) || cs == 6) {
-        r.Src2[0] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2X), true));
-        r.Src2[1] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2Y), true));
-        r.Src2[2] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2W), true));
-        r.Src2[3] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2H), true));
+        r.Src2[0] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2X), random));
+        r.Src2[1] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2Y), random));
+        r.Src2[2] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2W), random));
+        r.Src2[3] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2H), random));
     }
 
     const uint32_t cf = k1.FrameCurve & 0x7F;
     const float pf = CurveTension(k1.FrameTension);
-    r.FrameTime = RoundHalfAway(CurveValue(cf, pf, u, pts(&TABMPKey::FrameTime), true));
-    r.FrameTime2 = RoundHalfAway(CurveValue(cf, pf, u, pts(&TABMPKey::FrameTime2), true));
+    r.FrameTime = RoundHalfAway(CurveValue(cf, pf, u, pts(&TABMPKey::FrameTime), random));
+    r.FrameTime2 = RoundHalfAway(CurveValue(cf, pf, u, pts(&TABMPKey::FrameTime2), random));
 
     const uint32_t cg = k1.GeoCurve & 0x7F;
     const float pg = CurveTension(k1.GeoTension);
     const bool scale = IsScaleType(k1.Type);
-    r.X = static_cast<float>(CurveValue(cg, pg, u, pts(&TABMPKey::X), true));
-    r.Y = static_cast<float>(CurveValue(cg, pg, u, pts(&TABMPKey::Y), true));
-    const double w = CurveValue(cg, pg, u, pts(&TABMPKey::W), !scale);
-    const double h = CurveValue(cg, pg, u, pts(&TABMPKey::H), !scale);
+    r.X = static_cast<float>(CurveValue(cg, pg, u, pts(&TABMPKey::X), random));
+    r.Y = static_cast<float>(CurveValue(cg, pg, u, pts(&TABMPKey::Y), random));
+    const double w = CurveValue(cg, pg, u, pts(&TABMPKey::W), scale ? nullptr : random);
+    const double h = CurveValue(cg, pg, u, pts(&TABMPKey::H), scale ? nullptr : random);
     r.W = static_cast<float>(scale ? w * 0.01 : w);
     r.H = static_cast<float>(scale ? h * 0.01 : h);
-    r.Depth = static_cast<float>(CurveValue(cg, pg, u, pts(&TABMPKey::Depth), false));
-    r.Turns = static_cast<float>(CurveValue(cg, pg, u, pts(&TABMPKey::Rotation), false) / 360.0);
+    r.Depth = static_cast<float>(CurveValue(cg, pg, u, pts(&TABMPKey::Depth), nullptr));
+    r.Turns = static_cast<float>(CurveValue(cg, pg, u, pts(&TABMPKey::Rotation), nullptr) / 360.0);
 
     const uint32_t cc = k1.ColorCurve;
     const float pc = CurveTension(k1.ColorTension);
     r.AddColor = ColorCurve(cc, pc, u, k0.AddColor, k1.AddColor, k2.AddColor, k3.AddColor);
     r.Tint = ColorCurve(cc, pc, u, k0.Tint, k1.Tint, k2.Tint, k3.Tint);
-    r.Opacity = ByteCurve(cc, pc, u, pts(&TABMPKey::Opacity));
-    r.Progress = ByteCurve(cc, pc, u, pts(&TABMPKey::Progress));
+    r.Opacity = ByteCurve(cc, pc, u, pts(&TABMPKey::Opacity), random);
+    r.Progress = ByteCurve(cc, pc, u, pts(&TABMPKey::Progress), random);
 
     if (IsPictureType(r.Type)) {
         auto whole = [&](float* src, int32_t index) {
@@ -327,8 +329,8 @@ void TLayerPass::Layer(size_t index, const TABMPLayer10& layer) {
 // show their text picture here.
 void TLayerPass::ApplySpecialNames(const TABMPLayer10& layer, const TABMPImageData10* own) {
     TAnimationBMP& a = anim_;
-    if (layer.LabelMessageAlpha) r_.Opacity = r_.Opacity * TAnimationBMP::MessageAlpha() / 255;
-    if (own && own->NameMessageAlpha) r_.Opacity = r_.Opacity * TAnimationBMP::MessageAlpha() / 255;
+    if (layer.LabelMessageAlpha) r_.Opacity = r_.Opacity * a.MessageAlpha() / 255;
+    if (own && own->NameMessageAlpha) r_.Opacity = r_.Opacity * a.MessageAlpha() / 255;
     const bool surface = layer.LabelMessageSurface || (own && own->NameMessageSurface);
     if (surface && a.MessageSurfaceOn && a.MessageSurface) p1_ = a.MessageSurface;
 }

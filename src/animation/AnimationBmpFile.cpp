@@ -78,7 +78,7 @@ bool TAnimationBMP::LoadCurrent(TMemoryStream& stream, std::string_view fileName
     const uint64_t blockLength = 20 + uint64_t{peek.U32()};
     const size_t blockEnd = static_cast<size_t>(std::min<uint64_t>(stream.Size(), stream.Position() + blockLength));
     ReleaseData();
-    TMotionDataManager& cache = MotionDataManager();
+    TMotionDataManager& cache = Motions();
     const bool cached = cache.Find(key, false, false) != nullptr;
     const uint64_t decodedBefore = cache.DecodeCount();
     Data = cache.Get(&stream, blockEnd - stream.Position(), key);
@@ -168,7 +168,7 @@ bool TAnimationBMP::LoadAbmp7(TMemoryStream& stream, std::string_view fileName) 
         return Fail(std::move(why));
     };
 
-    TMotionDataManager& cache = MotionDataManager();
+    TMotionDataManager& cache = Motions();
     ReleaseData();
     Data = cache.Find(key, true, true);
     const bool fresh = Data == nullptr;

@@ -12,8 +12,6 @@ namespace vek {
 
 namespace {
 
-int32_t g_messageAlpha = 255;
-
 // The extension a picture entry's kind stands for.
 std::string_view KindExtension(uint8_t kind) {
     switch (kind) {
@@ -44,9 +42,10 @@ TABMPImageData10::~TABMPImageData10() { Clear(); }
 
 void TABMPImageData10::Clear() {
     if (Image) {
-        ARGB8888Manager().Release(Image);
+        if (Cache) Cache->Release(Image);
         Image.reset();
     }
+    Cache = nullptr;
     Nested.reset();
     Link = nullptr;
 }
@@ -84,12 +83,21 @@ int32_t TABMPImageData10::FrameCount() const {
 
 // ---- lifecycle -------------------------------------------------------------
 
-void TAnimationBMP::SetMessageAlpha(int32_t alpha) { g_messageAlpha = std::clamp(alpha, 0, 255); }
-int32_t TAnimationBMP::MessageAlpha() { return g_messageAlpha; }
-
 TAnimationBMP::TAnimationBMP(IAnimationSound* sound) : Sound(sound) {
     Data = std::make_shared<TABMPData10>();
     Reset();
+}
+
+TMotionDataManager& TAnimationBMP::Motions() {
+    if (motions_) return *motions_;
+    if (!ownMotions_) ownMotions_ = std::make_unique<TMotionDataManager>();
+    return *ownMotions_;
+}
+
+TARGB8888Manager& TAnimationBMP::Images() {
+    if (images_) return *images_;
+    if (!ownImages_) ownImages_ = std::make_unique<TARGB8888Manager>();
+    return *ownImages_;
 }
 
 TAnimationBMP::~TAnimationBMP() {
@@ -98,7 +106,10 @@ TAnimationBMP::~TAnimationBMP() {
 }
 
 void TAnimationBMP::ReleaseData() {
-    if (Data) MotionDataManager().Release(Data);
+    // Data a cache never gave out (the empty data of a new player) is simply
+    // dropped; no cache is made for it.
+    TMotionDataManager* cache = motions_ ? motions_ : ownMotions_.get();
+    if (Data && cache) cache->Release(Data);
     Data.reset();
 }
 
@@ -170,9 +181,10 @@ bool TAnimationBMP::LoadPictureEntry(TABMPImageData10& entry, int index, TMemory
     if (length == 0) {
         ok = false;
     } else if (ext == ".bmp" || ext == ".jpg" || ext == ".png" || ext == ".argb") {
-        TARGB8888Manager& images = ARGB8888Manager();
+        TARGB8888Manager& images = Images();
         const uint64_t decodes = images.DecodeCount();
         entry.Image = images.Get(&stream, length, name);
+        entry.Cache = &images;
         if (entry.Image && images.DecodeCount() != decodes) {
             const int64_t pixels = int64_t{entry.Image->Width()} * entry.Image->Height();
             if (*pixelBudget_ + pixels > MaxLoadPixels) {
@@ -188,6 +200,9 @@ bool TAnimationBMP::LoadPictureEntry(TABMPImageData10& entry, int index, TMemory
         if (nesting_ + 1 < kMaxNesting) {
             auto nested = std::make_unique<TAnimationBMP>(Sound);
             nested->SetNesting(nesting_ + 1);
+            nested->random_ = random_;
+            nested->messageAlpha_ = messageAlpha_;
+            nested->UseCaches(&Motions(), &Images());
             nested->pixelBudget_ = pixelBudget_;
             TMemoryStream inner(std::vector<uint8_t>(stream.Bytes().begin() + static_cast<ptrdiff_t>(stream.Position()),
                                                      stream.Bytes().begin() + static_cast<ptrdiff_t>(end)));
@@ -274,7 +289,8 @@ bool TAnimationBMP::LoadPicture(TMemoryStream& stream, std::string_view fileName
     const std::string folded = FoldCase(ext);
     bool ok = false;
     if (length > 0 && (folded == ".bmp" || folded == ".jpg" || folded == ".png" || folded == ".argb")) {
-        entry->Image = ARGB8888Manager().Get(&stream, length, name);
+        entry->Image = Images().Get(&stream, length, name);
+        entry->Cache = &Images();
         ok = entry->Image != nullptr;
     }
     if (!ok) {

@@ -37,6 +37,8 @@ namespace vek {
 class IDrawCommands;
 class TAnimationBMP;
 class TLayerPass;
+class TARGB8888Manager;
+class TMotionDataManager;
 
 // A picture entry: a cached picture, a nested animation, or nothing.
 struct TABMPImageData10 {
@@ -44,6 +46,7 @@ struct TABMPImageData10 {
     std::string FileName;
     uint8_t Kind = 0;  // 0 bmp, 1 jpg, 2/3 png, 4 movie, 5 argb, 6 nested animation
     std::shared_ptr<TARGB8888> Image;
+    TARGB8888Manager* Cache = nullptr;  // the image cache Image came from
     std::unique_ptr<TAnimationBMP> Nested;
 
     // Worked out when the entry is named.
@@ -148,10 +151,23 @@ public:
     // Whether the motion data came from the cache at the last load.
     bool DataWasShared() const { return dataShared_; }
 
-    // The message windows' opacity setting (MessageAlpha), applied to
-    // layers and pictures with the "*message"/"*mesalpha" names.
-    static void SetMessageAlpha(int32_t alpha);
-    static int32_t MessageAlpha();
+    // The message windows' opacity setting (MessageAlpha, 0..255), applied
+    // to layers and pictures with the "*message"/"*mesalpha" names; lent by
+    // the owner, nested players follow their root. None: opaque.
+    void FollowMessageAlpha(const int32_t* alpha) { messageAlpha_ = alpha; }
+    int32_t MessageAlpha() const { return root_->messageAlpha_ ? *root_->messageAlpha_ : 255; }
+
+    // The engine's random table that random waits and shaking curves draw
+    // from, lent by the owner before loading; nested players follow their
+    // root. None: random waits are 0 and shaking curves are plain ease out.
+    void UseRandom(TRandomTable* random) { random_ = random; }
+    // The caches motion data and pictures are shared through, lent by the
+    // owner before loading; nested players take their parent's. None: the
+    // player keeps a cache of its own, shared with nobody else.
+    void UseCaches(TMotionDataManager* motions, TARGB8888Manager* images) {
+        motions_ = motions;
+        images_ = images;
+    }
 
     // ---- state (fields owners may set directly) ----
     int32_t Version = 11;
@@ -210,6 +226,11 @@ private:
     void Step(double ms);
     void SoundCue(const TABMPKey& key);
     void ResetClocks();
+    // 0..n-1 from the root's random table; 0 without one.
+    int32_t DrawRandom(int32_t n) const;
+    // The lent caches, or the player's own.
+    TMotionDataManager& Motions();
+    TARGB8888Manager& Images();
 
     // Drawing helpers.
     void Evaluate(const TABMPLayer10& layer, double time, bool collisionPass, TLayerState& r) const;
@@ -224,6 +245,12 @@ private:
     int64_t loadedPixels_ = 0;  // pixels decoded by the current load
     int64_t* pixelBudget_ = &loadedPixels_;  // the counter of the load's root player
     TAnimationBMP* root_ = this;
+    TRandomTable* random_ = nullptr;
+    const int32_t* messageAlpha_ = nullptr;
+    TMotionDataManager* motions_ = nullptr;
+    TARGB8888Manager* images_ = nullptr;
+    std::unique_ptr<TMotionDataManager> ownMotions_;
+    std::unique_ptr<TARGB8888Manager> ownImages_;
     std::string lastError_;
 };
 

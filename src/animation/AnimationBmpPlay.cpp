@@ -167,7 +167,7 @@ void TAnimationBMP::Step(double s) {
         }
         if (Motion != LastMotion || k != LayerKey[i]) {
             switch (key.Event) {
-            case 3: LayerWait[i] = static_cast<float>(RandomInt(a1 * 1000)); break;
+            case 3: LayerWait[i] = static_cast<float>(DrawRandom(a1 * 1000)); break;
             case 5:
                 if (a1 < data->Motions.size()) {
                     PlayMotion(a1);
@@ -179,7 +179,7 @@ void TAnimationBMP::Step(double s) {
                 break;
             case 6: LayerWait[i] = static_cast<float>(a1 * 1000); break;
             case 8: SoundCue(key); break;
-            case 9: LayerWait[i] = static_cast<float>(RandomInt(a1 * 10)); break;
+            case 9: LayerWait[i] = static_cast<float>(DrawRandom(a1 * 10)); break;
             case 10: LayerWait[i] = static_cast<float>(a1 * 10); break;
             case 11: {
                 const int32_t channel = SoundBase + a1;
@@ -213,6 +213,11 @@ limit:
         if (!layer.Keys.empty() && LayerTime[i] > layer.LastTime()) LayerTime[i] = static_cast<float>(layer.LastTime());
     }
     LastMotion = Motion;
+}
+
+int32_t TAnimationBMP::DrawRandom(int32_t n) const {
+    TRandomTable* table = root_->random_;
+    return table ? table->RandomInt(n) : 0;
 }
 
 void TAnimationBMP::SoundCue(const TABMPKey& key) {

@@ -53,7 +53,7 @@ double Spline(double u, double p, const TCurvePoints& v) {
 
 }  // namespace
 
-double CurveValueSlow(uint32_t c, float tension, double u, const TCurvePoints& v, bool shake) {
+double CurveValueSlow(uint32_t c, float tension, double u, const TCurvePoints& v, TRandomTable* shake) {
     const double p = tension;
     switch (c) {
     case 1: {
@@ -75,15 +75,15 @@ double CurveValueSlow(uint32_t c, float tension, double u, const TCurvePoints& v
     case 6: {
         const double e = EaseOut(u, p, v);
         if (!shake) return e;
-        const double r = RandomInt(16777215) * 40 * p / 16777215;
+        const double r = shake->RandomInt(16777215) * 40 * p / 16777215;
         return e + (r - 20 * p) * (1 - u);
     }
     default: return v.P1;
     }
 }
 
-int32_t ByteCurve(uint32_t c, float p, double u, const TCurvePoints& v) {
-    return std::clamp(RoundHalfAway(CurveValue(c, p, u, v, true)), 0, 255);
+int32_t ByteCurve(uint32_t c, float p, double u, const TCurvePoints& v, TRandomTable* shake) {
+    return std::clamp(RoundHalfAway(CurveValue(c, p, u, v, shake)), 0, 255);
 }
 
 uint32_t ColorCurve(uint32_t c, float p, double u, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
@@ -103,12 +103,12 @@ uint32_t ColorCurve(uint32_t c, float p, double u, uint32_t p0, uint32_t p1, uin
         for (int s = 0; s < 32; s += 8) {
             const TCurvePoints b{double((p0 >> s) & 0xFF), double((p1 >> s) & 0xFF), double((p2 >> s) & 0xFF),
                                  double((p3 >> s) & 0xFF)};
-            out |= static_cast<uint32_t>(ByteCurve(c, p, u, b)) << s;
+            out |= static_cast<uint32_t>(ByteCurve(c, p, u, b, nullptr)) << s;
         }
         return out;
     }
     case 3:
-    case 4: return mix(ByteCurve(c, p, u, TCurvePoints{0, 0, 255, 255}));
+    case 4: return mix(ByteCurve(c, p, u, TCurvePoints{0, 0, 255, 255}, nullptr));
     default: return p1;
     }
 }

@@ -8,6 +8,8 @@
 
 namespace vek {
 
+class TRandomTable;
+
 // Rounds halves away from zero, saturating to the 32-bit range (NaN gives
 // 0): the same rule as RoundCoord, inlined because key search and every byte
 // property of every layer use it on each frame.
@@ -25,12 +27,12 @@ struct TCurvePoints {
 inline float CurveTension(uint8_t byte) { return static_cast<float>(byte * 0.01); }
 
 // Curve c (0 hold, 1 stepped linear, 2 spline blend, 3 ease out, 4 ease in,
-// 5 Hermite, 6 shaking ease out; other values hold) at u in 0..1. With
-// `shake` false curve 6 is plain ease out. Curve 6 draws from the random
-// table at every call. Holds and unmoving linear keys, the common cases,
+// 5 Hermite, 6 shaking ease out; other values hold) at u in 0..1. Curve 6
+// draws from `shake`, the engine's random table, at every call; with none
+// it is plain ease out. Holds and unmoving linear keys, the common cases,
 // are answered inline; the rest by CurveValueSlow.
-double CurveValueSlow(uint32_t c, float p, double u, const TCurvePoints& v, bool shake);
-inline double CurveValue(uint32_t c, float p, double u, const TCurvePoints& v, bool shake) {
+double CurveValueSlow(uint32_t c, float p, double u, const TCurvePoints& v, TRandomTable* shake);
+inline double CurveValue(uint32_t c, float p, double u, const TCurvePoints& v, TRandomTable* shake) {
     if (c == 0 || c > 6) return v.P1;
     if (c == 1 && v.P1 == v.P2) return v.P1;
     return CurveValueSlow(c, p, u, v, shake);
@@ -38,7 +40,7 @@ inline double CurveValue(uint32_t c, float p, double u, const TCurvePoints& v, b
 
 // A byte property: the curve's value rounded (halves away from zero) and
 // clamped to 0..255.
-int32_t ByteCurve(uint32_t c, float p, double u, const TCurvePoints& v);
+int32_t ByteCurve(uint32_t c, float p, double u, const TCurvePoints& v, TRandomTable* shake);
 
 // A colour (four bytes) by the colour curve.
 uint32_t ColorCurve(uint32_t c, float p, double u, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3);

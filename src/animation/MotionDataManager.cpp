@@ -129,9 +129,4 @@ std::shared_ptr<TABMPData10> TMotionDataManager::Load(TMemoryStream* stream, siz
     return data;
 }
 
-TMotionDataManager& MotionDataManager() {
-    static TMotionDataManager manager;
-    return manager;
-}
-
 }  // namespace vek

@@ -1,5 +1,6 @@
-// TMotionDataManager: the process-wide cache of decoded motion data, so that
-// every player of one file decodes its data block once. Keyed by the
+// TMotionDataManager: the cache of decoded motion data, so that every player
+// of one file decodes its data block once; the engine owns one and lends it
+// to every player (TAnimationBMP::UseCaches). Keyed by the
 // player's full name followed by "_Data"; capacity 0, so data lives exactly
 // as long as some player holds it.
 #pragma once
@@ -38,7 +39,5 @@ private:
     uint64_t decodeCount_ = 0;
     std::string lastError_;
 };
-
-TMotionDataManager& MotionDataManager();
 
 }  // namespace vek

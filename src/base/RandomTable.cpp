@@ -35,11 +35,4 @@ int32_t TRandomTable::RandomInt(int32_t n) {
     return static_cast<int32_t>(values_[position_] % static_cast<uint32_t>(n));
 }
 
-TRandomTable& RandomTable() {
-    static TRandomTable table;
-    return table;
-}
-
-int32_t RandomInt(int32_t n) { return RandomTable().RandomInt(n); }
-
 }  // namespace vek

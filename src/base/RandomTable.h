@@ -3,6 +3,7 @@
 // "system\etc\RandomTable.dat" so that its random waits and shakes repeat
 // exactly from run to run; without it the table is filled at random. The
 // table holds no file access of its own: whoever reads game data fills it.
+// The engine's table lives in its context (services/EngineContext.h).
 //
 // Used by the game thread only.
 #pragma once
@@ -37,10 +38,5 @@ private:
     uint32_t values_[kSize] = {};
     int position_ = 0;
 };
-
-// The one table of the process.
-TRandomTable& RandomTable();
-// RandomTable().RandomInt(n).
-int32_t RandomInt(int32_t n);
 
 }  // namespace vek

@@ -26,9 +26,4 @@ std::shared_ptr<TARGB8888> TARGB8888Manager::Load(TMemoryStream* stream, size_t 
     return picture;
 }
 
-TARGB8888Manager& ARGB8888Manager() {
-    static TARGB8888Manager manager;
-    return manager;
-}
-
 }  // namespace vek

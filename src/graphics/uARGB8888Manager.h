@@ -1,4 +1,5 @@
-// TARGB8888Manager: the process-wide image cache.
+// TARGB8888Manager: the image cache. The engine owns one (capacity 0 until
+// its settings give the budget) and lends it to the picture loaders.
 //
 // Decoded pictures are shared by name (folded by FoldCase, so "A.PNG" and
 // "a.png" are one entry) and idle ones are kept within the byte budget of
@@ -41,8 +42,5 @@ private:
     TImageLoadResult lastError_;
     uint64_t decodeCount_ = 0;
 };
-
-// The one image cache of the process (capacity 0 until the host sets it).
-TARGB8888Manager& ARGB8888Manager();
 
 }  // namespace vek

@@ -60,7 +60,7 @@ void TSettingsApplier::ApplyEngine(const TSystemData& s) {
     }
     const TCacheBudgets b = CacheBudgets(s.CacheSize);
     if (!budgets_ || budgets_->image != b.image) {
-        ARGB8888Manager().SetCapacity(b.image);
+        if (engine_ && engine_->images) engine_->images->SetCapacity(b.image);
         if (target_) target_->SetImageCacheBudget(b.image);
     }
     if (!budgets_ || budgets_->wave != b.wave) {

@@ -1,9 +1,11 @@
 // The engine's settings receiver.
 #include "host/EngineSettingsTarget.h"
 
+#include <algorithm>
+
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
-#include "animation/AnimationBmpLib.h"
+#include "services/EngineContext.h"
 #include "text/ARGB8888Font.h"
 
 namespace vek {
@@ -19,8 +21,12 @@ void TEngineSettingsTarget::ApplyVolumes(const TChannelVolumes& volumes) {
     sound_->RefreshGroupVolumes();
 }
 
-void TEngineSettingsTarget::SetWaveCacheBudget(uint64_t bytes) { WaveDataManager().SetCapacity(bytes); }
+void TEngineSettingsTarget::SetWaveCacheBudget(uint64_t bytes) {
+    if (sound_) sound_->Waves().SetCapacity(bytes);
+}
 
-void TEngineSettingsTarget::ApplyMessageAlpha(int32_t alpha) { TAnimationBMP::SetMessageAlpha(alpha); }
+void TEngineSettingsTarget::ApplyMessageAlpha(int32_t alpha) {
+    if (engine_) engine_->messageAlpha = std::clamp(alpha, 0, 255);
+}
 
 }  // namespace vek

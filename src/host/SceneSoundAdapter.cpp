@@ -20,11 +20,11 @@ std::shared_ptr<void> TSceneSoundAdapter::DecodeWave(std::span<const uint8_t> fi
         key += ext;
     TMemoryStream stream(std::vector<uint8_t>(file.begin(), file.end()));
     std::string error;
-    return WaveDataManager().GetSound(stream, key, &error);
+    return sound_.Waves().GetSound(stream, key, &error);
 }
 
 void TSceneSoundAdapter::ReleaseWave(const std::shared_ptr<void>& pcm) {
-    if (pcm) WaveDataManager().Release(static_cast<const TWaveData*>(pcm.get()));
+    if (pcm) sound_.Waves().Release(static_cast<const TWaveData*>(pcm.get()));
 }
 
 int32_t TSceneSoundAdapter::StaticChannelCount() const { return TDSound::kChannels; }

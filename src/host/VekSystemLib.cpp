@@ -25,6 +25,7 @@
 #include "text/MessageObject.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/dddd7.h"
+#include "animation/MotionDataManager.h"
 #include "graphics/uARGB8888Manager.h"
 #include "services/Dialogs.h"
 #include "base/ErrorLog.h"
@@ -119,7 +120,11 @@ private:
 
 // ---- setup and start -------------------------------------------------------
 
-TVekSystem::TVekSystem() = default;
+TVekSystem::TVekSystem()
+    : motions_(std::make_unique<TMotionDataManager>()), images_(std::make_unique<TARGB8888Manager>()) {
+    engine_.motions = motions_.get();
+    engine_.images = images_.get();
+}
 
 // Members go in reverse order of declaration: the threads (whose waits and
 // objects ask the sound, the fonts and the context) before the services,
@@ -232,7 +237,7 @@ void TVekSystem::ToggleFullScreen() { applier_.ToggleFullScreen(engine_.settings
 // The shared random table: a game that ships one repeats its random waits
 // and shakes exactly; without it the table is filled at random.
 void TVekSystem::LoadRandomTable() {
-    TRandomTable& table = RandomTable();
+    TRandomTable& table = engine_.random;
     if (auto file = OpenDataFile("system\\etc\\RandomTable.dat")) {
         const auto bytes = file->Bytes();
         table.Fill({bytes.data(), bytes.size()});
@@ -257,7 +262,7 @@ void TVekSystem::SetupFonts() {
         fonts_->LoadFontCandidates(
             TSettingsText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
-    settingsTarget_ = std::make_unique<TEngineSettingsTarget>(fonts_.get(), sound_.get());
+    settingsTarget_ = std::make_unique<TEngineSettingsTarget>(fonts_.get(), sound_.get(), &engine_);
     engine_.fonts = fonts_.get();
 }
 
@@ -585,9 +590,11 @@ void TVekSystem::ResetEngine() {
     gameThread_->Reset();
     ApplySettings();
     PassPlaySettings();
-    ARGB8888Manager().Flush();
-    if (sound_) sound_->ResetAll();
-    WaveDataManager().Flush();
+    images_->Flush();
+    if (sound_) {
+        sound_->ResetAll();
+        sound_->Waves().Flush();
+    }
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);

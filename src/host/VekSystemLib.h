@@ -28,6 +28,8 @@ class TSceneSoundAdapter;
 class TDDDD7;
 class TFontTable;
 class TEngineSettingsTarget;
+class TMotionDataManager;
+class TARGB8888Manager;
 class IGlyphRasterizer;
 class TInput;
 class IRegexService;
@@ -178,6 +180,11 @@ private:
     TEngineServices services_;
     // Declared first, so it is freed last: every other member may lean on it.
     TEngineContext engine_;
+    // The caches of decoded motion data and pictures, lent to every
+    // animation through the context; freed after the threads whose objects
+    // hold their entries.
+    std::unique_ptr<TMotionDataManager> motions_;
+    std::unique_ptr<TARGB8888Manager> images_;
     // Pushes the live settings into the display and the subsystems.
     TSettingsApplier applier_;
     // Created at setup; freed after the threads (whose waits ask it).

@@ -46,12 +46,12 @@ int32_t EaseProgress(int32_t remaining, int32_t duration) {
     return static_cast<int32_t>(progress);
 }
 
-int32_t Ease(int32_t start, int32_t target, int32_t progress, int32_t strength, uint8_t type, bool steady) {
+int32_t Ease(int32_t start, int32_t target, int32_t progress, int32_t strength, uint8_t type, TRandomTable* shake) {
     if (progress < 0) return start;
     if (progress >= 1024) return target;
     if (type == 0 || type > 6) return target;
     // Equal ends stay put, except that an unsteady shake still shakes.
-    if (start == target && !(type == 6 && !steady)) return start;
+    if (start == target && !(type == 6 && shake)) return start;
     const float s = static_cast<float>(start);
     const float T = static_cast<float>(target);
     const float t = static_cast<float>(progress) / 1024.0f;
@@ -92,8 +92,8 @@ int32_t Ease(int32_t start, int32_t target, int32_t progress, int32_t strength, 
         case 5: v = Hermite(s, T, t, p); break;
         case 6: {
             v = EaseOut(s, T, t, p);
-            if (!steady) {
-                const float d = static_cast<float>(RandomInt(16777215));
+            if (shake) {
+                const float d = static_cast<float>(shake->RandomInt(16777215));
                 const float r = d * 40.0f * p / 16777215.0f;
                 v += (r - 20.0f * p) * (1.0f - t);
             }

@@ -43,6 +43,13 @@ TImageLib::TImageLib(IAnimationSound* sound, IStreamClock* streams)
 
 TImageLib::~TImageLib() { RestoreUnfiltered(); }
 
+void TImageLib::SetEngine(const TEngineContext* engine) {
+    engine_ = engine;
+    animation_->UseRandom(engine ? &engine->random : nullptr);
+    animation_->FollowMessageAlpha(engine ? &engine->messageAlpha : nullptr);
+    animation_->UseCaches(engine ? engine->motions : nullptr, engine ? engine->images : nullptr);
+}
+
 const TSystemData& TImageLib::Settings() const {
     static const TSystemData initial;
     return engine_ ? engine_->settings : initial;
@@ -180,14 +187,15 @@ double TImageLib::AlignOffsetY(double sy) const {
 void TImageLib::Update(uint32_t /*inputMask*/, int32_t step) {
     MoveRemaining = Saturate(std::max<int64_t>(0, static_cast<int64_t>(MoveRemaining) - step));
     const int32_t move = EaseProgress(MoveRemaining, MoveDuration);
-    X = Ease(StartX, TargetX, move, EaseStrength, EaseType, false);
-    Y = Ease(StartY, TargetY, move, EaseStrength, EaseType, false);
-    Z = Ease(StartZ, TargetZ, move, EaseStrength, EaseType, true);
-    ScaleX = Ease(StartScaleX, TargetScaleX, move, EaseStrength, EaseType, true);
-    ScaleY = Ease(StartScaleY, TargetScaleY, move, EaseStrength, EaseType, true);
+    TRandomTable* const shake = engine_ ? &engine_->random : nullptr;
+    X = Ease(StartX, TargetX, move, EaseStrength, EaseType, shake);
+    Y = Ease(StartY, TargetY, move, EaseStrength, EaseType, shake);
+    Z = Ease(StartZ, TargetZ, move, EaseStrength, EaseType, nullptr);
+    ScaleX = Ease(StartScaleX, TargetScaleX, move, EaseStrength, EaseType, nullptr);
+    ScaleY = Ease(StartScaleY, TargetScaleY, move, EaseStrength, EaseType, nullptr);
 
     FadeRemaining = Saturate(std::max<int64_t>(0, static_cast<int64_t>(FadeRemaining) - step));
-    Alpha = Ease(FadeStart, FadeTarget, EaseProgress(FadeRemaining, FadeDuration), 100, 1, false);
+    Alpha = Ease(FadeStart, FadeTarget, EaseProgress(FadeRemaining, FadeDuration), 100, 1, nullptr);
 
     // A hidden object keeps moving and fading, but its animation stands still.
     if (Visible == 0) return;

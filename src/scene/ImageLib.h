@@ -160,8 +160,8 @@ public:
     IAnimationSound* Sound() const { return sound_; }
     // The engine context whose settings the object follows (the game size,
     // message speeds, voice volumes); set by the scene object that owns the
-    // worker. None: the initial settings.
-    void SetEngine(const TEngineContext* engine) { engine_ = engine; }
+    // worker. None: the initial settings, and nothing drawn at random.
+    void SetEngine(const TEngineContext* engine);
     const TEngineContext* Engine() const { return engine_; }
     // Kept copy of a generated picture (empty when none).
     const TMemoryStream& KeptPicture(int i) const { return kept_[static_cast<size_t>(i & 7)].data; }

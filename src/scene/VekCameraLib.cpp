@@ -3,8 +3,6 @@
 // a script cannot wrap around.
 #include "scene/VekCameraLib.h"
 
-#include "base/RandomTable.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -28,10 +26,6 @@ int32_t RoundEven(double v) {
 // The curve of ease-in and ease-out: x^2.4 / 16384 for x in 0..1024,
 // rounded half to even (0 at 0, 1024 at 1024).
 int32_t Curve(int32_t x) { return RoundEven(std::pow(static_cast<double>(x), 2.4) / 16384.0); }
-
-// The shake draws from the engine's shared random table: the read position
-// advances by one and the entry there is taken modulo 40.
-uint32_t DefaultRandom() { return static_cast<uint32_t>(RandomInt(40)); }
 
 void PutRecord(ByteWriter& out, const TCamera& c) {
     out.I32(c.X);
@@ -57,7 +51,7 @@ void PutRecord(ByteWriter& out, const TCamera& c) {
 
 }  // namespace
 
-TCamera::TCamera() : NextRandom(DefaultRandom) { Reset(); }
+TCamera::TCamera() { Reset(); }
 
 void TCamera::Reset() {
     X = Y = StartX = StartY = TargetX = TargetY = Elapsed = Duration = 0;
@@ -110,7 +104,7 @@ int32_t TCamera::Ease(int32_t start, int32_t target, uint8_t type, int32_t k) {
         case 6: {
             const int64_t g = Curve(static_cast<int32_t>(d));
             const int64_t base = (s * g + t * (1024 - g)) / 1024;
-            const int64_t shake = static_cast<int64_t>(NextRandom() % 40) - 20;
+            const int64_t shake = NextRandom ? static_cast<int64_t>(NextRandom() % 40) - 20 : 0;
             return Saturate(base + shake * d / 1024);
         }
         default: return Saturate((s * d + t * k) / 1024);

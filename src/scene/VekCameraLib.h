@@ -39,7 +39,7 @@ public:
     int32_t Rotation = 0, StartRotation = 0, TargetRotation = 0;
 
     // The engine's shared random table (32-bit entries), read one entry per
-    // shaken value; the default is a fixed table of its own.
+    // shaken value; set by the owning thread. None: the camera does not shake.
     std::function<uint32_t()> NextRandom;
 
 private:

@@ -63,6 +63,9 @@ TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext*
       graphic_(std::make_unique<TVekGraphic>()) {
     // The effect family's freeze asks for the scene drawn up to a priority.
     graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
+    // The camera shakes by the engine's random table: the read position
+    // advances by one and the entry there is taken modulo 40.
+    camera_.NextRandom = [&table = engine_->random] { return static_cast<uint32_t>(table.RandomInt(40)); };
     path_.BaseFolder = [this] {
         const std::string file = reader_->LabelFileName(reader_->CurrentLabelName());
         const size_t slash = file.find_last_of('\\');

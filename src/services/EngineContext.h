@@ -34,6 +34,8 @@ class IAnimationSound;
 class IStreamClock;
 class IMessageBacklog;
 class IMessageVoice;
+class TMotionDataManager;
+class TARGB8888Manager;
 
 struct TEngineContext {
     // ---- records the context owns ----
@@ -46,8 +48,14 @@ struct TEngineContext {
     // The application title that "%%%app" stands for (Shift-JIS); Game.dat's
     // title once the settings are read, or what a script set.
     std::string title = "Untitle";
-    // The shared random table of animations, scroll bars and scripts.
-    TRandomTable random;
+    // The shared random table of animations, image moves, the camera and
+    // scripts: one read order for the whole engine, so a game that ships its
+    // table repeats exactly. Mutable: drawing moves only the read position,
+    // and scene objects, which hold the context read-only, draw too.
+    mutable TRandomTable random;
+    // The message windows' opacity (0..255) as last applied from the
+    // settings; animations fade their "*message" layers by it.
+    int32_t messageAlpha = 255;
     // Where saved games and the backup save live (a game-relative folder).
     std::string saveFolder = "SaveData";
 
@@ -64,6 +72,11 @@ struct TEngineContext {
     // clocks of sound-synced animations.
     IAnimationSound* sceneSound = nullptr;
     IStreamClock* streams = nullptr;
+    // The caches every animation shares its decoded motion data and
+    // pictures through (the image cache's budget comes from the settings);
+    // none: each animation keeps its own.
+    TMotionDataManager* motions = nullptr;
+    TARGB8888Manager* images = nullptr;
     // The backlog and voices of message windows.
     IMessageBacklog* backlog = nullptr;
     IMessageVoice* voice = nullptr;

@@ -25,7 +25,7 @@ size_t TSound::StreamBytes(int32_t streamLength) {
 
 TSound::TSound(IAudioOutput* output, IClock& clock, int32_t streamLength, int32_t lockTime) : clock_(clock) {
     const size_t bytes = StreamBytes(streamLength);
-    static_ = std::make_unique<TDSound>(device_, clock, lockTime);
+    static_ = std::make_unique<TDSound>(device_, clock, lockTime, waves_);
     stream_ = std::make_unique<TSSound>(device_, bytes);
     TSSound* stream = stream_.get();
     device_.Start(output, bytes, [stream](double offsetMs) { return stream->Refill(offsetMs); }, clock.NowMs());

@@ -23,6 +23,7 @@
 #include "sound/OggDataLib.h"
 #include "sound/OggPlayerLib.h"
 #include "sound/ddsd7.h"
+#include "sound/uWaveLoader.h"
 
 namespace vek {
 
@@ -52,7 +53,9 @@ public:
         std::array<uint8_t, 128> reserved{};
     };
 
-    TDSound(TDDSD7& device, IClock& clock, int32_t lockTime);
+    // `waves`: the sound object's cache of decoded sounds the channels load
+    // through.
+    TDSound(TDDSD7& device, IClock& clock, int32_t lockTime, TWaveDataManager& waves);
 
     bool Load(int index, const std::string& name, int32_t value, bool force, int32_t group, std::string* error = nullptr);
     bool LoadFromMemory(int index, std::shared_ptr<const TWaveData> pcm, bool force, int32_t group, const std::string& name);
@@ -90,6 +93,7 @@ private:
     TDDSD7& device_;
     IClock& clock_;
     int32_t lockTime_;
+    TWaveDataManager& waves_;
     bool forceSilent_ = false;
     std::array<Channel, kChannels> channels_{};
     std::array<int32_t, kGroupCount> groups_{};
@@ -180,6 +184,10 @@ public:
     TDSound& Static() { return *static_; }
     TSSound& Stream() { return *stream_; }
     TDDSD7& Device() { return device_; }
+    // The cache of decoded static sounds: the static channels and the
+    // scene's cues load through it; the engine sets its budget and flushes
+    // it on every reset.
+    TWaveDataManager& Waves() { return waves_; }
 
     void SetOutputEnabled(bool on);
     void SetPaused(bool paused);
@@ -200,6 +208,7 @@ public:
 
 private:
     IClock& clock_;
+    TWaveDataManager waves_;
     TDDSD7 device_;
     std::unique_ptr<TDSound> static_;
     std::unique_ptr<TSSound> stream_;

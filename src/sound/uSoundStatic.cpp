@@ -10,8 +10,8 @@
 
 namespace vek {
 
-TDSound::TDSound(TDDSD7& device, IClock& clock, int32_t lockTime)
-    : device_(device), clock_(clock), lockTime_(std::max(lockTime, 0)) {
+TDSound::TDSound(TDDSD7& device, IClock& clock, int32_t lockTime, TWaveDataManager& waves)
+    : device_(device), clock_(clock), lockTime_(std::max(lockTime, 0)), waves_(waves) {
     groups_.fill(255);
 }
 
@@ -36,11 +36,11 @@ bool TDSound::Load(int index, const std::string& name, int32_t value, bool force
             if (error) *error = "the file cannot be read";
             return false;
         }
-        std::shared_ptr<TWaveData> data = WaveDataManager().GetSound(*file, normalized, error);
+        std::shared_ptr<TWaveData> data = waves_.GetSound(*file, normalized, error);
         if (!data) return false;
         channels_[static_cast<size_t>(index)].data = data;
         device_.SetVoiceData(index, data);
-        WaveDataManager().Release(data);
+        waves_.Release(data);
         r.name = normalized.substr(0, 127);
     }
     channels_[static_cast<size_t>(index)].lastStart.reset();

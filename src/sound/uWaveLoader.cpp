@@ -120,9 +120,4 @@ std::shared_ptr<TWaveData> TWaveDataManager::Load(TMemoryStream* stream, size_t 
     return ok ? data : nullptr;
 }
 
-TWaveDataManager& WaveDataManager() {
-    static TWaveDataManager manager;
-    return manager;
-}
-
 }  // namespace vek

@@ -38,7 +38,8 @@ bool ReadWave(std::span<const uint8_t> file, TWaveData& out, std::string* error)
 bool DecodeStaticSound(std::string_view name, std::span<const uint8_t> file, TWaveData& out, std::string* error);
 
 // The cache of decoded static sounds, keyed by the folded name. Names that
-// contain "$$$" are generated in memory and never cached.
+// contain "$$$" are generated in memory and never cached. The sound object
+// owns one (TSound::Waves).
 class TWaveDataManager : public TCache<TWaveData> {
 public:
     // The decoded sound for `name` from the file bytes in `stream`; null with
@@ -52,8 +53,5 @@ protected:
 private:
     std::string lastError_;
 };
-
-// The process-wide wave-data cache.
-TWaveDataManager& WaveDataManager();
 
 }  // namespace vek

@@ -166,14 +166,14 @@ TEST(AnimationDraw, MessageNamesFadeWithTheMessageAlpha) {
                                     Layer({surface}, "text")});
     f.Pictures.push_back({"*messurface", "", 2, MakePng(2, 2, 0xFFFFFFFF)});
     TAnimationBMP a;
+    const int32_t alpha = 128;
+    a.FollowMessageAlpha(&alpha);
     Load(a, f, "message");
-    TAnimationBMP::SetMessageAlpha(128);
     TARGB8888 text;
     text.SetSize(20, 10);
     a.SetMessageSurface(&text);
     a.MessageSurfaceOn = true;
     auto d = DrawAt(a, 0);
-    TAnimationBMP::SetMessageAlpha(255);
     ASSERT_EQ(d.size(), 4u);
     EXPECT_EQ(d[0].opacity, 128);
     EXPECT_EQ(d[1].opacity, 128);

@@ -244,20 +244,20 @@ TEST(AnimationFile, PlayersOfOneFileShareDataDecodedAndConvertedOnce) {
     TAnimationFile f = OneMotion({Layer({fill})});
     f.Pictures.push_back({"p", "", 2, MakePng(2, 2, 0xFF0000FF)});
     const auto bytes = WriteFile(f, 11, 12, true);
-    const uint64_t decodes = MotionDataManager().DecodeCount();
-    const uint64_t pictures = ARGB8888Manager().DecodeCount();
-    TAnimationBMP a, b;
+    TMotionDataManager motions;
+    TARGB8888Manager images;
+    TAnimationBMP a, b, c;
+    for (TAnimationBMP* p : {&a, &b, &c}) p->UseCaches(&motions, &images);
     ASSERT_TRUE(LoadBytes(a, bytes, "share\\x.b"));
     ASSERT_TRUE(LoadBytes(b, bytes, "SHARE\\X.b"));
     EXPECT_FALSE(a.DataWasShared());
     EXPECT_TRUE(b.DataWasShared());
     EXPECT_EQ(&a.MotionData(), &b.MotionData());
-    EXPECT_EQ(MotionDataManager().DecodeCount(), decodes + 1);
-    EXPECT_EQ(ARGB8888Manager().DecodeCount(), pictures + 1);
+    EXPECT_EQ(motions.DecodeCount(), 1u);
+    EXPECT_EQ(images.DecodeCount(), 1u);
     EXPECT_EQ(b.MotionData().Motions[0].Layers[0].Keys[0].W, 30);
     EXPECT_EQ(b.MotionData().Motions[0].Layers[0].Keys[0].Blend, 2);
     // The same file name in another folder is another animation.
-    TAnimationBMP c;
     ASSERT_TRUE(LoadBytes(c, bytes, "other\\x.b"));
     EXPECT_FALSE(c.DataWasShared());
     EXPECT_EQ(c.MotionData().Motions[0].Layers[0].Keys[0].W, 30);

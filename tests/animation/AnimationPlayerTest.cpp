@@ -59,18 +59,20 @@ TEST(AnimationPlayer, WaitsDrawFromTheRandomTable) {
     std::vector<uint32_t> table(1024, 0);
     table[1] = 1234;
     table[2] = 777;
-    RandomTable().FillValues(table);
+    TRandomTable random;
+    random.FillValues(table);
     const TAnimationFile f = OneMotion({Layer({EventKey(0, 3, 2), EventKey(5000, 0)}),
                                         Layer({EventKey(0, 9, 5), EventKey(5000, 0)}),
                                         Layer({EventKey(0, 3, 0), EventKey(5000, 0)}),
                                         Layer({EventKey(0, 6, 2), EventKey(5000, 0)})});
     TAnimationBMP a;
+    a.UseRandom(&random);
     Load(a, f, "waits");
     a.Advance(10, false, 0, {});
     EXPECT_FLOAT_EQ(a.LayerWait[0], 1234);  // RandomInt(2000)
     EXPECT_FLOAT_EQ(a.LayerWait[1], 777 % 50);
     EXPECT_FLOAT_EQ(a.LayerWait[2], 0);  // RandomInt(0) does not draw
-    EXPECT_EQ(RandomTable().Position(), 2);
+    EXPECT_EQ(random.Position(), 2);
     EXPECT_FLOAT_EQ(a.LayerWait[3], 2000);
     // The key is not entered again while the layer stays on it.
     a.Advance(10, false, 0, {});

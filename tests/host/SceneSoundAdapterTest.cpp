@@ -24,7 +24,6 @@ public:
 };
 
 TEST(SceneSoundAdapter, AnEmbeddedCuePlaysOnAStaticVoice) {
-    WaveDataManager().Clear();
     StillClock clock;
     TSound sound(nullptr, clock, 16384, 0);
     sound.SetOutputEnabled(false);
@@ -57,7 +56,6 @@ TEST(SceneSoundAdapter, AnEmbeddedCuePlaysOnAStaticVoice) {
     EXPECT_EQ(adapter.Level(99), 0.0);
     adapter.ReleaseWave(pcm);
     adapter.ReleaseWave(again);
-    WaveDataManager().Clear();
 }
 
 // A window's voice loads on its own streaming channel in the voice group at

@@ -48,12 +48,13 @@ TEST(VekSystemSetup, TheGamesRandomTableIsReadAtSetup) {
     TVekSystem system;
     system.Engine().settings.ScreenWidth = 64;
     system.Engine().settings.ScreenHeight = 48;
-    RandomTable().RandomInt(5);  // a stale read position must not survive set-up
+    TRandomTable& random = system.Engine().random;
+    random.RandomInt(5);  // a stale read position must not survive set-up
     ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
     // The first draw reads entry 1 (the position advances, then reads).
-    EXPECT_EQ(RandomTable().Value(1), 2u);
-    EXPECT_EQ(RandomInt(1000), 2);
-    EXPECT_EQ(RandomInt(1000), 3);
+    EXPECT_EQ(random.Value(1), 2u);
+    EXPECT_EQ(random.RandomInt(1000), 2);
+    EXPECT_EQ(random.RandomInt(1000), 3);
 }
 
 TEST_F(VekSystemTest, FontsAreInstalledAndFollowTheSettings) {

@@ -37,28 +37,29 @@ TEST(ImageEase, CurvesAtGivenProgress) {
         {30, 100, -1, 100, 1, 30},  // before the start
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Ease(c.s, c.t, c.progress, c.strength, c.type, false), c.expected)
+        EXPECT_EQ(Ease(c.s, c.t, c.progress, c.strength, c.type, nullptr), c.expected)
             << c.s << "->" << c.t << " at " << c.progress << " strength " << c.strength << " type " << int(c.type);
 }
 
 TEST(ImageEase, ShakeDrawsFromTheRandomTableAndSteadyDoesNot) {
     std::vector<uint32_t> zeros(TRandomTable::kSize, 0);
-    RandomTable().FillValues(zeros);
+    TRandomTable table;
+    table.FillValues(zeros);
     // A draw of 0 gives the full negative swing of 20p, dying away with t;
     // equal ends still shake.
-    EXPECT_EQ(Ease(100, 100, 0, 100, 6, false), 80);
-    EXPECT_EQ(RandomTable().Position(), 1);
-    EXPECT_EQ(Ease(100, 100, 512, 100, 6, false), 90);
+    EXPECT_EQ(Ease(100, 100, 0, 100, 6, &table), 80);
+    EXPECT_EQ(table.Position(), 1);
+    EXPECT_EQ(Ease(100, 100, 512, 100, 6, &table), 90);
     // Depth and scale use the steady form: no shake, no draw.
-    EXPECT_EQ(Ease(100, 100, 0, 100, 6, true), 100);
-    EXPECT_EQ(RandomTable().Position(), 2);
+    EXPECT_EQ(Ease(100, 100, 0, 100, 6, nullptr), 100);
+    EXPECT_EQ(table.Position(), 2);
 }
 
 TEST(ImageEase, DamagedStrengthsGiveNumbers) {
     // Negative strengths only come from damaged saves; ease-in at t = 0
     // then raises 0 to a negative power.
-    EXPECT_EQ(Ease(0, 100, 0, -100, 4, false), 0);
-    EXPECT_EQ(Ease(0, 100, 512, INT32_MAX, 1, false), 50);
+    EXPECT_EQ(Ease(0, 100, 0, -100, 4, nullptr), 0);
+    EXPECT_EQ(Ease(0, 100, 512, INT32_MAX, 1, nullptr), 50);
 }
 
 TEST(ImageEase, ProgressOfLongTimesDoesNotOverflow) {

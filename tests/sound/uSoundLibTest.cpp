@@ -33,12 +33,8 @@ public:
                      if (it == files_.end()) return nullptr;
                      return std::make_unique<TMemoryStream>(it->second);
                  });
-        WaveDataManager().Clear();
     }
-    ~SoundFiles() {
-        SetHooks(nullptr, nullptr);
-        WaveDataManager().Clear();
-    }
+    ~SoundFiles() { SetHooks(nullptr, nullptr); }
     void Add(const std::string& name, std::vector<uint8_t> bytes) { files_[FoldCase(name)] = std::move(bytes); }
 
 private:
