@@ -3,6 +3,7 @@
 
 #include "commands/VekConfigFonts.h"
 #include "commands/VekEffectCommands.h"
+#include "commands/VekListCommands.h"
 #include "commands/VekScriptButton.h"
 #include "commands/VekScriptImage.h"
 #include "commands/VekScriptInput.h"
@@ -10,6 +11,7 @@
 #include "commands/VekScriptSystem.h"
 #include "commands/VekSoundCommands.h"
 #include "scene/ImageObject.h"
+#include "scene/ListObject.h"
 #include "text/ButtonObject.h"
 #include "text/MessageObject.h"
 
@@ -32,7 +34,7 @@ constexpr TObjectTypeRow kTypes[] = {
     {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
     {"file", 21, 0, nullptr, {}},
     {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
-    {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {}},  {"list", 28, 0, nullptr, {}},
+    {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {}},  {"list", 28, 0, &NewListObject, {&ListFamily}},
     {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands}},
     {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {&InputFamily}},
     {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
