@@ -4,6 +4,8 @@
 #include "commands/VekConfigFonts.h"
 #include "commands/VekEffectCommands.h"
 #include "commands/VekListCommands.h"
+#include "commands/VekPathCommands.h"
+#include "commands/VekReplaceCommands.h"
 #include "commands/VekScriptButton.h"
 #include "commands/VekScriptImage.h"
 #include "commands/VekScriptInput.h"
@@ -28,8 +30,8 @@ constexpr TObjectTypeRow kTypes[] = {
     {"btn", 8, 3, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
     {"bar", 9, 3, nullptr, {}},
     {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, &NewIndicatorObject, {&ImageFamily}},  {"csr", 12, 6, &NewIndicatorObject, {&ImageFamily}},
-    {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {}},
-    {"path", 16, 0, nullptr, {}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, nullptr, {}},
+    {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {&ReplaceFamily}},
+    {"path", 16, 0, nullptr, {&PathFamily}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, nullptr, {}},
     {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
     {"file", 21, 0, nullptr, {}},

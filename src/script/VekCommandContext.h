@@ -21,6 +21,8 @@ class TVekGraphic;
 class TCamera;
 class TInput;
 class TVekSystemKey;
+class TVekReader;
+class TVekPath;
 struct TThreadSettings;
 
 class ICommandContext {
@@ -84,6 +86,10 @@ public:
     virtual ICommandContext* Partner() = 0;
     // The thread's settings record (locks, masks, input switches ...).
     virtual TThreadSettings& Settings() = 0;
+    // The thread's reader (its replacement stage and line prefixes) and its
+    // path resolver, which the "rep" and "path" objects steer.
+    virtual TVekReader& Reader() = 0;
+    virtual TVekPath& Path() = 0;
 
     // ---- input ----
     // The engine's input object, or nullptr when the thread has none.
