@@ -1,6 +1,8 @@
 // The list object (see ListObject.h).
 #include "scene/ListObject.h"
 
+#include <utility>
+
 namespace vek {
 
 void TVekObjectDataList::Reset() {
@@ -9,6 +11,13 @@ void TVekObjectDataList::Reset() {
 }
 
 std::string TVekObjectDataList::Describe() const { return "lines=" + std::to_string(lines_.Count()); }
+
+bool TVekObjectDataList::SwapContents(TVekObjectDataCustom& other) {
+    auto* list = dynamic_cast<TVekObjectDataList*>(&other);
+    if (!list) return false;
+    std::swap(lines_, list->lines_);
+    return true;
+}
 
 std::unique_ptr<TVekObjectDataCustom> NewListObject(std::string name, uint8_t id, uint8_t layer) {
     return std::make_unique<TVekObjectDataList>(std::move(name), id, layer);

@@ -24,6 +24,7 @@ public:
     void Reset() override;
     std::string Describe() const override;
     void SetText(std::string_view text) override { lines_.SetText(text); }
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:
     TVekStringList lines_;

@@ -216,6 +216,14 @@ TEST_F(ScriptList, AssignCopiesAnotherListOnly) {
     EXPECT_EQ(Lines(), "o1|o2");
 }
 
+TEST_F(ScriptList, SwapExchangesTheLinesOfTwoLists) {
+    Run({"\\a,\"n\"", "\\scp,other", "\\a,\"o1\"", "\\a,\"o2\"", "\\swap,names,other"});
+    EXPECT_EQ(Lines(), "n");
+    s.Command("\\scp,names");
+    EXPECT_EQ(Lines(), "o1|o2");
+    EXPECT_TRUE(s.Errors().empty()) << s.Errors();
+}
+
 TEST_F(ScriptList, AnAnimationsMemoFillsTheList) {
     test::MemoryFiles files(false);
     TAnimationFile file;
