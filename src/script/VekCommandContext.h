@@ -21,6 +21,8 @@ class TVekGraphic;
 class TCamera;
 class TInput;
 class TVekSystemKey;
+class TVekReader;
+class TVekPath;
 struct TThreadSettings;
 struct TEngineContext;
 
@@ -88,6 +90,10 @@ public:
     // The engine the thread runs in: its settings, sound, fonts, dialogs,
     // save folder ... (services/EngineContext.h).
     virtual TEngineContext& Engine() = 0;
+    // The thread's reader (its replacement stage and line prefixes) and its
+    // path resolver, which the "rep" and "path" objects steer.
+    virtual TVekReader& Reader() = 0;
+    virtual TVekPath& Path() = 0;
 
     // ---- input ----
     // The engine's input object, or nullptr when the thread has none.

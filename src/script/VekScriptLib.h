@@ -214,9 +214,9 @@ public:
     uint32_t LastElapsed() const override { return lastElapsed_; }
     bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) override;
 
-    TVekReader& Reader() { return *reader_; }
+    TVekReader& Reader() override { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
-    TVekPath& Path() { return path_; }
+    TVekPath& Path() override { return path_; }
     TScriptThread& Routines() { return stack_; }
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -1,0 +1,72 @@
+// A command family's table from packed command codes to handlers, built at
+// compile time: the codes are spread over a power-of-two slot array by a
+// multiply-shift hash whose multiplier is searched for until no two codes
+// share a slot. A lookup is one multiplication, one shift and one compare,
+// whatever the number of commands, and never allocates.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "script/VekScriptSplit.h"
+
+namespace vek {
+
+template <class Handler>
+struct TCommandRow {
+    const char* name;
+    Handler handler;
+};
+
+template <class Handler, size_t N>
+class TCommandTable {
+public:
+    consteval explicit TCommandTable(const TCommandRow<Handler> (&rows)[N]) {
+        int32_t codes[N] = {};
+        for (size_t i = 0; i < N; ++i) codes[i] = CommandCode(rows[i].name);
+        // Slots at least four times the commands: a random multiplier then
+        // spreads them without a collision often enough that the search
+        // ends after a few dozen tries.
+        uint32_t multiplier = 0x9E3779B1u;
+        for (;; multiplier += 0x6A09E668u) {
+            bool used[kSlots] = {};
+            bool clash = false;
+            for (size_t i = 0; i < N && !clash; ++i) {
+                const size_t s = Slot(codes[i], multiplier);
+                clash = used[s];
+                used[s] = true;
+            }
+            if (!clash) break;
+        }
+        multiplier_ = multiplier;
+        for (size_t i = 0; i < N; ++i) {
+            const size_t s = Slot(codes[i], multiplier);
+            codes_[s] = codes[i];
+            handlers_[s] = rows[i].handler;
+        }
+    }
+
+    // The handler of a code, or nullptr when the family does not know it.
+    Handler Find(int32_t code) const {
+        const size_t s = Slot(code, multiplier_);
+        return codes_[s] == code ? handlers_[s] : nullptr;
+    }
+
+private:
+    static constexpr int kBits = [] {
+        int b = 3;
+        while ((size_t{1} << b) < 4 * N) ++b;
+        return b;
+    }();
+    static constexpr size_t kSlots = size_t{1} << kBits;
+
+    static constexpr size_t Slot(int32_t code, uint32_t multiplier) {
+        return static_cast<size_t>((static_cast<uint32_t>(code) * multiplier) >> (32 - kBits));
+    }
+
+    uint32_t multiplier_ = 0;
+    int32_t codes_[kSlots] = {};
+    Handler handlers_[kSlots] = {};
+};
+
+}  // namespace vek
