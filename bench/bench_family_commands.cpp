@@ -5,6 +5,7 @@
 // object's type row and the family's code table.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "../tests/TestSandbox.h"
@@ -41,12 +42,21 @@ void RunLoop(benchmark::State& state, const char* command) {
     test::TestSandbox game("vek-bench-family");
     game.PackFile("main.s", std::string("@@top\r\n\\gvar,int,i\r\n\\scp,math\r\n\\for,i=0,i<1000000,i++\r\n") +
                                 command + "\r\n\\next\r\n\\wait,100000000\r\n");
-    TVekScript thread("GameThread", EngineObjectTypes());
-    thread.Initialize({}, nullptr, 64, 48);
-    thread.Settings().commandsPerFrame = 100000000;
+    // A fresh thread each time, made and checked outside the timing.
+    std::unique_ptr<TVekScript> thread;
     for (auto _ : state) {
-        thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
-        thread.Step(16, false, true);
+        state.PauseTiming();
+        thread = std::make_unique<TVekScript>("GameThread", EngineObjectTypes());
+        thread->Initialize({}, nullptr, 64, 48);
+        thread->Settings().commandsPerFrame = 100000000;
+        thread->ExecuteLine("\\go,\"@@top\",\"main.s\"");
+        state.ResumeTiming();
+        thread->Step(16, false, true);
+        state.PauseTiming();
+        if (thread->Calculation().Evaluate("i", thread->Level()).integer != 1000000)
+            state.SkipWithError("the loop ended early");
+        thread.reset();
+        state.ResumeTiming();
     }
     state.counters["errors"] = static_cast<double>(ErrorLines().size());
 }
