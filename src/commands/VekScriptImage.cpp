@@ -64,11 +64,13 @@ void Memo(ICommandContext& c, TImageLib& image) {
     const std::string& memo = image.Animation().MotionData().Memo;
     const std::string name = c.ArgString(1);
     TVekObjectDataCustom* target = name.empty() ? nullptr : c.Objects().Find(name);
-    if (target && target->TypeId == kListTypeId) {
-        if (auto* list = dynamic_cast<ILineList*>(target)) list->SetText(memo);
-    } else {
+    // Only a list object that keeps lines takes the memo; any other name,
+    // a "list" object that keeps none included, gets the report.
+    ILineList* list = target && target->TypeId == kListTypeId ? dynamic_cast<ILineList*>(target) : nullptr;
+    if (list)
+        list->SetText(memo);
+    else
         c.Report(Sjis("\\mem:list型を引数に指定してください"));
-    }
     c.ClearResults();
     c.SetResultStr(0, memo);
 }

@@ -2,6 +2,7 @@
 #include "scene/ImageObject.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 namespace vek {
 namespace {
@@ -73,6 +74,12 @@ bool TVekObjectDataImage::NavAnchor(uint32_t inputMask, int32_t& x, int32_t& y, 
     return true;
 }
 
+bool TVekObjectDataImage::SwapContents(TVekObjectDataCustom& other) {
+    if (typeid(other) != typeid(*this)) return false;
+    image_.swap(static_cast<TVekObjectDataImage&>(other).image_);
+    return true;
+}
+
 // ---- indicators --------------------------------------------------------------
 
 TVekObjectDataIndicator::TVekObjectDataIndicator(std::string name, uint8_t typeId, uint8_t layer)
@@ -89,6 +96,12 @@ void TVekObjectDataIndicator::StepIndicator(int32_t step) { image_->Update(0xFFF
 
 void TVekObjectDataIndicator::DrawIndicator(IDrawCommands& draw) {
     image_->Draw(draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
+}
+
+bool TVekObjectDataIndicator::SwapContents(TVekObjectDataCustom& other) {
+    if (typeid(other) != typeid(*this)) return false;
+    image_.swap(static_cast<TVekObjectDataIndicator&>(other).image_);
+    return true;
 }
 
 std::unique_ptr<TVekObjectDataCustom> NewImageObject(std::string name, uint8_t id, uint8_t layer) {

@@ -42,6 +42,9 @@ public:
     bool HitTest(uint32_t inputMask, int x, int y) override;
     bool IsBlocking() const override;
     bool NavAnchor(uint32_t inputMask, int32_t& x, int32_t& y, int32_t& order) const override;
+    // Only with an object of the same class (a window's worker stays a
+    // window); derived classes exchange their typed views of the worker too.
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:
     std::unique_ptr<TImageLib> image_;
@@ -61,6 +64,7 @@ public:
     // What the thread calls after the scene each frame.
     void StepIndicator(int32_t step);
     void DrawIndicator(IDrawCommands& draw);
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:
     std::unique_ptr<TImageLib> image_;

@@ -24,6 +24,12 @@ bool TVekObjectDataButton::SaveState(ByteWriter& out) {
 
 bool TVekObjectDataButton::LoadState(ByteReader& in) { return button_->LoadState(in); }
 
+bool TVekObjectDataButton::SwapContents(TVekObjectDataCustom& other) {
+    if (!TVekObjectDataMessage::SwapContents(other)) return false;
+    std::swap(button_, static_cast<TVekObjectDataButton&>(other).button_);
+    return true;
+}
+
 std::unique_ptr<TVekObjectDataCustom> NewButtonObject(std::string name, uint8_t id, uint8_t layer) {
     return std::make_unique<TVekObjectDataButton>(std::move(name), id, layer);
 }

@@ -30,6 +30,7 @@ public:
     bool MouseMove(uint32_t inputMask, uint32_t buttons, int x, int y) override;
     bool SaveState(ByteWriter& out) override;
     bool LoadState(ByteReader& in) override;
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:
     TVekObjectDataButton(std::string name, uint8_t typeId, uint8_t layer, std::unique_ptr<TButtonLib> button);

@@ -209,6 +209,12 @@ private:
     bool DrawChar(std::string_view ch);
     void ApplyHangingOpening(std::string_view ch);
     bool BreaksLine(size_t bytes, std::string_view ch);
+    // Whether `halfCells` half cells (of size w + pitch x) end before the
+    // extent when they start at `along`.
+    bool FitsAt(size_t halfCells, int32_t along) const;
+    // True when a line break would not make room: nothing is drawn on the
+    // line yet and the text would not fit where the new line starts either.
+    bool BreakCannotHelp(size_t halfCells, int32_t start) const;
     void LineBreak(int32_t advance);
     // True when the page is full (after scrolling or stopping).
     bool PageFull();
@@ -229,6 +235,7 @@ private:
     // ---- tags (MessageLibTags.cpp) ----
     // Applies a tag token; for "rb" returns false when the ruby must be retried.
     bool ApplyTag(std::string_view token, bool& wasRuby);
+    struct TTagTable;  // the tags' names, mask bits and handlers
 
     void ApplyDefaults();
     void ResizeTextImage();

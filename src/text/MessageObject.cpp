@@ -35,6 +35,12 @@ bool TVekObjectDataMessage::SaveState(ByteWriter& out) {
 
 bool TVekObjectDataMessage::LoadState(ByteReader& in) { return message_->LoadState(in); }
 
+bool TVekObjectDataMessage::SwapContents(TVekObjectDataCustom& other) {
+    if (!TVekObjectDataImage::SwapContents(other)) return false;
+    std::swap(message_, static_cast<TVekObjectDataMessage&>(other).message_);
+    return true;
+}
+
 std::unique_ptr<TVekObjectDataCustom> NewMessageObject(std::string name, uint8_t id, uint8_t layer) {
     return std::make_unique<TVekObjectDataMessage>(std::move(name), id, layer);
 }

@@ -20,6 +20,7 @@ public:
     TMessageLib& Message() { return *message_; }
     bool SaveState(ByteWriter& out) override;
     bool LoadState(ByteReader& in) override;
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 protected:
     // For windows of a derived kind (buttons).

@@ -1,11 +1,14 @@
 // Keeping scene objects: names without regard to case, the name cache in
-// front of the scan, the type table, and the objects a thread starts with.
+// front of the scan, the type table, swapping contents, and the objects a
+// thread starts with.
 #include "scene/uVekObjectManager.h"
 
 #include <gtest/gtest.h>
 
 #include "commands/ObjectTypeTable.h"
+#include "scene/ImageObject.h"
 #include "script/VekScriptLib.h"
+#include "text/ButtonObject.h"
 
 namespace vek {
 namespace {
@@ -60,6 +63,42 @@ TEST(TVekObjectManager, ClearRestoresDefaultsAndSavedObjectsComeBack) {
     EXPECT_TRUE(m.LoadObject(NewSceneObject(EngineObjectTypes(), "file", "f"), in));
     EXPECT_FALSE(m.LoadObject(NewSceneObject(EngineObjectTypes(), "file", "F"), in));  // the name is taken
     EXPECT_EQ(m.Find("f")->TypeId, 21);
+}
+
+TEST(TVekObjectManager, ObjectsOfOneTypeSwapTheirContentsUnderTheirNames) {
+    TVekObjectManager m;
+    for (const char* name : {"low", "high"}) ASSERT_TRUE(m.Add(NewSceneObject(EngineObjectTypes(), "img", name)));
+    ImageOf(*m.Find("low"))->SetPlacement(1, 0, 5, 100, 100, 0);
+    ImageOf(*m.Find("high"))->SetPlacement(2, 0, 9, 100, 100, 0);
+    EXPECT_EQ(m.SortedOrder(), (std::vector<int32_t>{1, 0}));
+    EXPECT_TRUE(m.Swap("LOW", "high"));
+    EXPECT_EQ(ImageOf(*m.Find("low"))->X, 2);
+    EXPECT_EQ(ImageOf(*m.Find("high"))->X, 1);
+    // The depths went with the pictures: the pointer meets "low" first now.
+    EXPECT_EQ(m.SortedOrder(), (std::vector<int32_t>{0, 1}));
+
+    // Windows and buttons keep their typed workers through a swap.
+    for (const char* name : {"w1", "w2"}) ASSERT_TRUE(m.Add(NewSceneObject(EngineObjectTypes(), "msg", name)));
+    for (const char* name : {"b1", "b2"}) ASSERT_TRUE(m.Add(NewSceneObject(EngineObjectTypes(), "btn", name)));
+    MessageOf(*m.Find("w1"))->SetLineIndent(7);
+    ButtonOf(*m.Find("b1"))->SetChecked(true);
+    EXPECT_TRUE(m.Swap("w1", "w2"));
+    EXPECT_TRUE(m.Swap("b1", "b2"));
+    EXPECT_EQ(MessageOf(*m.Find("w2"))->LineIndent(), 7);
+    EXPECT_EQ(ImageOf(*m.Find("w2")), static_cast<TImageLib*>(MessageOf(*m.Find("w2"))));
+    EXPECT_TRUE(ButtonOf(*m.Find("b2"))->Checked());
+    EXPECT_FALSE(ButtonOf(*m.Find("b1"))->Checked());
+    EXPECT_EQ(ImageOf(*m.Find("b2")), static_cast<TImageLib*>(ButtonOf(*m.Find("b2"))));
+    EXPECT_EQ(MessageOf(*m.Find("b2")), static_cast<TMessageLib*>(ButtonOf(*m.Find("b2"))));
+
+    // Refused: a missing name, two types, a type that holds nothing.
+    ASSERT_TRUE(m.Add(NewSceneObject(EngineObjectTypes(), "simg", "s")));
+    for (const char* name : {"m1", "m2"}) ASSERT_TRUE(m.Add(NewSceneObject(EngineObjectTypes(), "math", name)));
+    EXPECT_FALSE(m.Swap("low", "nosuch"));
+    EXPECT_FALSE(m.Swap("low", "s"));
+    EXPECT_FALSE(m.Swap("low", "w1"));
+    EXPECT_FALSE(m.Swap("m1", "m2"));
+    EXPECT_EQ(ImageOf(*m.Find("low"))->X, 2);
 }
 
 TEST(TVekObjectManager, AThreadStartsWithItsServiceObjects) {
