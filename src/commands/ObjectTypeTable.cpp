@@ -9,7 +9,9 @@
 #include "commands/VekScriptButton.h"
 #include "commands/VekScriptImage.h"
 #include "commands/VekScriptInput.h"
+#include "commands/VekScriptMath.h"
 #include "commands/VekScriptMessage.h"
+#include "commands/VekScriptMisc.h"
 #include "commands/VekScriptSystem.h"
 #include "commands/VekSoundCommands.h"
 #include "scene/ImageObject.h"
@@ -36,9 +38,9 @@ constexpr TObjectTypeRow kTypes[] = {
     {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
     {"file", 21, 0, nullptr, {}},
     {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
-    {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {}},  {"list", 28, 0, &NewListObject, {&ListFamily}},
+    {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {&MathFamily}},  {"list", 28, 0, &NewListObject, {&ListFamily}},
     {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands}},
-    {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {&InputFamily}},
+    {"misc", 30, 0, nullptr, {&MiscFamily}},  {"inp", 31, 0, nullptr, {&InputFamily}},
     {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
     {"reg", 36, 0, nullptr, {}},   {"ext", 37, 9, nullptr, {}},
 };

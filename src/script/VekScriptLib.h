@@ -19,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -353,6 +354,9 @@ private:
     TThreadSettings settings_;
     TScriptServices services_;
     TObjectTypeTable types_;
+    // The row of each type number, so a scoped command finds its families
+    // without a search.
+    std::array<const TObjectTypeRow*, 256> typeRows_{};
     TWaitSources waits_;
     TVekSystemKey systemKeys_;
     TVekScript* parent_ = nullptr;
