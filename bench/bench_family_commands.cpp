@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../tests/TestSandbox.h"
+#include "../tests/script/ScriptThread.h"
 #include "base/ErrorLog.h"
 #include "commands/ObjectTypeTable.h"
 #include "script/VekScriptLib.h"
@@ -17,15 +18,12 @@ namespace vek {
 namespace {
 
 void RunCommand(benchmark::State& state, const char* command) {
-    test::TestSandbox game("vek-bench-family");
-    game.PackFile("main.s", "@@top\r\n");
-    TVekScript thread("GameThread", EngineObjectTypes());
-    thread.Initialize({}, nullptr, 64, 48);
-    thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
-    thread.ExecuteCommand("\\gvar,int,i");
-    thread.ExecuteCommand("\\cal,i=12345");
-    thread.ExecuteCommand("\\scp,math");
-    for (auto _ : state) thread.ExecuteCommand(command);
+    ScriptThread s;
+    s.Start("@@top\n");
+    s.Command("\\gvar,int,i");
+    s.Command("\\cal,i=12345");
+    s.Command("\\scp,math");
+    for (auto _ : state) s.thread.ExecuteCommand(command);
     state.SetItemsProcessed(state.iterations());
     state.counters["errors"] = static_cast<double>(ErrorLines().size());
 }

@@ -6,11 +6,9 @@
 
 #include <string>
 
-#include "../tests/TestSandbox.h"
+#include "../tests/script/ScriptThread.h"
 #include "base/ErrorLog.h"
-#include "commands/ObjectTypeTable.h"
 #include "scene/VekStringList.h"
-#include "script/VekScriptLib.h"
 
 namespace vek {
 namespace {
@@ -37,15 +35,12 @@ BENCHMARK(BM_ListIndexOfLastKey);
 
 // The command as a script sends it: `arg` is the command line.
 void BM_ListCommand(benchmark::State& state, const char* command) {
-    test::TestSandbox sandbox("vek-bench-list");
-    sandbox.PackFile("main.s", "@@top\r\n");
-    TVekScript thread("GameThread", EngineObjectTypes());
-    thread.Initialize({}, nullptr, 64, 48);
-    thread.ExecuteCommand("\\var,list,names");
-    thread.ExecuteCommand("\\scp,names");
-    for (int i = 0; i < 1000; ++i)
-        thread.ExecuteCommand("\\a,\"key" + std::to_string(i) + "=value" + std::to_string(i) + "\"");
-    for (auto _ : state) thread.ExecuteCommand(command);
+    ScriptThread s;
+    s.Start("@@top\n");
+    s.Command("\\var,list,names");
+    s.Command("\\scp,names");
+    for (int i = 0; i < 1000; ++i) s.Command("\\a,\"key" + std::to_string(i) + "=value" + std::to_string(i) + "\"");
+    for (auto _ : state) s.thread.ExecuteCommand(command);
     state.counters["errors"] = static_cast<double>(ErrorLines().size());
 }
 BENCHMARK_CAPTURE(BM_ListCommand, count, "\\?c");

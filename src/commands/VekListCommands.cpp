@@ -9,13 +9,13 @@
 
 #include "base/ShiftJis.h"
 #include "commands/CommandTable.h"
-#include "commands/ScriptFileWrite.h"
 #include "scene/ListObject.h"
 #include "script/VekCalculationArrays.h"
 #include "script/VekCalculationValues.h"
 #include "script/VekCommandContext.h"
 #include "script/VekScriptSplit.h"
 #include "storage/DataFile.h"
+#include "storage/GamePathPolicy.h"
 
 namespace vek {
 namespace {
@@ -106,7 +106,9 @@ void Load(ICommandContext& c, TVekStringList& list) {
     list.SetText(std::string_view(reinterpret_cast<const char*>(file->Data()), file->Size()));
 }
 
-void Store(ICommandContext& c, TVekStringList& list) { WriteScriptFile("stf", c.ArgString(1), list.FileText()); }
+// A refused name or a failed write is told on stderr and otherwise ignored:
+// the list has no failure value and the script goes on.
+void Store(ICommandContext& c, TVekStringList& list) { WriteGameFile(c.ArgString(1), list.FileText()); }
 
 void Assign(ICommandContext& c, TVekStringList& list) {
     const std::string name = c.ArgString(1);
@@ -124,8 +126,7 @@ void Assign(ICommandContext& c, TVekStringList& list) {
 }
 
 void CountQuery(ICommandContext& c, TVekStringList& list) {
-    c.ClearResults();
-    c.SetResultInt(0, static_cast<int32_t>(list.Count()));
+    AnswerInt(c, static_cast<int32_t>(list.Count()));
 }
 
 void LineQuery(ICommandContext& c, TVekStringList& list) {
@@ -152,19 +153,16 @@ void ValueQuery(ICommandContext& c, TVekStringList& list) {
 }
 
 void IndexOfText(ICommandContext& c, TVekStringList& list) {
-    c.ClearResults();
-    c.SetResultInt(0, list.IndexOf(c.ArgText(1)));
+    AnswerInt(c, list.IndexOf(c.ArgText(1)));
 }
 
 void IndexOfKey(ICommandContext& c, TVekStringList& list) {
-    c.ClearResults();
-    c.SetResultInt(0, list.IndexOfKey(c.ArgString(1)));
+    AnswerInt(c, list.IndexOfKey(c.ArgString(1)));
 }
 
 void JoinedText(ICommandContext& c, TVekStringList& list) {
     const std::string separator = c.ArgText(1);
-    c.ClearResults();
-    c.SetResultStr(0, list.Joined(separator));
+    AnswerStr(c, list.Joined(separator));
 }
 
 constexpr TCommandRow<Handler> kRows[] = {
@@ -180,12 +178,8 @@ constexpr TCommandTable kCommands(kRows);
 }  // namespace
 
 bool ListFamily(ICommandContext& c, TVekObjectDataCustom& object, int32_t code) {
-    const Handler handler = kCommands.Find(code);
-    if (!handler) return false;
     TVekStringList* list = ListOf(object);
-    if (!list) return false;
-    handler(c, *list);
-    return true;
+    return list && kCommands.Run(code, c, *list);
 }
 
 }  // namespace vek

@@ -21,8 +21,7 @@ void Clear(ICommandContext&, TVekPath& path) { path.ClearFolders(); }
 void Lock(ICommandContext& c, TVekPath& path) { path.SetLocked(c.ArgInt(1) == 1); }
 
 void LockQuery(ICommandContext& c, TVekPath& path) {
-    c.ClearResults();
-    c.SetResultInt(0, path.Locked() ? 1 : 0);
+    AnswerInt(c, path.Locked() ? 1 : 0);
 }
 
 constexpr TCommandRow<Handler> kRows[] = {
@@ -33,10 +32,7 @@ constexpr TCommandTable kCommands(kRows);
 }  // namespace
 
 bool PathFamily(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
-    const Handler handler = kCommands.Find(code);
-    if (!handler) return false;
-    handler(c, PartnerTarget(c).Path());
-    return true;
+    return kCommands.Run(code, c, PartnerTarget(c).Path());
 }
 
 }  // namespace vek

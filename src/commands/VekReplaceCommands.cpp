@@ -27,8 +27,7 @@ void Lock(ICommandContext& c, TVekReader& reader) { reader.SetReplaceEnabled(c.A
 
 // 1 while replacement is on: the reverse of what `lk` was given.
 void LockQuery(ICommandContext& c, TVekReader& reader) {
-    c.ClearResults();
-    c.SetResultInt(0, reader.ReplaceEnabled() ? 1 : 0);
+    AnswerInt(c, reader.ReplaceEnabled() ? 1 : 0);
 }
 
 void TextLinePrefix(ICommandContext& c, TVekReader& reader) { reader.SetTextLinePrefix(c.ArgText(1)); }
@@ -44,10 +43,7 @@ constexpr TCommandTable kCommands(kRows);
 }  // namespace
 
 bool ReplaceFamily(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
-    const Handler handler = kCommands.Find(code);
-    if (!handler) return false;
-    handler(c, PartnerTarget(c).Reader());
-    return true;
+    return kCommands.Run(code, c, PartnerTarget(c).Reader());
 }
 
 }  // namespace vek

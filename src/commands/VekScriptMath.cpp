@@ -6,11 +6,10 @@
 
 #include <array>
 #include <cmath>
-#include <iterator>
 #include <numbers>
 
 #include "base/RandomTable.h"
-#include "commands/FamilyTable.h"
+#include "commands/CommandTable.h"
 #include "graphics/ARGB8888Lib.h"
 #include "script/VekCommandContext.h"
 
@@ -43,37 +42,32 @@ int TableIndex(int32_t milliRadians) {
 
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 
-void Answer(ICommandContext& c, int32_t value) {
-    c.ClearResults();
-    c.SetResultInt(0, value);
-}
-
 void Rnd(ICommandContext& c, TVekObjectDataCustom&) {
     // A range of 0 or below has no number in it: 0, and the table stays.
-    Answer(c, DrawRandom(c.ArgEmpty(1) ? kDefaultRandomRange : c.ArgInt(1)));
+    AnswerInt(c, DrawRandom(c.ArgEmpty(1) ? kDefaultRandomRange : c.ArgInt(1)));
 }
 
 void Abs(ICommandContext& c, TVekObjectDataCustom&) {
     // Negated as unsigned: the smallest integer stays itself, as 32-bit
     // arithmetic has it, instead of overflowing.
     const int32_t a = c.ArgInt(1);
-    Answer(c, a < 0 ? Wrap(0u - static_cast<uint32_t>(a)) : a);
+    AnswerInt(c, a < 0 ? Wrap(0u - static_cast<uint32_t>(a)) : a);
 }
 
 void Sqr(ICommandContext& c, TVekObjectDataCustom&) {
     const auto a = static_cast<uint32_t>(c.ArgInt(1));
-    Answer(c, Wrap(a * a));
+    AnswerInt(c, Wrap(a * a));
 }
 
 void Sqrt(ICommandContext& c, TVekObjectDataCustom&) {
     const int32_t a = c.ArgInt(1);
-    Answer(c, a <= 0 ? 0 : RoundCoord(std::sqrt(static_cast<double>(a))));
+    AnswerInt(c, a <= 0 ? 0 : RoundCoord(std::sqrt(static_cast<double>(a))));
 }
 
 void Pow(ICommandContext& c, TVekObjectDataCustom&) {
     const double a = c.ArgInt(1);
     const double b = c.ArgInt(2);
-    Answer(c, RoundCoord(std::pow(a, b)));
+    AnswerInt(c, RoundCoord(std::pow(a, b)));
 }
 
 // The smallest (or largest) of the arguments that are not empty; 0 when
@@ -88,28 +82,30 @@ void Extreme(ICommandContext& c, TVekObjectDataCustom&) {
         if (!any || (kLargest ? v > best : v < best)) best = v;
         any = true;
     }
-    Answer(c, best);
+    AnswerInt(c, best);
 }
 
-void Sin(ICommandContext& c, TVekObjectDataCustom&) { Answer(c, TableSin(c.ArgInt(1))); }
-void Cos(ICommandContext& c, TVekObjectDataCustom&) { Answer(c, TableCos(c.ArgInt(1))); }
+void Sin(ICommandContext& c, TVekObjectDataCustom&) { AnswerInt(c, TableSin(c.ArgInt(1))); }
+void Cos(ICommandContext& c, TVekObjectDataCustom&) { AnswerInt(c, TableCos(c.ArgInt(1))); }
 
 void Tan(ICommandContext& c, TVekObjectDataCustom&) {
-    Answer(c, RoundCoord(1000.0 * std::tan(c.ArgInt(1) / 1000.0)));
+    AnswerInt(c, RoundCoord(1000.0 * std::tan(c.ArgInt(1) / 1000.0)));
 }
 
 void Atan(ICommandContext& c, TVekObjectDataCustom&) {
     const int32_t y = c.ArgInt(1);
     const int32_t x = c.ArgInt(2);
-    Answer(c, MilliAngle(y, x));
+    AnswerInt(c, MilliAngle(y, x));
 }
 
-constexpr TFamilyEntry kMath[] = {
+using Handler = void (*)(ICommandContext& c, TVekObjectDataCustom& object);
+
+constexpr TCommandRow<Handler> kMath[] = {
     {"rnd", &Rnd},  {"abs", &Abs},  {"sqr", &Sqr}, {"sqrt", &Sqrt},
     {"pow", &Pow},  {"min", &Extreme<false>}, {"max", &Extreme<true>},
     {"sin", &Sin},  {"cos", &Cos},  {"tan", &Tan}, {"atan", &Atan},
 };
-constexpr TFamilyTable<std::size(kMath)> kMathTable(kMath);
+constexpr TCommandTable kMathTable(kMath);
 
 }  // namespace
 
@@ -126,7 +122,7 @@ int32_t MilliAngle(int32_t y, int32_t x) {
 }
 
 bool MathFamily(ICommandContext& context, TVekObjectDataCustom& object, int32_t code) {
-    return kMathTable.Run(context, object, code);
+    return kMathTable.Run(code, context, object);
 }
 
 }  // namespace vek

@@ -7,7 +7,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,7 +15,7 @@
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "base/TextCodes.h"
-#include "commands/FamilyTable.h"
+#include "commands/CommandTable.h"
 #include "platform/posix/SystemInfoLib.h"
 #include "script/VekCommandContext.h"
 #include "storage/DataFile.h"
@@ -26,16 +25,6 @@ namespace vek {
 namespace {
 
 constexpr double kBytesPerMebibyte = 1048576.0;
-
-void Answer(ICommandContext& c, int32_t value) {
-    c.ClearResults();
-    c.SetResultInt(0, value);
-}
-
-void AnswerText(ICommandContext& c, const std::string& text) {
-    c.ClearResults();
-    c.SetResultStr(0, text);
-}
 
 // Where the file name of a path begins: after the last "\" or ":", found
 // character by character so that the second byte of a two-byte character
@@ -71,46 +60,46 @@ std::string NewIdentifier() {
     return text;
 }
 
-void Id(ICommandContext& c, TVekObjectDataCustom&) { AnswerText(c, NewIdentifier()); }
+void Id(ICommandContext& c, TVekObjectDataCustom&) { AnswerStr(c, NewIdentifier()); }
 
-void Crc(ICommandContext& c, TVekObjectDataCustom&) { AnswerText(c, TextCheckHex(c.ArgString(1))); }
+void Crc(ICommandContext& c, TVekObjectDataCustom&) { AnswerStr(c, TextCheckHex(c.ArgString(1))); }
 
 void Code(ICommandContext& c, TVekObjectDataCustom&) {
     const std::string text = c.ArgString(1);
-    AnswerText(c, c.ArgInt(2) == 0 ? EncodeText(text) : DecodeText(text));
+    AnswerStr(c, c.ArgInt(2) == 0 ? EncodeText(text) : DecodeText(text));
 }
 
 void ChangeExtension(ICommandContext& c, TVekObjectDataCustom&) {
     const std::string file = c.ArgString(1);
-    AnswerText(c, file.substr(0, ExtensionStart(file)) + c.ArgString(2));
+    AnswerStr(c, file.substr(0, ExtensionStart(file)) + c.ArgString(2));
 }
 
 void Extension(ICommandContext& c, TVekObjectDataCustom&) {
     const std::string file = c.ArgString(1);
-    AnswerText(c, file.substr(ExtensionStart(file)));
+    AnswerStr(c, file.substr(ExtensionStart(file)));
 }
 
 void FileName(ICommandContext& c, TVekObjectDataCustom&) {
     const std::string file = c.ArgString(1);
-    AnswerText(c, file.substr(NameStart(file)));
+    AnswerStr(c, file.substr(NameStart(file)));
 }
 
 void FolderOf(ICommandContext& c, TVekObjectDataCustom&) {
     const std::string file = c.ArgString(1);
-    AnswerText(c, file.substr(0, NameStart(file)));
+    AnswerStr(c, file.substr(0, NameStart(file)));
 }
 
 // Special folders of the player's system (documents, desktop ...) belong to
 // a platform this engine does not run on: the failure value.
-void SpecialFolder(ICommandContext& c, TVekObjectDataCustom&) { AnswerText(c, {}); }
+void SpecialFolder(ICommandContext& c, TVekObjectDataCustom&) { AnswerStr(c, {}); }
 
 void FileOnDisk(ICommandContext& c, TVekObjectDataCustom&) {
     const auto host = ResolveGamePathForRead(c.ArgString(1));
     std::error_code ec;
-    Answer(c, host && std::filesystem::is_regular_file(*host, ec) ? 1 : 0);
+    AnswerInt(c, host && std::filesystem::is_regular_file(*host, ec) ? 1 : 0);
 }
 
-void PackLoaded(ICommandContext& c, TVekObjectDataCustom&) { Answer(c, SlotInUse(c.ArgInt(1)) ? 1 : 0); }
+void PackLoaded(ICommandContext& c, TVekObjectDataCustom&) { AnswerInt(c, SlotInUse(c.ArgInt(1)) ? 1 : 0); }
 
 // A game file (packs first) written out to a file on disk.
 void PackToFile(ICommandContext& c, TVekObjectDataCustom&) {
@@ -138,21 +127,23 @@ void Info(ICommandContext& c, TVekObjectDataCustom&) {
         const double bytes = std::strtod(answer.c_str(), &end);
         if (end != answer.c_str()) answer = std::to_string(static_cast<int64_t>(bytes / kBytesPerMebibyte));
     }
-    AnswerText(c, answer);
+    AnswerStr(c, answer);
 }
 
-constexpr TFamilyEntry kMisc[] = {
+using Handler = void (*)(ICommandContext& c, TVekObjectDataCustom& object);
+
+constexpr TCommandRow<Handler> kMisc[] = {
     {"id", &Id},         {"crc", &Crc},           {"code", &Code},
     {"cfe", &ChangeExtension}, {"efe", &Extension}, {"efn", &FileName},
     {"exp", &FolderOf},  {"gsf", &SpecialFolder}, {"gfe", &FileOnDisk},
     {"glpk", &PackLoaded}, {"ptof", &PackToFile}, {"info", &Info},
 };
-constexpr TFamilyTable<std::size(kMisc)> kMiscTable(kMisc);
+constexpr TCommandTable kMiscTable(kMisc);
 
 }  // namespace
 
 bool MiscFamily(ICommandContext& context, TVekObjectDataCustom& object, int32_t code) {
-    return kMiscTable.Run(context, object, code);
+    return kMiscTable.Run(code, context, object);
 }
 
 }  // namespace vek

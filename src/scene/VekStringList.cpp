@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/Names.h"
+#include "base/TextLines.h"
 
 namespace vek {
 
@@ -18,20 +19,7 @@ void TVekStringList::Sort() {
                      [](const std::string& a, const std::string& b) { return CompareFolded(a, b) < 0; });
 }
 
-// CR and LF never occur as the second byte of a two-byte character, so a
-// plain byte scan cuts the lines.
-void TVekStringList::SetText(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    lines_ = std::move(lines);
-}
+void TVekStringList::SetText(std::string_view text) { lines_ = CutLines(text); }
 
 std::string TVekStringList::Joined(std::string_view separator) const {
     std::string out;

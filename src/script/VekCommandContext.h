@@ -128,6 +128,17 @@ public:
     virtual bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) = 0;
 };
 
+// How a query answers: the Result arrays cleared, then the one value in
+// ResultInt[0] or ResultStr[0].
+inline void AnswerInt(ICommandContext& c, int32_t value) {
+    c.ClearResults();
+    c.SetResultInt(0, value);
+}
+inline void AnswerStr(ICommandContext& c, std::string_view text) {
+    c.ClearResults();
+    c.SetResultStr(0, text);
+}
+
 // The context whose state the "P" commands act on: the partner's while the
 // thread's partner switch is on, else the context itself.
 ICommandContext& PartnerTarget(ICommandContext& context);

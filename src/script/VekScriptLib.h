@@ -355,7 +355,8 @@ private:
     TScriptServices services_;
     TObjectTypeTable types_;
     // The row of each type number, so a scoped command finds its families
-    // without a search.
+    // without a search; filled from types_ in the constructor (the table is
+    // handed over there and never changes).
     std::array<const TObjectTypeRow*, 256> typeRows_{};
     TWaitSources waits_;
     TVekSystemKey systemKeys_;

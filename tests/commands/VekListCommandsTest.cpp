@@ -5,13 +5,13 @@
 // another list, and an animation's memo filling a list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "../scene/ImageTestSupport.h"
 #include "../script/ScriptThread.h"
-#include "commands/ScriptFileWrite.h"
 #include "storage/LooseFiles.h"
 
 namespace vek {
@@ -154,51 +154,20 @@ TEST_F(ScriptList, WritesShiftJisLinesIntoTheGameFolder) {
     EXPECT_EQ(Lines(), "あ||b");
 
     // Names that leave the game folder or reach the packs are refused
-    // without a report: the script goes on and nothing is written.
+    // without a report: one line on stderr, the script goes on and nothing
+    // is written.
     const std::string pack = HostFile("GameData/data0.pack");
     for (const char* name : {"..\\up.txt", "GameData\\DATA0.pack", "/tmp/vek-list.txt"}) {
+        testing::internal::CaptureStderr();
         s.Command(std::string("\\stf,\"") + name + "\"");
+        const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(s.Errors().empty()) << name << s.Errors();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_NE(told.find(name), std::string::npos) << told;
     }
     EXPECT_EQ(HostFile("GameData/data0.pack"), pack);
     EXPECT_FALSE(std::filesystem::exists("../up.txt"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/vek-list.txt"));
-}
-
-TEST(ScriptFileWrite, NamesOutsideTheGameFolderOrOnItsPacksAreRefused) {
-    const struct {
-        std::string name;
-        const char* gamePath;  // nullptr: refused
-    } cases[] = {
-        {"save\\list.txt", "save\\list.txt"},
-        {"a/b//./c.txt", "a\\b\\c.txt"},
-        {"GameData\\config.txt", "GameData\\config.txt"},
-        {"GameData\\sub\\data0.pack", "GameData\\sub\\data0.pack"},
-        // A '\' that is the second byte of a two-byte character is no
-        // separator ("表" is 0x95 0x5C).
-        {"\x95\x5C.txt", "\x95\x5C.txt"},
-        {"", nullptr},
-        {"..\\x.txt", nullptr},
-        {"a\\..\\..\\x.txt", nullptr},
-        {"\\x.txt", nullptr},
-        {"/etc/passwd", nullptr},
-        {"C:x.txt", nullptr},
-        {"c:\\x.txt", nullptr},
-        {std::string("a\0b.txt", 7), nullptr},
-        {"gamedata/Data12.PACK", nullptr},
-        {"GameData\\data0.hash", nullptr},
-        {"x.HASH", nullptr},
-        {"DLL\\BREGEXP.dll", nullptr},
-        {"dll/new.txt", nullptr},
-        {".\\", nullptr},
-    };
-    for (const auto& k : cases) {
-        std::string gamePath, why;
-        const bool ok = WritableGamePath(k.name, gamePath, why);
-        EXPECT_EQ(ok, k.gamePath != nullptr) << k.name;
-        if (ok) EXPECT_EQ(gamePath, k.gamePath) << k.name;
-        else EXPECT_FALSE(why.empty()) << k.name;
-    }
 }
 
 TEST_F(ScriptList, AssignCopiesAnotherListOnly) {

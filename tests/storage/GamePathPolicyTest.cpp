@@ -16,12 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kRefused = "(refused)";
+constexpr const char* kMissing = "(missing)";
+
+struct Case {
+    std::string path;  // UTF-8 here, handed over in Shift-JIS
+    const char* expected;  // the host path under the game folder, or a mark
+};
+
 class GamePathPolicyTest : public ::testing::Test {
 protected:
     GamePathPolicyTest() {
         game_.WriteFile("GameData/data0.pack", "pack");
         game_.WriteFile("GameData/data0.hash", "hash");
         game_.WriteFile("GameData/config.txt", "x=1");
+        game_.WriteFile("GameData/sub/keep.txt", "");
         game_.WriteFile("SaveData/Notes.TXT", "notes");
         game_.WriteFile("DLL/lib.so", "lib");
         game_.WriteFile("表.txt", "sjis");
@@ -32,18 +41,16 @@ protected:
         fs::create_directory_symlink(game_ / "GameData", game_ / "packs");
     }
 
+    void Expect(const Case& k, const TGamePath& r) {
+        const bool found = k.expected != kRefused && k.expected != kMissing;
+        EXPECT_EQ(r.hostPath, found ? game_ / k.expected : std::string()) << k.path;
+        EXPECT_EQ(r.refusal.empty(), k.expected != kRefused) << k.path << ": " << r.refusal;
+    }
+
     test::TempFolder game_{"vek-game"};
     test::TempFolder outside_{"vek-outside"};
     TLooseFiles files_{game_.Path()};
     TGamePathPolicy policy_{files_, game_.Path()};
-};
-
-constexpr const char* kRefused = "(refused)";
-constexpr const char* kMissing = "(missing)";
-
-struct Case {
-    std::string path;  // UTF-8 here, handed over in Shift-JIS
-    const char* expected;  // the host path under the game folder, or a mark
 };
 
 TEST_F(GamePathPolicyTest, Reads) {
@@ -69,19 +76,7 @@ TEST_F(GamePathPolicyTest, Reads) {
         {"inner.txt", kRefused},   // a link, even one that stays inside
         {"out\\secret.txt", kRefused},  // a linked folder outside
     };
-    for (const Case& k : cases) {
-        const TGamePath r = policy_.ForRead(Utf8ToSjis(k.path));
-        if (k.expected == kRefused) {
-            EXPECT_EQ(r.hostPath, "") << k.path;
-            EXPECT_NE(r.refusal, "") << k.path;
-        } else if (k.expected == kMissing) {
-            EXPECT_EQ(r.hostPath, "") << k.path;
-            EXPECT_EQ(r.refusal, "") << k.path;
-        } else {
-            EXPECT_EQ(r.hostPath, game_ / k.expected) << k.path;
-            EXPECT_EQ(r.refusal, "") << k.path;
-        }
-    }
+    for (const Case& k : cases) Expect(k, policy_.ForRead(Utf8ToSjis(k.path)));
 }
 
 TEST_F(GamePathPolicyTest, Writes) {
@@ -91,10 +86,13 @@ TEST_F(GamePathPolicyTest, Writes) {
         {"gamedata\\config.txt", "GameData/config.txt"},
         {"GameData\\data.txt", "GameData/data.txt"},
         {"表.txt", "表.txt"},
+        {"SaveData//./new.txt", "SaveData/new.txt"},
+        {"GameData\\sub\\data0.pack", "GameData/sub/data0.pack"},  // only the packs beside the game's
         {"GameData\\data0.pack", kRefused},
         {"gamedata\\DATA12.PACK", kRefused},
         {"GameData\\data0.hash", kRefused},
         {"SaveData\\my.hash", kRefused},
+        {"x.HASH", kRefused},
         {"DLL\\lib.so", kRefused},
         {"dll/new.so", kRefused},
         {"packs\\data0.pack", kRefused},  // a linked folder that leads to the packs
@@ -105,19 +103,16 @@ TEST_F(GamePathPolicyTest, Writes) {
         {"nofolder\\new.txt", kRefused},
         {"SaveData", kRefused},
         {"..\\new.txt", kRefused},
+        {"SaveData\\..\\..\\new.txt", kRefused},
         {"/tmp/new.txt", kRefused},
+        {"\\new.txt", kRefused},
+        {"C:new.txt", kRefused},
+        {"c:\\new.txt", kRefused},
+        {std::string("Save\0Data\\new.txt", 17), kRefused},
         {"", kRefused},
+        {".\\", kRefused},
     };
-    for (const Case& k : cases) {
-        const TGamePath r = policy_.ForWrite(Utf8ToSjis(k.path));
-        if (k.expected == kRefused) {
-            EXPECT_EQ(r.hostPath, "") << k.path;
-            EXPECT_NE(r.refusal, "") << k.path;
-        } else {
-            EXPECT_EQ(r.hostPath, game_ / k.expected) << k.path;
-            EXPECT_EQ(r.refusal, "") << k.path;
-        }
-    }
+    for (const Case& k : cases) Expect(k, policy_.ForWrite(Utf8ToSjis(k.path)));
 }
 
 TEST(GamePathWrite, WritesAtomicallyAndLeavesRefusedFilesAlone) {
