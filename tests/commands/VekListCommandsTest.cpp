@@ -202,9 +202,9 @@ TEST_F(ScriptList, AnAnimationsMemoFillsTheList) {
     file.Data.Prepare();
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(WriteAnimationFile(file, TAnimationWriteOptions{}, bytes, nullptr));
-    files.Put("memo.b", bytes);
+    files.Put("listmemo.b", bytes);  // a name of its own: decoded animations are cached by name
 
-    Run({"\\a,\"old\"", "\\scp,bg", "\\l,\"memo.b\"", "\\cal,ResultInt[3]=5", "\\mem,names"});
+    Run({"\\a,\"old\"", "\\scp,bg", "\\l,\"listmemo.b\"", "\\cal,ResultInt[3]=5", "\\mem,names"});
     EXPECT_TRUE(s.Errors().empty()) << s.Errors();
     EXPECT_EQ(s.Str("ResultStr[0]"), "一行目\r\nkey=2\r\n");
     EXPECT_EQ(s.Int("ResultInt[3]"), 0);
