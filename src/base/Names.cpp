@@ -66,6 +66,52 @@ bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && FoldCase(a) == FoldCase(b);
 }
 
+namespace {
+
+// Hands out the folded bytes of a text one by one, as FoldCaseInto would
+// write them.
+class TFoldedBytes {
+public:
+    TFoldedBytes(std::string_view s, bool wide) : s_(s), wide_(wide) {}
+    // The next folded byte, or -1 at the end.
+    int Next() {
+        if (pending_ >= 0) {
+            const int b = pending_;
+            pending_ = -1;
+            return b;
+        }
+        if (i_ >= s_.size()) return -1;
+        const char c = s_[i_];
+        if (IsLeadByte(c) && i_ + 1 < s_.size()) {
+            auto w = static_cast<uint16_t>((static_cast<uint8_t>(c) << 8) | static_cast<uint8_t>(s_[i_ + 1]));
+            if (wide_) w = LowerWide(w);
+            i_ += 2;
+            pending_ = w & 0xFF;
+            return w >> 8;
+        }
+        ++i_;
+        return static_cast<uint8_t>(LowerAscii(c));
+    }
+
+private:
+    std::string_view s_;
+    size_t i_ = 0;
+    int pending_ = -1;
+    bool wide_;
+};
+
+}  // namespace
+
+int CompareFolded(std::string_view a, std::string_view b) {
+    const bool wide = g_multiByte;
+    TFoldedBytes x(a, wide), y(b, wide);
+    for (;;) {
+        const int p = x.Next(), q = y.Next();
+        if (p != q) return p < q ? -1 : 1;
+        if (p < 0) return 0;
+    }
+}
+
 std::string_view TrimView(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && static_cast<uint8_t>(s[b]) <= ' ') ++b;

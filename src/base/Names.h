@@ -27,6 +27,9 @@ uint32_t NameHash(std::string_view name);
 
 // Equality after FoldCase.
 bool SameName(std::string_view a, std::string_view b);
+// Three-way comparison of the folded bytes (unsigned) of two texts, folded
+// on the fly: hot lookups and sorts compare without a copy.
+int CompareFolded(std::string_view a, std::string_view b);
 
 // Removes bytes up to and including space (control characters and spaces)
 // from both ends, as the original runtime's Trim did.

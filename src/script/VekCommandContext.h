@@ -21,6 +21,8 @@ class TVekGraphic;
 class TCamera;
 class TInput;
 class TVekSystemKey;
+class TVekReader;
+class TVekPath;
 struct TThreadSettings;
 struct TEngineContext;
 
@@ -88,6 +90,10 @@ public:
     // The engine the thread runs in: its settings, sound, fonts, dialogs,
     // save folder ... (services/EngineContext.h).
     virtual TEngineContext& Engine() = 0;
+    // The thread's reader (its replacement stage and line prefixes) and its
+    // path resolver, which the "rep" and "path" objects steer.
+    virtual TVekReader& Reader() = 0;
+    virtual TVekPath& Path() = 0;
 
     // ---- input ----
     // The engine's input object, or nullptr when the thread has none.
@@ -121,6 +127,17 @@ public:
     // caller); false beyond the routines there are.
     virtual bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) = 0;
 };
+
+// How a query answers: the Result arrays cleared, then the one value in
+// ResultInt[0] or ResultStr[0].
+inline void AnswerInt(ICommandContext& c, int32_t value) {
+    c.ClearResults();
+    c.SetResultInt(0, value);
+}
+inline void AnswerStr(ICommandContext& c, std::string_view text) {
+    c.ClearResults();
+    c.SetResultStr(0, text);
+}
 
 // The context whose state the "P" commands act on: the partner's while the
 // thread's partner switch is on, else the context itself.

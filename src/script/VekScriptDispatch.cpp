@@ -161,7 +161,7 @@ void TVekScript::OfferToScope() {
 // The object's type row names the families its commands come from, most
 // particular first.
 bool TVekScript::RunFamilies(TVekObjectDataCustom& object) {
-    const TObjectTypeRow* row = ObjectTypeById(types_, object.TypeId);
+    const TObjectTypeRow* row = typeRows_[object.TypeId];
     if (!row) return false;
     for (TCommandFamily family : row->families) {
         if (!family) break;

@@ -61,6 +61,8 @@ TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext*
       stack_(name_),
       types_(types),
       graphic_(std::make_unique<TVekGraphic>()) {
+    for (const TObjectTypeRow& row : types_)
+        if (!typeRows_[row.id]) typeRows_[row.id] = &row;
     // The effect family's freeze asks for the scene drawn up to a priority.
     graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
     // The camera shakes by the engine's random table: the read position

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -214,9 +215,9 @@ public:
     uint32_t LastElapsed() const override { return lastElapsed_; }
     bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) override;
 
-    TVekReader& Reader() { return *reader_; }
+    TVekReader& Reader() override { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
-    TVekPath& Path() { return path_; }
+    TVekPath& Path() override { return path_; }
     TScriptThread& Routines() { return stack_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -353,6 +354,10 @@ private:
     TThreadSettings settings_;
     TScriptServices services_;
     TObjectTypeTable types_;
+    // The row of each type number, so a scoped command finds its families
+    // without a search; filled from types_ in the constructor (the table is
+    // handed over there and never changes).
+    std::array<const TObjectTypeRow*, 256> typeRows_{};
     TWaitSources waits_;
     TVekSystemKey systemKeys_;
     TVekScript* parent_ = nullptr;

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "base/Names.h"
+#include "base/TextLines.h"
 
 namespace vek {
 namespace {
@@ -30,14 +31,7 @@ void TSettingsText::Parse(std::string_view text) {
     // in place it would become part of the first name, and that key would
     // be lost. No Shift-JIS name begins with these bytes.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines_.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines_.emplace_back(text.substr(start));
+    lines_ = CutLines(text);
 }
 
 std::string TSettingsText::ToText() const {

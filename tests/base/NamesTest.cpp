@@ -25,6 +25,18 @@ TEST(FoldCase, LowersAsciiAndFullWidthCapitalsButNeverTrailBytes) {
     SetFoldCaseMultiByte(true);
 }
 
+// Comparing on the fly must order texts exactly as comparing their folded
+// copies would, trail bytes and a lead byte at the very end included.
+TEST(FoldCase, CompareFoldedOrdersAsTheFoldedCopiesDo) {
+    const char* texts[] = {"",        "a",           "A",        "ab",       "B",        "\x82\x60",
+                           "\x82\x81", "\x82\x41", "\x82\x61", "\x83\x5C" "A", "\x83\x5C" "a", "\x81",
+                           "Z\x81",   "z",           "\x84\x60", "\x84\x91"};
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const char* a : texts)
+        for (const char* b : texts)
+            EXPECT_EQ(sign(CompareFolded(a, b)), sign(FoldCase(a).compare(FoldCase(b)))) << a << " / " << b;
+}
+
 TEST(NameHash, IsTheWeightedByteSum) {
     EXPECT_EQ(NameHash("ab"), 97u * 1 + 98u * 2);
     EXPECT_EQ(NameHash(""), 0u);

@@ -143,14 +143,14 @@ TEST_F(ScriptImage, TheMemoGoesToAListThatKeepsLinesAndAnyOtherNameIsReported) {
     auto keeper = std::make_unique<LineKeeper>("keeper");
     LineKeeper& lines = *keeper;
     ASSERT_TRUE(s.thread.Objects().Add(std::move(keeper)));
-    s.Command("\\gvar,list,plain");  // a list object that keeps no lines yet
+    s.Command("\\gvar,list,declared");  // the engine's own list object
     ASSERT_EQ(s.Errors(), "");
     const struct {
         const char* argument;
         bool reported;
     } cases[] = {
         {"\"keeper\"", false},
-        {"plain", true},
+        {"declared", false},
         {"bg", true},
         {"\"nosuch\"", true},
     };
@@ -163,6 +163,9 @@ TEST_F(ScriptImage, TheMemoGoesToAListThatKeepsLinesAndAnyOtherNameIsReported) {
         EXPECT_EQ(s.Str("ResultStr[0]"), "first\r\nsecond") << c.argument;
     }
     EXPECT_EQ(lines.lines, "first\r\nsecond");
+    s.Command("\\scp,declared");
+    s.Command("\\?c");
+    EXPECT_EQ(s.Int("ResultInt[0]"), 2);
 }
 
 TEST_F(ScriptImage, HitAnswersForShownObjectsOnly) {

@@ -28,6 +28,8 @@ public:
         thread.Reset();
         thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
     }
+    // Puts a game file into the test game's pack.
+    void AddFile(const std::string& name, const std::string& bytes) { folder_.PackFile(name, bytes); }
     void Steps(int frames, uint32_t elapsed = 25) {
         for (int i = 0; i < frames; ++i) thread.Step(elapsed, false, true);
     }

@@ -341,6 +341,16 @@ void TextFiles() {
     Seed("fuzz_input_script", "clicks",
          Text("# seed\nframe 2 pointer 10 20\nframe 3 click left\nframe 5 key press enter\ntime 100 wheel -1\n"
               "frame 7 button down right\nframe 8 button up right\nframe 9 key down 65\nframe 12 close\ndialog 1\n"));
+    Seed("fuzz_list_text", "keys-sjis", Text("name=\xCA\xF0\r\nKEY=1\r\nkey=2\r\n\r\n"));
+    Seed("fuzz_list_text", "mixed-breaks", Text("a\r\nb\nc\rd\n"));
+    Seed("fuzz_list_text", "one-line", Text("no break at the end"));
+    Seed("fuzz_list_text", "only-breaks", Text("\r\n\n\r\r"));
+    Seed("fuzz_text_code", "one-byte", Text("A1"));
+    Seed("fuzz_text_code", "plain", Text("save slot 3"));
+    // The first byte chooses a read (0) or a write (1).
+    Seed("fuzz_game_path", "write", Text("\x01SaveData\\new.txt"));
+    Seed("fuzz_game_path", "read", Text(std::string("\0savedata\\SAVE.TXT", 18)));
+    Seed("fuzz_game_path", "linked-pack", Text("\x01packs\\data0.pack"));
 }
 
 // A window saved in the middle of a speech with ruby and a colour, a

@@ -1,0 +1,15 @@
+// The command family of the miscellaneous object `misc`: text check values
+// and scrambling, file names taken apart, files on disk tested for and
+// copied out of the game data, and small facts of the engine.
+#pragma once
+
+#include <cstdint>
+
+namespace vek {
+
+class ICommandContext;
+class TVekObjectDataCustom;
+
+bool MiscFamily(ICommandContext& context, TVekObjectDataCustom& object, int32_t code);
+
+}  // namespace vek
