@@ -14,6 +14,7 @@
 #include "scene/uVekObjectManager.h"
 #include "script/VekScriptSplit.h"
 #include "services/SystemConfigLib.h"
+#include "sound/SoundChannels.h"
 
 namespace vek {
 namespace {
@@ -21,10 +22,10 @@ namespace {
 constexpr int32_t C(const char* name) { return CommandCode(name); }
 
 int32_t StaticChannels() {
-    return SceneSound() ? SceneSound()->StaticChannelCount() : kDefaultStaticChannels;
+    return SceneSound() ? SceneSound()->StaticChannelCount() : kStaticChannels;
 }
 int32_t StreamChannels() {
-    return SceneStreams() ? SceneStreams()->StreamChannelCount() : kDefaultStreamChannels;
+    return SceneStreams() ? SceneStreams()->StreamChannelCount() : kStreamChannels;
 }
 
 int32_t RoundResult(double v) {
