@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "FakeClock.h"
+#include "../FakeClock.h"
 #include "platform/Platform.h"
 
 namespace vek::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeClock.h"
+#include "../FakeClock.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
 #include "platform/Platform.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../sound/SoundFixtures.h"
-#include "FakeClock.h"
+#include "../FakeClock.h"
 #include "platform/Platform.h"
 #include "sound/uSoundLib.h"
 #include "base/Names.h"

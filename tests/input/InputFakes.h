@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "FakeClock.h"
+#include "../FakeClock.h"
 #include "input/uInputDevice.h"
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"

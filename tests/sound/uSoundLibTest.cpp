@@ -8,7 +8,7 @@
 #include <map>
 #include <thread>
 
-#include "FakeClock.h"
+#include "../FakeClock.h"
 #include "SoundFixtures.h"
 #include "base/Names.h"
 #include "platform/Platform.h"
