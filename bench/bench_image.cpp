@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/ObjectTypeTable.h"
 #include "base/ErrorLog.h"
 #include "graphics/ARGB8888CellDrawLib.h"
 #include "scene/ImageLib.h"
@@ -48,7 +49,7 @@ public:
 
 // 10,000 pairs of commands on a thread with one scoped picture.
 void RunPairs(benchmark::State& state, const char* first, const char* second) {
-    TVekScript thread("GameThread");
+    TVekScript thread("GameThread", EngineObjectTypes());
     thread.Initialize({}, nullptr, 64, 48);
     thread.ExecuteCommand("\\gvar,img,bg");
     thread.ExecuteCommand("\\gvar,int,a,b");

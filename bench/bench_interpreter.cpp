@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "commands/ObjectTypeTable.h"
 #include "../tests/TestSandbox.h"
 #include "base/ErrorLog.h"
 #include "script/VekScriptLib.h"
@@ -29,7 +30,7 @@ void BM_StepOfSimpleCommands(benchmark::State& state) {
         "@@top\r\n\\gvar,int,i,a,b\r\n@@loop\r\n"
         "\\for,i=0,i<100,i++\r\n\\cal,a=a+1\r\n\\if,a>50\r\n\\cal,a=0,b=b+1\r\n\\fi\r\n\\next\r\n"
         "\\jmp,@@loop\r\n");
-    TVekScript thread("GameThread");
+    TVekScript thread("GameThread", EngineObjectTypes());
     thread.Initialize({}, nullptr, 64, 48);
     thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
     const uint32_t first = thread.CommandsRun();
@@ -42,7 +43,7 @@ BENCHMARK(BM_StepOfSimpleCommands)->Unit(benchmark::kMillisecond);
 
 void BM_CommandToSixteenScopedObjects(benchmark::State& state) {
     ScriptGame game("@@top\r\n");
-    TVekScript thread("GameThread");
+    TVekScript thread("GameThread", EngineObjectTypes());
     thread.Initialize({}, nullptr, 64, 48);
     // Sixteen effect objects in scope and a command each answers at once:
     // what is measured is the dispatcher's scope walk with its name lookups

@@ -12,6 +12,7 @@
 #include "base/ShiftJis.h"
 #include "platform/GlyphRasterizer.h"
 #include "text/ARGB8888Font.h"
+#include "services/EngineContext.h"
 #include "text/MessageLib.h"
 
 namespace {
@@ -21,7 +22,8 @@ using namespace vek;
 struct Fonts {
     std::unique_ptr<IGlyphRasterizer> glyphs = CreateFreeTypeRasterizer();
     TFontTable table{glyphs.get()};
-    Fonts() { SetFontTable(&table); }
+    TEngineContext engine;
+    Fonts() { engine.fonts = &table; }
 };
 
 Fonts& TheFonts() {
@@ -39,8 +41,8 @@ std::string Page(size_t chars) {
 }
 
 void BM_MessageIdleFrame(benchmark::State& state) {
-    TheFonts();
     TMessageLib w;
+    w.SetEngine(&TheFonts().engine);
     w.SetTextArea(0, 0, 640, 480);
     w.AddText(Page(40));
     w.CompleteAll();
@@ -52,8 +54,8 @@ void BM_MessageIdleFrame(benchmark::State& state) {
 BENCHMARK(BM_MessageIdleFrame);
 
 void BM_MessageCompleteAll400(benchmark::State& state) {
-    TheFonts();
     TMessageLib w;
+    w.SetEngine(&TheFonts().engine);
     w.SetTextArea(0, 0, 680, 720);
     const std::string page = Page(400);
     w.AddText(page);
@@ -72,8 +74,8 @@ BENCHMARK(BM_MessageCompleteAll400);
 // The reference: the same 400 characters drawn one by one at the positions
 // the window would use.
 void BM_Draw400CachedGlyphs(benchmark::State& state) {
-    TheFonts();
     TARGB8888 target;
+    target.UseFonts(&TheFonts().table);
     target.SetSize(680, 720);
     const std::string page = Page(400);
     for (auto _ : state) {
@@ -87,8 +89,8 @@ void BM_Draw400CachedGlyphs(benchmark::State& state) {
 BENCHMARK(BM_Draw400CachedGlyphs);
 
 void BM_MessageReplay10000(benchmark::State& state) {
-    TheFonts();
     TMessageLib w;
+    w.SetEngine(&TheFonts().engine);
     w.SetTextArea(0, 0, 800, 600);
     w.SetAutoScroll(true);
     w.SetDefaultSpeed(1);
@@ -98,6 +100,7 @@ void BM_MessageReplay10000(benchmark::State& state) {
     w.SaveState(out);
     for (auto _ : state) {
         TMessageLib back;
+        back.SetEngine(&TheFonts().engine);
         ByteReader in(out.Data().data(), out.Data().size());
         benchmark::DoNotOptimize(back.LoadState(in));
     }

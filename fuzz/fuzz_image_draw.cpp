@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (r.Ok() && !r.AtEnd()) {
         const uint8_t op = r.U8();
         const vek::TDrawStyle style{r.U8(), static_cast<int32_t>(r.I16()), r.U32(), r.U32()};
-        const vek::TClipWindow window{r.I16(), r.I16()};
+        // The top bit of the operation byte draws interlaced, the next one
+        // picks the field.
+        const vek::TInterlace interlace{(op & 0x80) != 0, (op >> 6) & 1};
+        const vek::TClipWindow window{r.I16(), r.I16(), interlace};
         vek::TQuad q;
         for (float* f : {q.X, q.Y, q.U, q.V, q.MU, q.MV})
             for (int i = 0; i < 4; ++i) f[i] = Coord(r);
@@ -38,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t ia = vek::TruncCoord(a), ib = vek::TruncCoord(b), ic = vek::TruncCoord(c),
                       id = vek::TruncCoord(d), ie = vek::TruncCoord(e), jf = vek::TruncCoord(f);
         const int32_t qx = vek::TruncCoord(q.X[0]), qy = vek::TruncCoord(q.Y[0]);
-        vek::InterlaceActive = op & 0x80;
         switch (op % 16) {
             case 0:
                 src.DrawRect(&dst, a, b, c, d, e, f, style, window);
@@ -68,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 dst.FillRect(style.Tint, style.Mode, window, a, b, c, d);
                 break;
             case 9:
-                src.CrossFade(&dst, &second, n, ia, ib, ic, id, ie, jf);
+                src.CrossFade(&dst, &second, n, ia, ib, ic, id, ie, jf, interlace);
                 break;
             case 10:
-                src.RuleFade(&dst, &second, n & 15, n, ia, ib, ic, id, ie, jf);
+                src.RuleFade(&dst, &second, n & 15, n, ia, ib, ic, id, ie, jf, interlace);
                 break;
             case 11:
                 dst.Zoom(ia, ib, c, d);
@@ -86,10 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 src.Shrink(&dst, ia, ib, ic, id, ie, jf, qx, qy);
                 break;
             default:
-                src.ColorBlend(&dst, style.Mode, style.Tint, ia, ib, ic, id);
+                src.ColorBlend(&dst, style.Mode, style.Tint, ia, ib, ic, id, interlace);
                 break;
         }
     }
-    vek::InterlaceActive = false;
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "graphics/FontTableInterface.h"
 #include "base/ShiftJis.h"
+#include "services/EngineContext.h"
 #include "text/MessageLib.h"
 
 namespace {
@@ -30,10 +31,12 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vek;
     static BlockFont font;
-    SetFontTable(&font);
+    static TEngineContext engine;
+    engine.fonts = &font;
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (int vertical = 0; vertical < 2; ++vertical) {
         TMessageLib w;
+        w.SetEngine(&engine);
         w.SetTextArea(0, 0, 200, 96);
         if (vertical) w.SetVertical(true);
         w.SetDefaultSpeed(0);
@@ -45,6 +48,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TMessageLib::SplitTag(text, items);
         if (TMessageLib::TokenLength(text, 0) > text.size()) __builtin_trap();
     }
-    SetFontTable(nullptr);
     return 0;
 }

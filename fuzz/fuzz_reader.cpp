@@ -6,19 +6,25 @@
 // Input: a flags byte, then four files each given as a 16-bit length and its
 // bytes (main.s, a.s, b.s, sub\a.s); whatever follows is a saved reader state
 // and then a saved path state.
-#include <unistd.h>
-
+//
+// The files are served from memory through the data-file layer's pseudo-file
+// hooks, as a game's pack would serve them: nothing is written to disk and the
+// working folder is left alone, so libFuzzer can still read its corpus by the
+// paths it was given.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/ByteStream.h"
 #include "base/ErrorLog.h"
+#include "base/Names.h"
 #include "script/RegexService.h"
 #include "script/VekReaderLib.h"
 #include "script/uVekPath.h"
+#include "storage/DataFile.h"
 
 namespace {
 
@@ -62,10 +68,6 @@ public:
     }
 };
 
-void Write(const std::string& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string_view Take(std::string_view& in) {
     if (in.size() < 2) {
         in = {};
@@ -92,39 +94,45 @@ void ReadSome(TVekReader& r, int limit) {
     }
 }
 
-std::string g_folder;
+// The input's files by folded name (games name files in any letter case),
+// served for the one input that gave them: the hooks go when it is done.
+class FuzzFiles {
+public:
+    FuzzFiles() {
+        SetHooks([this](const std::string& name) { return files_.count(FoldCase(name)) > 0; },
+                 [this](const std::string& name) -> std::unique_ptr<TMemoryStream> {
+                     auto it = files_.find(FoldCase(name));
+                     if (it == files_.end()) return nullptr;
+                     return std::make_unique<TMemoryStream>(
+                         std::vector<uint8_t>(it->second.begin(), it->second.end()));
+                 });
+    }
+    ~FuzzFiles() { SetHooks({}, {}); }
+    FuzzFiles(const FuzzFiles&) = delete;
+    FuzzFiles& operator=(const FuzzFiles&) = delete;
 
-void Setup() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string templ = (std::filesystem::temp_directory_path() / "vekfuzzreaderXXXXXX").string();
-    if (!mkdtemp(templ.data())) std::abort();
-    // The folder goes when the process ends (the test replay runs in a
-    // process that goes on to other work).
-    g_folder = templ;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(g_folder, ec);
-    });
-    std::filesystem::current_path(templ);
-    std::filesystem::create_directories("sub");
-    SetErrorLogPath(templ + "/ERRORLOG.txt");
-}
+    void Add(std::string_view gamePath, std::string_view bytes) { files_[FoldCase(gamePath)] = std::string(bytes); }
+
+private:
+    std::map<std::string, std::string> files_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    // Errors are reported on every bad include; their log file is not what
+    // this target tests.
+    SetErrorLogPath("/dev/null");
     ClearErrors();
     std::string_view in(reinterpret_cast<const char*>(data), size);
     if (in.empty()) return 0;
     const uint8_t flags = static_cast<uint8_t>(in[0]);
     in.remove_prefix(1);
-    Write("main.s", Take(in));
-    Write("a.s", Take(in));
-    Write("b.s", Take(in));
-    Write("sub/a.s", Take(in));
+    FuzzFiles files;
+    files.Add("main.s", Take(in));
+    files.Add("a.s", Take(in));
+    files.Add("b.s", Take(in));
+    files.Add("sub\\a.s", Take(in));
 
     FuzzRegex regex;
     FuzzReplacer replacer;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/ObjectTypeTable.h"
 #include "base/ByteStream.h"
 #include "base/ErrorLog.h"
 #include "script/VekScriptLib.h"
@@ -18,7 +19,7 @@ using namespace vek;
 TVekScript& Thread() {
     static TVekScript* thread = [] {
         SetErrorLogPath("/dev/null");
-        auto* t = new TVekScript("GameThread");
+        auto* t = new TVekScript("GameThread", EngineObjectTypes());
         t->Initialize({}, nullptr, 16, 16);
         return t;
     }();

@@ -2,13 +2,26 @@
 # Runs every fuzz target built in a folder for a fixed time each, starting
 # from the seeds kept in fuzz/corpus/<target>/ and the inputs that once failed
 # in fuzz/regressions/<target>/. New inputs go to <build>/corpus/<target>/
-# (never into the repository), crashes to <build>/crashes/<target>/.
+# (never into the repository), crashes to <build>/crashes/<target>/. Exits
+# non-zero when a target was not built or failed, and then shows the end of
+# its log.
 #
 #   scripts/run-fuzz.sh [build-folder] [seconds-per-target]
+#
+# The build folder is taken from the repository's root. Every path given to
+# libFuzzer is absolute and each target runs in a scratch folder of its own
+# (<build>/run/<target>/), so a file a target writes by a relative name never
+# lands in the repository, and a target that moved the working folder would
+# still find its inputs.
 set -e
 build=${1:-build-fuzz}
 seconds=${2:-20}
 cd "$(dirname "$0")/.."
+root=$(pwd)
+case "$build" in
+    /*) ;;
+    *) build="$root/$build" ;;
+esac
 failed=""
 for src in fuzz/fuzz_*.cpp; do
     target=$(basename "$src" .cpp)
@@ -19,19 +32,21 @@ for src in fuzz/fuzz_*.cpp; do
         continue
     fi
     seeds=""
-    for dir in "fuzz/corpus/$target" "fuzz/regressions/$target"; do
+    for dir in "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target"; do
         [ -d "$dir" ] && seeds="$seeds $dir"
     done
-    [ -d "fuzz/corpus/$target" ] || echo "fuzz: $target has no seed corpus in fuzz/corpus/$target" >&2
-    mkdir -p "$build/corpus/$target" "$build/crashes/$target"
+    [ -d "$root/fuzz/corpus/$target" ] || echo "fuzz: $target has no seed corpus in fuzz/corpus/$target" >&2
+    mkdir -p "$build/corpus/$target" "$build/crashes/$target" "$build/run/$target"
+    log="$build/crashes/$target.log"
     echo "fuzz: $target for ${seconds}s"
     # shellcheck disable=SC2086
-    if ! "$exe" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/crashes/$target/" \
-            "$build/corpus/$target" $seeds > "$build/crashes/$target.log" 2>&1; then
-        echo "fuzz: $target FAILED, see $build/crashes/$target.log" >&2
+    if ! (cd "$build/run/$target" && "$exe" -max_total_time="$seconds" -print_final_stats=1 \
+            -artifact_prefix="$build/crashes/$target/" "$build/corpus/$target" $seeds) > "$log" 2>&1; then
+        echo "fuzz: $target FAILED, see $log; its end:" >&2
+        tail -n 30 "$log" | sed "s/^/  | /" >&2
         failed="$failed $target"
     fi
-    grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss)" "$build/crashes/$target.log" | sed "s/^/  /" || true
+    grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss)" "$log" | sed "s/^/  /" || true
 done
 if [ -n "$failed" ]; then
     echo "fuzz: failed:$failed" >&2

@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first. Keep docs/ARCHITECTURE.md in step with this list.
-const std::vector<std::string> kLayers = {"base",  "platform", "storage", "services", "graphics",
-                                          "sound", "animation", "scene",  "text",     "input",
-                                          "script", "screens",  "host"};
+const std::vector<std::string> kLayers = {"base",     "platform", "storage", "services", "graphics",
+                                          "sound",    "animation", "scene",  "text",     "input",
+                                          "script",   "commands", "screens", "host"};
 
 int LayerOf(const std::string& folder) {
     for (size_t i = 0; i < kLayers.size(); ++i)

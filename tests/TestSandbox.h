@@ -1,15 +1,16 @@
 // One throw-away game folder for a test or a benchmark, undone on
 // destruction.
 //
-// The engine keeps process-wide state that tests must not leak into each
-// other: the working folder (game paths are relative to it), the settings
-// records, the error list with its flag and log path, the loose-file listing
-// cache, the pack slots with the data-file hooks and rules, and the image
-// cache. A sandbox makes a fresh temporary folder the working folder, points
-// the error log inside it, and starts every one of those from its initial
-// state; its destructor puts each back as it found it (the settings records
-// and the working folder) or to its initial state (everything else), then
-// removes the folder.
+// The engine's services and records (settings, message table, random table,
+// sound, fonts, dialogs) live in an engine context; a sandbox makes a fresh
+// one for its test (Engine()). What still is process-wide must not leak
+// between tests: the working folder (game paths are relative to it), the
+// error list with its flag and log path, the loose-file listing cache, the
+// pack slots with the data-file hooks and rules, and the image cache. A
+// sandbox makes a fresh temporary folder the working folder, points the
+// error log inside it, and starts every one of those from its initial
+// state; its destructor puts the working folder back and the rest to its
+// initial state, then removes the folder.
 //
 // TempFolder is the folder part alone, for tests that touch no engine state
 // (a pack written and read by path). Neither uses a test framework, so
@@ -30,7 +31,7 @@
 
 #include "base/ErrorLog.h"
 #include "graphics/uARGB8888Manager.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 #include "storage/DataFile.h"
 #include "storage/LooseFiles.h"
 #include "storage/PackWriter.h"
@@ -94,10 +95,7 @@ protected:
 class TestSandbox : public TempFolder {
 public:
     explicit TestSandbox(const std::string& prefix = "vek-test")
-        : TempFolder(prefix),
-          oldDir_(std::filesystem::current_path()),
-          settings_(SystemData()),
-          factory_(FactoryData()) {
+        : TempFolder(prefix), oldDir_(std::filesystem::current_path()) {
         std::filesystem::current_path(dir_);
         ResetEngineState();
         SetErrorLogPath(dir_ + "/ERRORLOG.txt");
@@ -105,11 +103,12 @@ public:
     ~TestSandbox() {
         ResetEngineState();
         SetErrorLogPath("ERRORLOG.txt");
-        SystemData() = settings_;
-        FactoryData() = factory_;
         std::error_code ec;
         std::filesystem::current_path(oldDir_, ec);
     }
+
+    // The test's engine context, with the initial settings and no services.
+    TEngineContext& Engine() { return engine_; }
 
     // Puts a file under a game path ('\\' separated) into GameData\data0.pack,
     // as a game keeps its data (a loose script file never resolves); the pack
@@ -134,7 +133,7 @@ public:
 
 private:
     // Every piece of process-wide engine state a test may change, at its
-    // initial value. The settings records are restored by the destructor.
+    // initial value.
     static void ResetEngineState() {
         ClosePacks();
         SetHooks({}, {});
@@ -148,8 +147,7 @@ private:
     }
 
     std::filesystem::path oldDir_;
-    TSystemData settings_;
-    TSystemData factory_;
+    TEngineContext engine_;
     std::map<std::string, std::string> packed_;
 };
 

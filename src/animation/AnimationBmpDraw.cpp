@@ -3,7 +3,10 @@
 //
 // Evaluation reads the shared key arrays in place; the only per-frame state
 // is the fixed group stack and a cached sine and cosine per angle, so a frame
-// allocates nothing.
+// allocates nothing. A pass (TLayerPass) evaluates each layer of the current
+// motion, applies the group stack, and hands the layer to the function of
+// its type: a compositor command, a hit area, or a nested animation's own
+// pass.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -44,13 +47,30 @@ struct Rotation {
     }
 };
 
-bool IsScaleType(uint8_t type) { return type == 4 || (type >= 7 && type <= 11); }
-bool IsPictureType(uint8_t type) { return type == 2 || type == 3 || type == 4 || type >= 8; }
+// Types whose W and H are scales (hundredths of the source size).
+bool IsScaleType(uint8_t type) {
+    return type == static_cast<uint8_t>(LayerType::ScaledPicture) ||
+           (type >= static_cast<uint8_t>(LayerType::Nested) && type <= static_cast<uint8_t>(LayerType::AlphaMask));
+}
+// Types that show a picture entry (unknown types above the last count too:
+// their whole-picture source rectangle is filled in, though nothing draws
+// them).
+bool IsPictureType(uint8_t type) {
+    const auto t = static_cast<LayerType>(type);
+    return t == LayerType::Picture || t == LayerType::SizedPicture || t == LayerType::ScaledPicture ||
+           type >= static_cast<uint8_t>(LayerType::HitPicture);
+}
 
 uint8_t ModeOf(uint8_t blend) {
     const uint8_t b = blend & 0x7F;
     return b >= 1 && b <= 8 ? static_cast<uint8_t>(b + 1) : 2;
 }
+
+// Hit areas are drawn only while they are shown, as a translucent red
+// above the scene.
+constexpr uint32_t kHitAdd = 0xFF0000;
+constexpr int32_t kHitOpacity = 96;
+constexpr float kHitPriority = 10000;
 
 // The offset of anchor point `a` in a w x h box.
 void AnchorOffset(int32_t a, double w, double h, double& ax, double& ay) {
@@ -77,8 +97,11 @@ void TAnimationBMP::Evaluate(const TABMPLayer10& layer, double time, bool collis
     const auto& keys = layer.Keys;
     const TABMPKey& k1 = keys[static_cast<size_t>(k)];
     if (layer.Group == 0) {
-        if (k1.Type == 0) return;
-        if (collisionPass && k1.Type != 6 && k1.Type != 7 && k1.Type != 8) return;
+        const auto type = static_cast<LayerType>(k1.Type);
+        if (type == LayerType::None) return;
+        // The collision pass needs only the layers that hold hit areas.
+        if (collisionPass && type != LayerType::HitRect && type != LayerType::Nested && type != LayerType::HitPicture)
+            return;
     }
     const int last = static_cast<int>(keys.size()) - 1;
     const TABMPKey& k0 = keys[static_cast<size_t>(std::max(k - 1, 0))];
@@ -112,7 +135,7 @@ void TAnimationBMP::Evaluate(const TABMPLayer10& layer, double time, bool collis
     r.Src1[3] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::SrcH), true));
     // Only the two-picture types read the second rectangle; a shaking curve
     // still draws for it, so the random table moves the same either way.
-    if (k1.Type >= 9 || cs == 6) {
+    if (k1.Type >= static_cast<uint8_t>(LayerType::CrossFade) || cs == 6) {
         r.Src2[0] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2X), true));
         r.Src2[1] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2Y), true));
         r.Src2[2] = static_cast<float>(CurveValue(cs, ps, u, pts(&TABMPKey::Src2W), true));
@@ -185,207 +208,312 @@ void TAnimationBMP::Draw(IDrawCommands* draw, int32_t opacity, uint32_t blendOve
     RunPass(pass, 0);
 }
 
-void TAnimationBMP::RunPass(DrawPass& pass, int depth) {
-    if (depth > kMaxNesting) return;
-    if (Motion < 0 || Motion >= static_cast<int32_t>(Data->Motions.size())) return;
-    if (pass.time != -1)
-        for (int i = 0; i < kMaxLayers; ++i) LayerTime[i] = static_cast<float>(pass.time);
-    keyStack_.Clear();
+// One drawing or collision pass over the layers of one animation's current
+// motion. Per layer it holds the evaluated state, the layer's pictures, and
+// how it is blended; each layer type is one function below.
+class TLayerPass {
+public:
+    TLayerPass(TAnimationBMP& animation, const TAnimationBMP::DrawPass& pass, int depth)
+        : anim_(animation), pass_(pass), depth_(depth) {}
+    void Run();
 
-    const TAnimationPlacement& pl = pass.placement;
-    Rotation animRot, layerRot;
-    animRot.Set(pl.Rotation);
-    const auto& layers = Data->Motions[static_cast<size_t>(Motion)].Layers;
-    const size_t n = std::min<size_t>(layers.size(), kMaxLayers);
+private:
+    void Layer(size_t index, const TABMPLayer10& layer);
+    void ApplySpecialNames(const TABMPLayer10& layer, const TABMPImageData10* own);
+    void SetLook();
 
-    TLayerState r;
-    for (size_t i = 0; i < n; ++i) {
-        const TABMPLayer10& layer = layers[i];
-        Evaluate(layer, LayerTime[i], pass.collision, r);
-        if (layer.Group == 1) {
-            keyStack_.Push(r);
-            keyStack_.Apply(r);
-        } else if (layer.Group == 2) {
-            keyStack_.Apply(r);
-            keyStack_.Pop();
-        } else {
-            keyStack_.Apply(r);
-        }
-        if (r.Type == 0) continue;
+    // The collision pass.
+    TCollisionEntry HitEntry(size_t index, const TABMPLayer10& layer) const;
+    void AddHitRect(size_t index, const TABMPLayer10& layer);
+    void AddHitPicture(size_t index, const TABMPLayer10& layer);
 
-        const TABMPImageData10* own1 =
-            r.Image1 < static_cast<int32_t>(Pictures.size()) ? Pictures[static_cast<size_t>(r.Image1)].get() : nullptr;
-        const TABMPImageData10* e1 = EntryAt(r.Image1);
-        const TABMPImageData10* e2 = EntryAt(r.Image2);
-        TARGB8888* p1 = EntryPicture(e1);
-        TARGB8888* p2 = EntryPicture(e2);
+    // The drawing pass, one function per layer type.
+    void DrawFill();
+    void DrawPicture(double w, double h);
+    void DrawHitRect();
+    void DrawHitPicture();
+    void DrawCrossFade();
+    void DrawRule();
+    void DrawAlphaMask();
+    // Both passes: the nested animation of a picture entry.
+    void DrawNested(const TABMPImageData10* entry);
 
-        // The layer quad: a w x h box whose anchor point sits at (X, Y),
-        // turned about that point, then placed by the animation transform.
-        layerRot.Set(r.Turns);
-        auto layerQuad = [&](double w, double h, float* qx, float* qy) {
-            double ax, ay;
-            AnchorOffset(r.DstAnchor, w, h, ax, ay);
-            const double cx[4] = {-ax, w - ax, w - ax, -ax};
-            const double cy[4] = {-ay, -ay, h - ay, h - ay};
-            for (int c = 0; c < 4; ++c) {
-                double x = cx[c], y = cy[c];
-                layerRot.Apply(x, y);
-                x = (x + r.X) * pl.ScaleX;
-                y = (y + r.Y) * pl.ScaleY;
-                animRot.Apply(x, y);
-                qx[c] = static_cast<float>(x + pl.OffsetX);
-                qy[c] = static_cast<float>(y + pl.OffsetY);
-            }
-        };
-        auto sourceCorners = [&](const float* src, float* u, float* v) {
-            double bx, by;
-            AnchorOffset(r.SrcAnchor, src[2], src[3], bx, by);
-            const double sx = double{src[0]} - bx, sy = double{src[1]} - by;
-            u[0] = u[3] = static_cast<float>(sx);
-            u[1] = u[2] = static_cast<float>(sx + src[2]);
-            v[0] = v[1] = static_cast<float>(sy);
-            v[2] = v[3] = static_cast<float>(sy + src[3]);
-        };
-        auto degenerate = [](const float* qx, const float* qy) {
-            const int32_t x0 = RoundHalfAway(qx[0]), y0 = RoundHalfAway(qy[0]);
-            bool sameX = true, sameY = true;
-            for (int c = 1; c < 4; ++c) {
-                sameX = sameX && RoundHalfAway(qx[c]) == x0;
-                sameY = sameY && RoundHalfAway(qy[c]) == y0;
-            }
-            return sameX || sameY;
-        };
-        const double scaledW = double{r.W} * r.Src1[2], scaledH = double{r.H} * r.Src1[3];
-        const float priority = static_cast<float>(pl.Priority + r.Depth);
+    // Geometry.
+    void Corners(double w, double h, float* qx, float* qy) const;
+    void SourceCorners(const float* src, float* u, float* v) const;
+    bool PlaceQuad(double w, double h, int pictures, TQuad& q) const;
+    double ScaledW() const { return double{r_.W} * r_.Src1[2]; }
+    double ScaledH() const { return double{r_.H} * r_.Src1[3]; }
 
-        if (pass.collision) {
-            TCollisionEntry e;
-            e.Priority = priority;
-            e.Motion = Motion;
-            e.Layer = static_cast<int32_t>(i);
-            e.Key = KeyAt(layer, LayerTime[i]);
-            e.Animation = this;
-            e.Root = pass.root;
-            e.Tag = pass.tag;
-            // Hit areas of nested animations go to the root's list, which
-            // is the one HitTest asks.
-            if (r.Type == 6) {
-                layerQuad(r.W, r.H, e.X, e.Y);
-                pass.root->CollisionList.Add(e);
-            } else if (r.Type == 8 && p1) {
-                layerQuad(scaledW, scaledH, e.X, e.Y);
-                sourceCorners(r.Src1, e.U, e.V);
-                e.Picture = p1;
-                pass.root->CollisionList.Add(e);
-            }
-        }
+    TAnimationBMP& anim_;
+    const TAnimationBMP::DrawPass& pass_;
+    const int depth_;
+    Rotation animRot_, layerRot_;
 
-        // Special names: message windows fade these with their opacity
-        // setting or show their text picture here.
-        bool surface = layer.LabelMessageSurface || (own1 && own1->NameMessageSurface);
-        if (!pass.collision) {
-            if (layer.LabelMessageAlpha) r.Opacity = r.Opacity * MessageAlpha() / 255;
-            if (own1 && own1->NameMessageAlpha) r.Opacity = r.Opacity * MessageAlpha() / 255;
-        }
-        if (surface && MessageSurfaceOn && MessageSurface) p1 = MessageSurface;
+    // The layer at hand.
+    TLayerState r_;
+    TARGB8888* p1_ = nullptr;
+    TARGB8888* p2_ = nullptr;
+    float priority_ = 0;
+    // How a drawn layer is blended, the pass's colours and opacity applied;
+    // blend_ is the override handed on to a nested animation.
+    uint32_t tint_ = 0xFFFFFF, add_ = 0, blend_ = 0, mode_ = 2;
+    int32_t opacity_ = 255;
+};
 
-        const uint32_t tint =
-            pass.tint == 0xFFFFFF ? (r.Tint & 0xFFFFFF) : (MultiplyColors(pass.tint, r.Tint) & 0xFFFFFF);
-        const uint32_t add =
-            (pass.addColor != 0 ? AddColorsSaturated(pass.addColor, r.AddColor) : r.AddColor) & 0xFFFFFF;
-        const int32_t opacity = pass.opacity == 255 ? r.Opacity : r.Opacity * pass.opacity / 255;
-        const uint32_t u = pass.blend != 0 ? pass.blend : r.RawBlend;
-        const uint32_t mode = u >= 1 && u <= 8 ? u + 1 : r.Mode;
+void TLayerPass::Run() {
+    TAnimationBMP& a = anim_;
+    if (depth_ > TAnimationBMP::kMaxNesting) return;
+    if (a.Motion < 0 || a.Motion >= static_cast<int32_t>(a.Data->Motions.size())) return;
+    if (pass_.time != -1)
+        for (int i = 0; i < TAnimationBMP::kMaxLayers; ++i) a.LayerTime[i] = static_cast<float>(pass_.time);
+    a.keyStack_.Clear();
+    animRot_.Set(pass_.placement.Rotation);
+    const auto& layers = a.Data->Motions[static_cast<size_t>(a.Motion)].Layers;
+    const size_t n = std::min<size_t>(layers.size(), TAnimationBMP::kMaxLayers);
+    for (size_t i = 0; i < n; ++i) Layer(i, layers[i]);
+}
 
-        if (r.Type == 7) {
-            TAnimationBMP* nested = e1 ? e1->Nested.get() : nullptr;
-            if (!nested || depth + 1 > kMaxNesting) continue;
-            if (nested->Motion != r.Image2) nested->PlayMotion(r.Image2);
-            int32_t time = r.FrameTime;
-            const int32_t length = nested->Data->Length, loop = nested->Data->LoopStart;
-            if (length > 0) {
-                int64_t span = int64_t{length} - loop;
-                if (span <= 0) span = length;
-                time = loop < time ? static_cast<int32_t>((int64_t{time} - loop) % span + loop)
-                                   : static_cast<int32_t>(int64_t{time} % span);
-            }
-            float qx[4], qy[4];
-            layerQuad(static_cast<double>(nested->Width()) * r.W, static_cast<double>(nested->Height()) * r.H, qx, qy);
-            DrawPass inner = pass;
-            inner.placement.Rotation = pl.Rotation + r.Turns;
-            inner.placement.ScaleY = pl.ScaleY * r.H;
-            inner.placement.ScaleX = pl.ScaleX * r.W;
-            inner.placement.OffsetX = qx[0];
-            inner.placement.OffsetY = qy[0];
-            inner.placement.Priority = priority;
-            inner.time = time;
-            if (pass.collision) {
-                inner.tint = 0xFFFFFF;
-                inner.blend = 0;
-                inner.opacity = 255;
-                inner.addColor = 0;
-            } else {
-                inner.tint = tint;
-                inner.addColor = add;
-                inner.opacity = opacity;
-                inner.blend = u;
-            }
-            nested->ShowCollision = ShowCollision;
-            nested->RunPass(inner, depth + 1);
-            continue;
-        }
-        if (pass.collision || !pass.draw) continue;
+void TLayerPass::Layer(size_t index, const TABMPLayer10& layer) {
+    TAnimationBMP& a = anim_;
+    a.Evaluate(layer, a.LayerTime[index], pass_.collision, r_);
+    if (layer.Group == 1) {
+        a.keyStack_.Push(r_);
+        a.keyStack_.Apply(r_);
+    } else if (layer.Group == 2) {
+        a.keyStack_.Apply(r_);
+        a.keyStack_.Pop();
+    } else {
+        a.keyStack_.Apply(r_);
+    }
+    const auto type = static_cast<LayerType>(r_.Type);
+    if (type == LayerType::None) return;
 
-        TQuad q;
-        switch (r.Type) {
-        case 1:
-            layerQuad(r.W, r.H, q.X, q.Y);
-            if (!degenerate(q.X, q.Y)) pass.draw->AddQuad(q, nullptr, mode, tint, add, opacity, priority, 0);
-            break;
-        case 2:
-        case 3:
-        case 4:
-            if (!p1) break;
-            if (r.Type == 2) layerQuad(r.Src1[2], r.Src1[3], q.X, q.Y);
-            else if (r.Type == 3) layerQuad(r.W, r.H, q.X, q.Y);
-            else layerQuad(scaledW, scaledH, q.X, q.Y);
-            if (degenerate(q.X, q.Y)) break;
-            sourceCorners(r.Src1, q.U, q.V);
-            pass.draw->AddQuad(q, p1, mode, tint, add, opacity, priority, r.FrameTime);
-            break;
-        case 5: pass.draw->SetSmoothRequest(); break;
-        case 6:
-            if (!ShowCollision) break;
-            layerQuad(r.W, r.H, q.X, q.Y);
-            if (!degenerate(q.X, q.Y)) pass.draw->AddQuad(q, nullptr, 2, 0, 0xFF0000, 96, 10000, 0);
-            break;
-        case 8:
-            if (!ShowCollision || !p1) break;
-            layerQuad(scaledW, scaledH, q.X, q.Y);
-            if (degenerate(q.X, q.Y)) break;
-            sourceCorners(r.Src1, q.U, q.V);
-            pass.draw->AddQuad(q, p1, 2, 0, 0xFF0000, 96, 10000, r.FrameTime);
-            break;
-        case 9:
-        case 10:
-        case 11:
-            if (!p1 || !p2) break;
-            layerQuad(scaledW, scaledH, q.X, q.Y);
-            if (degenerate(q.X, q.Y)) break;
-            sourceCorners(r.Src1, q.U, q.V);
-            sourceCorners(r.Src2, q.MU, q.MV);
-            if (r.Type == 9)
-                pass.draw->AddCrossFadeQuad(q, p1, p2, mode, tint, add, opacity, r.Progress, priority, r.FrameTime);
-            else if (r.Type == 10)
-                pass.draw->AddRuleQuad(q, p1, p2, mode, tint, add, opacity, r.Progress, r.Vague, priority,
-                                       r.FrameTime);
-            else
-                pass.draw->AddAlphaMaskQuad(q, p1, p2, mode, tint, add, opacity, r.Progress, priority, r.FrameTime);
-            break;
+    const TABMPImageData10* own = r_.Image1 < static_cast<int32_t>(a.Pictures.size())
+                                      ? a.Pictures[static_cast<size_t>(r_.Image1)].get()
+                                      : nullptr;
+    const TABMPImageData10* e1 = a.EntryAt(r_.Image1);
+    p1_ = a.EntryPicture(e1);
+    p2_ = a.EntryPicture(a.EntryAt(r_.Image2));
+    layerRot_.Set(r_.Turns);
+    priority_ = static_cast<float>(pass_.placement.Priority + r_.Depth);
+
+    if (pass_.collision) {
+        if (type == LayerType::HitRect) AddHitRect(index, layer);
+        if (type == LayerType::HitPicture && p1_) AddHitPicture(index, layer);
+        if (type == LayerType::Nested) DrawNested(e1);
+        return;
+    }
+    ApplySpecialNames(layer, own);
+    SetLook();
+    if (type == LayerType::Nested) return DrawNested(e1);
+    if (!pass_.draw) return;
+    switch (type) {
+        case LayerType::Fill: DrawFill(); break;
+        case LayerType::Picture: DrawPicture(r_.Src1[2], r_.Src1[3]); break;
+        case LayerType::SizedPicture: DrawPicture(r_.W, r_.H); break;
+        case LayerType::ScaledPicture: DrawPicture(ScaledW(), ScaledH()); break;
+        case LayerType::Afterimage: pass_.draw->SetSmoothRequest(); break;
+        case LayerType::HitRect: DrawHitRect(); break;
+        case LayerType::HitPicture: DrawHitPicture(); break;
+        case LayerType::CrossFade: DrawCrossFade(); break;
+        case LayerType::Rule: DrawRule(); break;
+        case LayerType::AlphaMask: DrawAlphaMask(); break;
         default: break;
-        }
     }
 }
+
+// Special names: message windows fade these with their opacity setting or
+// show their text picture here.
+void TLayerPass::ApplySpecialNames(const TABMPLayer10& layer, const TABMPImageData10* own) {
+    TAnimationBMP& a = anim_;
+    if (layer.LabelMessageAlpha) r_.Opacity = r_.Opacity * TAnimationBMP::MessageAlpha() / 255;
+    if (own && own->NameMessageAlpha) r_.Opacity = r_.Opacity * TAnimationBMP::MessageAlpha() / 255;
+    const bool surface = layer.LabelMessageSurface || (own && own->NameMessageSurface);
+    if (surface && a.MessageSurfaceOn && a.MessageSurface) p1_ = a.MessageSurface;
+}
+
+// The layer's colours and opacity under the pass's, and its blend mode
+// (the pass's override wins).
+void TLayerPass::SetLook() {
+    tint_ = pass_.tint == 0xFFFFFF ? (r_.Tint & 0xFFFFFF) : (MultiplyColors(pass_.tint, r_.Tint) & 0xFFFFFF);
+    add_ = (pass_.addColor != 0 ? AddColorsSaturated(pass_.addColor, r_.AddColor) : r_.AddColor) & 0xFFFFFF;
+    opacity_ = pass_.opacity == 255 ? r_.Opacity : r_.Opacity * pass_.opacity / 255;
+    blend_ = pass_.blend != 0 ? pass_.blend : r_.RawBlend;
+    mode_ = blend_ >= 1 && blend_ <= 8 ? blend_ + 1 : r_.Mode;
+}
+
+// ---- geometry ----------------------------------------------------------------
+
+// The layer box: w x h with its point at the destination anchor placed at
+// (X, Y), turned about that point, then placed by the animation transform.
+void TLayerPass::Corners(double w, double h, float* qx, float* qy) const {
+    const TAnimationPlacement& pl = pass_.placement;
+    double ax, ay;
+    AnchorOffset(r_.DstAnchor, w, h, ax, ay);
+    const double cx[4] = {-ax, w - ax, w - ax, -ax};
+    const double cy[4] = {-ay, -ay, h - ay, h - ay};
+    for (int c = 0; c < 4; ++c) {
+        double x = cx[c], y = cy[c];
+        layerRot_.Apply(x, y);
+        x = (x + r_.X) * pl.ScaleX;
+        y = (y + r_.Y) * pl.ScaleY;
+        animRot_.Apply(x, y);
+        qx[c] = static_cast<float>(x + pl.OffsetX);
+        qy[c] = static_cast<float>(y + pl.OffsetY);
+    }
+}
+
+// The corners of a source rectangle (x, y, w, h), placed by the source
+// anchor.
+void TLayerPass::SourceCorners(const float* src, float* u, float* v) const {
+    double bx, by;
+    AnchorOffset(r_.SrcAnchor, src[2], src[3], bx, by);
+    const double sx = double{src[0]} - bx, sy = double{src[1]} - by;
+    u[0] = u[3] = static_cast<float>(sx);
+    u[1] = u[2] = static_cast<float>(sx + src[2]);
+    v[0] = v[1] = static_cast<float>(sy);
+    v[2] = v[3] = static_cast<float>(sy + src[3]);
+}
+
+// The quad a drawn layer hands the compositor: the w x h layer box with the
+// source corners of its first `pictures` pictures (0, 1 or 2). False when
+// its corners round to a single column or row: such a quad has no area and
+// is never sent.
+bool TLayerPass::PlaceQuad(double w, double h, int pictures, TQuad& q) const {
+    Corners(w, h, q.X, q.Y);
+    const int32_t x0 = RoundHalfAway(q.X[0]), y0 = RoundHalfAway(q.Y[0]);
+    bool sameX = true, sameY = true;
+    for (int c = 1; c < 4; ++c) {
+        sameX = sameX && RoundHalfAway(q.X[c]) == x0;
+        sameY = sameY && RoundHalfAway(q.Y[c]) == y0;
+    }
+    if (sameX || sameY) return false;
+    if (pictures >= 1) SourceCorners(r_.Src1, q.U, q.V);
+    if (pictures >= 2) SourceCorners(r_.Src2, q.MU, q.MV);
+    return true;
+}
+
+// ---- the collision pass --------------------------------------------------------
+
+// Hit areas of nested animations go to the root's list, which is the one
+// HitTest asks.
+TCollisionEntry TLayerPass::HitEntry(size_t index, const TABMPLayer10& layer) const {
+    TCollisionEntry e;
+    e.Priority = priority_;
+    e.Motion = anim_.Motion;
+    e.Layer = static_cast<int32_t>(index);
+    e.Key = TAnimationBMP::KeyAt(layer, anim_.LayerTime[index]);
+    e.Animation = &anim_;
+    e.Root = pass_.root;
+    e.Tag = pass_.tag;
+    return e;
+}
+
+void TLayerPass::AddHitRect(size_t index, const TABMPLayer10& layer) {
+    TCollisionEntry e = HitEntry(index, layer);
+    Corners(r_.W, r_.H, e.X, e.Y);
+    pass_.root->CollisionList.Add(e);
+}
+
+void TLayerPass::AddHitPicture(size_t index, const TABMPLayer10& layer) {
+    TCollisionEntry e = HitEntry(index, layer);
+    Corners(ScaledW(), ScaledH(), e.X, e.Y);
+    SourceCorners(r_.Src1, e.U, e.V);
+    e.Picture = p1_;
+    pass_.root->CollisionList.Add(e);
+}
+
+// ---- the drawing pass ------------------------------------------------------------
+
+void TLayerPass::DrawFill() {
+    TQuad q;
+    if (PlaceQuad(r_.W, r_.H, 0, q)) pass_.draw->AddQuad(q, nullptr, mode_, tint_, add_, opacity_, priority_, 0);
+}
+
+// Picture, SizedPicture and ScaledPicture differ only in the box size.
+void TLayerPass::DrawPicture(double w, double h) {
+    TQuad q;
+    if (p1_ && PlaceQuad(w, h, 1, q))
+        pass_.draw->AddQuad(q, p1_, mode_, tint_, add_, opacity_, priority_, r_.FrameTime);
+}
+
+void TLayerPass::DrawHitRect() {
+    TQuad q;
+    if (anim_.ShowCollision && PlaceQuad(r_.W, r_.H, 0, q))
+        pass_.draw->AddQuad(q, nullptr, 2, 0, kHitAdd, kHitOpacity, kHitPriority, 0);
+}
+
+void TLayerPass::DrawHitPicture() {
+    TQuad q;
+    if (anim_.ShowCollision && p1_ && PlaceQuad(ScaledW(), ScaledH(), 1, q))
+        pass_.draw->AddQuad(q, p1_, 2, 0, kHitAdd, kHitOpacity, kHitPriority, r_.FrameTime);
+}
+
+void TLayerPass::DrawCrossFade() {
+    TQuad q;
+    if (p1_ && p2_ && PlaceQuad(ScaledW(), ScaledH(), 2, q))
+        pass_.draw->AddCrossFadeQuad(q, p1_, p2_, mode_, tint_, add_, opacity_, r_.Progress, priority_,
+                                     r_.FrameTime);
+}
+
+void TLayerPass::DrawRule() {
+    TQuad q;
+    if (p1_ && p2_ && PlaceQuad(ScaledW(), ScaledH(), 2, q))
+        pass_.draw->AddRuleQuad(q, p1_, p2_, mode_, tint_, add_, opacity_, r_.Progress, r_.Vague, priority_,
+                                r_.FrameTime);
+}
+
+void TLayerPass::DrawAlphaMask() {
+    TQuad q;
+    if (p1_ && p2_ && PlaceQuad(ScaledW(), ScaledH(), 2, q))
+        pass_.draw->AddAlphaMaskQuad(q, p1_, p2_, mode_, tint_, add_, opacity_, r_.Progress, priority_,
+                                     r_.FrameTime);
+}
+
+// The nested animation plays motion Image2 at the layer's frame time,
+// wrapped into its loop, placed where the layer's first corner lies, turned
+// and scaled by the layer, and drawn (or searched for hit areas) by its own
+// pass. The drawing pass hands on the layer's colours, opacity and blend
+// override; the collision pass none of them.
+void TLayerPass::DrawNested(const TABMPImageData10* entry) {
+    TAnimationBMP* nested = entry ? entry->Nested.get() : nullptr;
+    if (!nested || depth_ + 1 > TAnimationBMP::kMaxNesting) return;
+    if (nested->Motion != r_.Image2) nested->PlayMotion(r_.Image2);
+    int32_t time = r_.FrameTime;
+    const int32_t length = nested->Data->Length, loop = nested->Data->LoopStart;
+    if (length > 0) {
+        int64_t span = int64_t{length} - loop;
+        if (span <= 0) span = length;
+        time = loop < time ? static_cast<int32_t>((int64_t{time} - loop) % span + loop)
+                           : static_cast<int32_t>(int64_t{time} % span);
+    }
+    float qx[4], qy[4];
+    Corners(static_cast<double>(nested->Width()) * r_.W, static_cast<double>(nested->Height()) * r_.H, qx, qy);
+    const TAnimationPlacement& pl = pass_.placement;
+    TAnimationBMP::DrawPass inner = pass_;
+    inner.placement.Rotation = pl.Rotation + r_.Turns;
+    inner.placement.ScaleY = pl.ScaleY * r_.H;
+    inner.placement.ScaleX = pl.ScaleX * r_.W;
+    inner.placement.OffsetX = qx[0];
+    inner.placement.OffsetY = qy[0];
+    inner.placement.Priority = priority_;
+    inner.time = time;
+    if (pass_.collision) {
+        inner.tint = 0xFFFFFF;
+        inner.blend = 0;
+        inner.opacity = 255;
+        inner.addColor = 0;
+    } else {
+        inner.tint = tint_;
+        inner.addColor = add_;
+        inner.opacity = opacity_;
+        inner.blend = blend_;
+    }
+    nested->ShowCollision = anim_.ShowCollision;
+    nested->RunPass(inner, depth_ + 1);
+}
+
+void TAnimationBMP::RunPass(DrawPass& pass, int depth) { TLayerPass(*this, pass, depth).Run(); }
 
 }  // namespace vek

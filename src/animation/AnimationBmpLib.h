@@ -10,7 +10,7 @@
 // The file's unit is split by purpose:
 //   AnimationBmpLib.cpp      lifecycle, entries, default motions
 //   AnimationBmpFile.cpp     reading the four file versions
-//   AnimationBmpConvert.cpp  bringing older key semantics to the current ones
+//   AnimationConvert.cpp     bringing older key semantics to the current ones
 //   AnimationBmpPlay.cpp     clocks and key events
 //   AnimationBmpDraw.cpp     evaluation, drawing and the collision pass
 //   AnimationCurves.cpp      key search and the seven curves
@@ -36,6 +36,7 @@ namespace vek {
 
 class IDrawCommands;
 class TAnimationBMP;
+class TLayerPass;
 
 // A picture entry: a cached picture, a nested animation, or nothing.
 struct TABMPImageData10 {
@@ -175,6 +176,9 @@ public:
     float LayerWait[kMaxLayers];
 
 private:
+    // A drawing or collision pass over the layers (AnimationBmpDraw.cpp).
+    friend class TLayerPass;
+
     // One drawing or collision pass: what the caller gave Draw or Advance.
     struct DrawPass {
         IDrawCommands* draw = nullptr;

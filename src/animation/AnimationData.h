@@ -14,14 +14,30 @@
 
 namespace vek {
 
+// What a key shows: its Type byte. Types 4 and 7 to 11 take W and H as
+// scales in hundredths of their source size; the others as pixels.
+enum class LayerType : uint8_t {
+    None = 0,           // nothing
+    Fill = 1,           // a colour fill of W x H pixels
+    Picture = 2,        // the first picture at its source size
+    SizedPicture = 3,   // the first picture stretched to W x H pixels
+    ScaledPicture = 4,  // the first picture scaled
+    Afterimage = 5,     // an afterimage over the whole screen this frame
+    HitRect = 6,        // a hit area of W x H pixels
+    Nested = 7,         // a nested animation, scaled
+    HitPicture = 8,     // a hit area shaped by the first picture's alpha, scaled
+    CrossFade = 9,      // the first picture cross-faded with the second, scaled
+    Rule = 10,          // the first picture revealed through the second, scaled
+    AlphaMask = 11,     // the first picture's alpha scaled by the second, scaled
+};
+
 // One key record: 92 bytes on disk (older layers keep only the first 57).
 struct TABMPKey {
     static constexpr size_t kSize = 92;
     static constexpr size_t kShortSize = 57;
 
     int32_t Time = 0;
-    uint8_t Type = 0;  // 0 nothing, 1 fill, 2..4 picture, 5 afterimage, 6 hit rectangle,
-                       // 7 nested animation, 8 hit picture, 9 cross-fade, 10 rule, 11 alpha mask
+    uint8_t Type = 0;  // a LayerType; other values show nothing
     uint8_t Blend = 0;
     uint8_t Image1 = 0;
     uint8_t Image2 = 0;

@@ -101,6 +101,16 @@ inline int32_t RoundPriority(double x) {
     return RoundPriorityFull(x);
 }
 
+// Converts rows [top, bottom) of a picture, every column, into a locked
+// surface at (dx, dy + top). The surface conversion works on groups of
+// columns (pairs, or fours for 16-bit 5-6-5 surfaces) and leaves a last
+// partial group as it was; a screen whose width is not a multiple of the
+// group would never show its last columns, so the last group is converted
+// once more, ending at the right edge (converting a column twice writes the
+// same value).
+void PresentRows(const TARGB8888& picture, const TSurfaceDesc& surface, int32_t top, int32_t bottom, int32_t dx,
+                 int32_t dy, TInterlace interlace);
+
 class TARGB8888CellDraw final : public IDrawCommands {
 public:
     static constexpr int32_t kBandRows = 60;
@@ -140,14 +150,15 @@ public:
 
     // ---- composing and presenting ----
     // Composes the frame: sorts this frame's commands, spreads them over the
-    // bands, redraws the bands that changed. Commands at or above
-    // maxPriority are left out; commands below `ZoomLimit` are zoomed about
-    // the screen centre.
-    void Render(uint32_t background, bool interlace, int32_t maxPriority, double zoomX, double zoomY);
+    // bands, redraws the bands that changed (only the rows of the interlace
+    // field when it is active). Commands at or above maxPriority are left
+    // out; commands below `ZoomLimit` are zoomed about the screen centre.
+    void Render(uint32_t background, TInterlace interlace, int32_t maxPriority, double zoomX, double zoomY);
     // Converts the pending bands (or all of them when forced) into the
-    // target's back surface at (dx, dy) and presents it. False when the
-    // surface could not be locked.
-    bool PresentToSurface(IPresentTarget& target, int32_t dx, bool interlace, bool force, int32_t dy);
+    // target's back surface at (dx, dy) and presents it. A forced present
+    // writes every row whatever the interlace field. False when the surface
+    // could not be locked.
+    bool PresentToSurface(IPresentTarget& target, int32_t dx, TInterlace interlace, bool force, int32_t dy);
 
     // ---- changed-band bookkeeping ----
     void MarkDirty(int32_t y1, int32_t y2) override;
@@ -196,7 +207,7 @@ private:
     void RoundCommand(TDrawCommand& c, int corners);
     bool IsOpaque(const TDrawCommand& c) const;
     void DrawCommand(const TDrawCommand& c, TARGB8888* target, int32_t shift, TClipWindow window);
-    void DrawBand(int32_t band, bool throughBuffer, int64_t now);
+    void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace);
 
     int32_t width_ = 128;
     int32_t height_ = 128;

@@ -101,36 +101,36 @@ void TARGB8888CellDraw::DrawCommand(const TDrawCommand& cmd, TARGB8888* target, 
     }
 }
 
-void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, int64_t now) {
+void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace interlace) {
     const TBandList& list = current_[static_cast<size_t>(band)];
     const int32_t top = band * kBandRows;
     const int32_t rows = std::min(kBandRows, height_ - top);
+    const TClipWindow onScreen{top, top + rows, interlace};
     if (!throughBuffer) {
-        const TClipWindow window{top, top + rows};
         for (int32_t i = 0; i < list.count; ++i)
-            DrawCommand(list.entries[static_cast<size_t>(i)], screen_.get(), 0, window);
+            DrawCommand(list.entries[static_cast<size_t>(i)], screen_.get(), 0, onScreen);
         return;
     }
-    const TClipWindow window{0, rows};
+    // Row k of the band buffer is screen row top + k: the interlace field
+    // is the screen's.
+    const TClipWindow inBuffer{0, rows, TInterlace{interlace.Active, interlace.Parity ^ (top & 1)}};
     for (int32_t i = 0; i < list.count; ++i)
-        DrawCommand(list.entries[static_cast<size_t>(i)], bandBuffer_.get(), top, window);
+        DrawCommand(list.entries[static_cast<size_t>(i)], bandBuffer_.get(), top, inBuffer);
     if (DebugBands) {
         const int64_t ms = DebugClock ? DebugClock() : 0;
         const uint32_t green = static_cast<uint32_t>(((ms % 250) + 250) % 250 * 255 / 250);
-        (void)now;
-        bandBuffer_->FillRect(0xFF000000u | green << 8, 1, TClipWindow{0, rows}, 0, 0, 8, std::min(8, rows));
+        bandBuffer_->FillRect(0xFF000000u | green << 8, 1, inBuffer, 0, 0, 8, std::min(8, rows));
     }
     if (smoothCount_[static_cast<size_t>(band)] < 1) {
-        bandBuffer_->DrawRect(screen_.get(), 0, top, 0, 0, width_, rows, TDrawStyle{1, 255, 0xFFFFFF, 0},
-                              TClipWindow{top, top + rows});
+        bandBuffer_->DrawRect(screen_.get(), 0, top, 0, 0, width_, rows, TDrawStyle{1, 255, 0xFFFFFF, 0}, onScreen);
         return;
     }
-    bandBuffer_->AverageOnto(screen_.get(), 0, top, 0, 0, width_, rows);
+    bandBuffer_->AverageOnto(screen_.get(), 0, top, 0, 0, width_, rows, interlace);
     if (width_ & 1) {
         // The pair-wise average leaves an odd last column; do it here.
         for (int32_t k = 0; k < rows; ++k) {
             const int32_t y = top + k;
-            if (InterlaceActive && (y & 1) != (InterlaceParity & 1)) continue;
+            if (!interlace.Writes(y)) continue;
             uint32_t& d = screen_->ScanLine(y)[width_ - 1];
             const uint32_t s = bandBuffer_->ScanLine(k)[width_ - 1];
             d = ((s >> 1) & 0x7F7F7F7Fu) + ((d >> 1) & 0x7F7F7F7Fu);
@@ -138,10 +138,8 @@ void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, int64_t now) 
     }
 }
 
-void TARGB8888CellDraw::Render(uint32_t background, bool interlace, int32_t maxPriority, double zoomX, double zoomY) {
-    const bool savedInterlace = InterlaceActive;
-    InterlaceActive = interlace;
-
+void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_t maxPriority, double zoomX,
+                               double zoomY) {
     // The background fill always has its slot (the scene cannot take it).
     if (TDrawCommand* c = NewCommand(kBackgroundPriority, kMaxCommands)) {
         c->Kind = 0;
@@ -241,36 +239,44 @@ void TARGB8888CellDraw::Render(uint32_t background, bool interlace, int32_t maxP
         if (--presentCount_[i] <= 0) continue;
         if (smoothCount_[i] > 0) --smoothCount_[i];
         if (smooth) smoothCount_[i] = 16;
-        DrawBand(b, smoothCount_[i] > 0 || DebugBands, 0);
+        DrawBand(b, smoothCount_[i] > 0 || DebugBands, interlace);
         ++bandsRedrawn_;
     }
 
     std::swap(previous_, current_);
     commandCount_ = 0;
-    InterlaceActive = savedInterlace;
 }
 
-bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, bool interlace, bool force, int32_t dy) {
+void PresentRows(const TARGB8888& picture, const TSurfaceDesc& surface, int32_t top, int32_t bottom, int32_t dx,
+                 int32_t dy, TInterlace interlace) {
+    const int32_t width = picture.Width();
+    picture.CopyToSurface(surface, 0, top, width, bottom, dx, dy + top, interlace);
+    const int32_t group = surface.BitCount == 32 ? 2 : surface.BitCount == 16 && surface.GreenMask == 0x07E0 ? 4 : 1;
+    if (width % group == 0 || width < group) return;
+    const int32_t last = width - group;
+    picture.CopyToSurface(surface, last, top, width, bottom, dx + last, dy + top, interlace);
+}
+
+bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, TInterlace interlace, bool force,
+                                         int32_t dy) {
     bool pending = force;
     for (int32_t b = 0; b < bandCount_ && !pending; ++b) pending = presentCount_[static_cast<size_t>(b)] > 0;
     // Nothing changed: no copy and no presentation; the display keeps it.
     if (!pending) return true;
     TSurfaceDesc surface;
     if (!target.LockBackSurface(surface)) return false;
-    const bool savedInterlace = InterlaceActive;
-    // A forced present replaces whatever the surface held (after a mode
-    // switch, a restore, a dialog): every row, whatever the interlace field.
-    InterlaceActive = interlace && !force;
     if (force) {
-        screen_->CopyToSurface(surface, 0, 0, width_, height_, dx, dy);
+        // A forced present replaces whatever the surface held (after a mode
+        // switch, a restore, a dialog): every row, whatever the interlace
+        // field.
+        PresentRows(*screen_, surface, 0, height_, dx, dy, TInterlace{});
     } else {
         for (int32_t b = 0; b < bandCount_; ++b) {
             if (presentCount_[static_cast<size_t>(b)] <= 0) continue;
             const int32_t top = b * kBandRows;
-            screen_->CopyToSurface(surface, 0, top, width_, top + kBandRows, dx, dy + top);
+            PresentRows(*screen_, surface, top, top + kBandRows, dx, dy, interlace);
         }
     }
-    InterlaceActive = savedInterlace;
     target.UnlockBackSurface();
     target.PresentBackSurface(true);
     return true;

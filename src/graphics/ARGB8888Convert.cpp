@@ -1,14 +1,12 @@
 // Output of a picture: conversion into a locked display surface of 15, 16,
 // 24 or 32 bits per pixel (the last step of presenting a frame), and text
-// drawn through the installed font table.
+// drawn through the picture's font table.
 #include "base/ShiftJis.h"
 #include "graphics/ARGB8888Internal.h"
 #include "graphics/FontTableInterface.h"
 
 namespace vek {
 namespace {
-
-IFontTable* gFontTable = nullptr;
 
 void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb565) {
     if (bits == 16 && rgb565) {
@@ -36,11 +34,8 @@ void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb
 
 }  // namespace
 
-void SetFontTable(IFontTable* table) { gFontTable = table; }
-IFontTable* GetFontTable() { return gFontTable; }
-
 void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2,
-                              int32_t dx, int32_t dy) const {
+                              int32_t dx, int32_t dy, TInterlace interlace) const {
     if (!bitmap_ || !surface.Pixels) return;
     const int32_t bits = surface.BitCount;
     if (bits != 16 && bits != 24 && bits != 32) return;
@@ -48,7 +43,7 @@ void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t 
     if (!ClipCopyArea(dx, dy, sx1, sy1, sx2, sy2, Width(), Height(), surface.Width, surface.Height, a)) return;
     const int64_t bytesPerPixel = bits / 8;
     for (int32_t k = 0; k < a.h; ++k) {
-        if (!RowVisible(a.dy + k)) continue;
+        if (!interlace.Writes(a.dy + k)) continue;
         uint8_t* row = static_cast<uint8_t*>(surface.Pixels) + int64_t{a.dy + k} * surface.Pitch + a.dx * bytesPerPixel;
         ConvertRow(ScanLine(a.sy + k) + a.sx, row, a.w, bits, surface.GreenMask == 0x07E0);
     }
@@ -56,7 +51,7 @@ void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t 
 
 void TARGB8888::DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
                          int32_t width, std::string_view text) {
-    IFontTable* table = gFontTable;
+    IFontTable* table = fonts_;
     if (!table || !bitmap_) return;
     if (fontNumber < 0 || fontNumber > 7) fontNumber = 0;
     int64_t ax = 0, ay = 0;
@@ -81,7 +76,7 @@ void TARGB8888::DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber
 
 TTextSize TARGB8888::MeasureText(std::string_view text, int32_t width, bool vertical, int32_t fontNumber,
                                  int32_t height) const {
-    IFontTable* table = gFontTable;
+    IFontTable* table = fonts_;
     if (!table) return {};
     if (fontNumber < 0 || fontNumber > 7) fontNumber = 0;
     TTextSize size = table->MeasureChar(fontNumber, text, width, height, vertical);

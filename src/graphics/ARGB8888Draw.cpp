@@ -66,7 +66,7 @@ void TARGB8888::DrawRect(TARGB8888* dest, double dx, double dy, double sx1, doub
     TBitmap* dst = dest->bitmap_;
     if (mode == kCopy && ModulationIndex(colors) == 0) {
         for (int32_t k = rows.first; k < rows.last; ++k) {
-            if (!RowVisible(a.dy + k)) continue;
+            if (!window.Writes(a.dy + k)) continue;
             std::memmove(dst->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx,
                          static_cast<size_t>(a.w) * 4);
         }
@@ -74,7 +74,7 @@ void TARGB8888::DrawRect(TARGB8888* dest, double dx, double dy, double sx1, doub
     }
     const TRowKernel kernel = DrawKernel(mode, colors, bitmap_, dst);
     for (int32_t k = rows.first; k < rows.last; ++k) {
-        if (!RowVisible(a.dy + k)) continue;
+        if (!window.Writes(a.dy + k)) continue;
         kernel(dst->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx, a.w, colors);
     }
 }
@@ -158,7 +158,7 @@ void TARGB8888::DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2,
     int32_t sampled = -1;
     for (int64_t k = 0; k < rows; ++k) {
         const int32_t y = static_cast<int32_t>(top + k);
-        if (!RowVisible(y)) continue;
+        if (!window.Writes(y)) continue;
         const int32_t sy = static_cast<int32_t>((v0 + k * dv) >> 12);
         if (sy != sampled || bitmap_ == dst) {
             const uint32_t* srcRow = bitmap_->ScanLine(sy);
@@ -183,7 +183,7 @@ void TARGB8888::DrawRuleRect(TARGB8888* dest, double dx, double dy, double sx1, 
     const TRowRange rows = WindowRows(a, window);
     const TRule rule(vague, progress);
     for (int32_t k = rows.first; k < rows.last; ++k) {
-        if (!RowVisible(a.dy + k)) continue;
+        if (!window.Writes(a.dy + k)) continue;
         const uint32_t* s = bitmap_->ScanLine(a.sy + k) + a.sx;
         uint32_t* d = dest->bitmap_->ScanLine(a.dy + k) + a.dx;
         for (int32_t x = 0; x < pairs; ++x) d[x] = MixLanes(s[x], d[x], rule.Weight(s[x] >> 24) >> 1);

@@ -49,7 +49,7 @@ void TARGB8888::FillRect(uint32_t color, uint32_t mode, TClipWindow window, doub
     const TFillPlan plan = PrepareFill(color, mode, ix2 - ix1);
     if (plan.none) return;
     for (int32_t y = iy1; y < iy2; ++y)
-        if (RowVisible(y)) FillSpan(plan, bitmap_->ScanLine(y) + ix1, ix2 - ix1);
+        if (window.Writes(y)) FillSpan(plan, bitmap_->ScanLine(y) + ix1, ix2 - ix1);
 }
 
 void TARGB8888::FillRectSum(uint32_t color1, uint32_t color2, int32_t alpha, uint32_t mode, TClipWindow window,
@@ -92,7 +92,7 @@ void TARGB8888::CopyAlphaFrom(const TARGB8888* source) {
 }
 
 void TARGB8888::ColorBlend(TARGB8888* out, uint32_t mode, uint32_t color, int32_t x1, int32_t y1, int32_t x2,
-                           int32_t y2) const {
+                           int32_t y2, TInterlace interlace) const {
     if (!bitmap_ || !out || !out->bitmap_) return;
     TCopyArea a;
     if (!ClipCopyArea(x1, y1, x1, y1, x2, y2, Width(), Height(), out->Width(), out->Height(), a)) return;
@@ -113,7 +113,7 @@ void TARGB8888::ColorBlend(TARGB8888* out, uint32_t mode, uint32_t color, int32_
         colorRow = row;
     }
     for (int32_t k = 0; k < a.h; ++k) {
-        if (!RowVisible(a.dy + k)) continue;
+        if (!interlace.Writes(a.dy + k)) continue;
         const uint32_t* s = bitmap_->ScanLine(a.sy + k) + a.sx;
         uint32_t* d = out->bitmap_->ScanLine(a.dy + k) + a.dx;
         if (m == kCopy || m == kCopy0) {

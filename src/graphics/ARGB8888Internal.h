@@ -1,5 +1,5 @@
 // Helpers shared by the raster operation files of TARGB8888: rectangle
-// clipping, the interlace row test, style preparation and a scratch row.
+// clipping, style preparation and a scratch row.
 #pragma once
 
 #include <algorithm>
@@ -10,10 +10,6 @@
 #include "graphics/ARGB8888Lib.h"
 
 namespace vek {
-
-// True when an operation may write destination row y under the interlace
-// rule.
-inline bool RowVisible(int32_t y) { return !InterlaceActive || (y & 1) == (InterlaceParity & 1); }
 
 // A 1:1 copy area after clipping: `w` x `h` pixels from (sx, sy) of the
 // source to (dx, dy) of the destination.

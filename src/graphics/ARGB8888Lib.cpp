@@ -1,26 +1,14 @@
-// TARGB8888 lifecycle: storage, serials, the image registry and the
-// process-wide interlace state.
+// TARGB8888 lifecycle: storage and serials.
 #include "graphics/ARGB8888Lib.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace vek {
 
-bool InterlaceActive = false;
-int32_t InterlaceParity = 0;
-
 namespace {
 
 uint32_t gSerialCounter = 0;
-
-// Never destroyed, so pictures freed by other statics at exit (the image
-// cache) can still leave it.
-std::vector<TARGB8888*>& Registry() {
-    static auto* list = new std::vector<TARGB8888*>;
-    return *list;
-}
 
 int32_t Saturate(double v) {
     if (std::isnan(v)) return 0;
@@ -46,8 +34,6 @@ uint32_t NextSerial() {
     return v;
 }
 
-size_t RegisteredImageCount() { return Registry().size(); }
-
 TBitmap::TBitmap(int32_t width, int32_t height, bool is32Bit) : Is32Bit(is32Bit) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)
         return;
@@ -56,18 +42,9 @@ TBitmap::TBitmap(int32_t width, int32_t height, bool is32Bit) : Is32Bit(is32Bit)
     height_ = height;
 }
 
-TARGB8888::TARGB8888(bool registerImage) : registered_(registerImage) {
-    Serial = NextSerial();
-    if (registered_) Registry().push_back(this);
-}
+TARGB8888::TARGB8888() { Serial = NextSerial(); }
 
-TARGB8888::~TARGB8888() {
-    Reset();
-    if (registered_) {
-        auto& list = Registry();
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
-}
+TARGB8888::~TARGB8888() { Reset(); }
 
 void TARGB8888::Reset() {
     ownBitmap_.reset();

@@ -9,7 +9,7 @@
 // 16-bit lanes per pixel and pack back with unsigned saturation.
 //
 // The operations are spread over several files by purpose:
-//   ARGB8888Lib.cpp         lifecycle, serials, registry, interlace state
+//   ARGB8888Lib.cpp         lifecycle, serials
 //   ARGB8888Draw.cpp        1:1 and scaled draws, rule rectangle
 //   ARGB8888Quad.cpp        spans and the free-form (four-corner) draws
 //   ARGB8888Fill.cpp        fills, alpha operations, colour blend
@@ -105,12 +105,32 @@ struct TDrawStyle {
     uint32_t AddColor = 0;
 };
 
-// The destination rows [ClipTop, ClipBottom) an operation may write; the
-// compositor passes one band. The default is the window callers use when
-// they want none (rows at and below 1024 are never written then).
+// Interlaced drawing: while Active, an operation writes only the
+// destination rows whose parity (y & 1) is Parity, so that a frame redraws
+// every other row and the next frame the others. It travels with each draw
+// like the clip window: the compositor hands the frame's state to what it
+// draws and presents, and any other caller draws every row. A plain bool
+// converts to it (parity 0), which is what callers that never alternate
+// pass.
+struct TInterlace {
+    bool Active = false;
+    int32_t Parity = 0;
+
+    constexpr TInterlace(bool active = false, int32_t parity = 0) : Active(active), Parity(parity & 1) {}
+    // True when row y may be written.
+    constexpr bool Writes(int32_t y) const { return !Active || (y & 1) == Parity; }
+};
+
+// The destination rows [ClipTop, ClipBottom) an operation may write, and
+// the interlace state it writes them under; the compositor passes one band.
+// The default is the window callers use when they want none (rows at and
+// below 1024 are never written then).
 struct TClipWindow {
     int32_t ClipTop = 0;
     int32_t ClipBottom = 1024;
+    TInterlace Interlace = {};
+
+    constexpr bool Writes(int32_t y) const { return Interlace.Writes(y); }
 };
 
 // A locked display surface that CopyToSurface converts into.
@@ -141,17 +161,14 @@ struct TImageLoadResult {
     std::string Notice;
 };
 
-// Process-wide interlace state: while active, every drawing operation skips
-// destination rows whose parity differs from InterlaceParity.
-extern bool InterlaceActive;
-extern int32_t InterlaceParity;
-
 // Takes the next value of the process-wide 24-bit change counter.
 uint32_t NextSerial();
 
+class IFontTable;
+
 class TARGB8888 {
 public:
-    explicit TARGB8888(bool registerImage = false);
+    TARGB8888();
     ~TARGB8888();
     TARGB8888(const TARGB8888&) = delete;
     TARGB8888& operator=(const TARGB8888&) = delete;
@@ -216,15 +233,16 @@ public:
                   TClipWindow window = {});
     void SetAlphaRect(double x1, double y1, double x2, double y2, int32_t alpha);
     void CopyAlphaFrom(const TARGB8888* source);
-    void ColorBlend(TARGB8888* out, uint32_t mode, uint32_t color, int32_t x1, int32_t y1, int32_t x2,
-                    int32_t y2) const;
+    void ColorBlend(TARGB8888* out, uint32_t mode, uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    TInterlace interlace = {}) const;
 
     // ---- two-picture transitions (ARGB8888Transition.cpp) --------------------
-    void AverageOnto(TARGB8888* dest, int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2) const;
+    void AverageOnto(TARGB8888* dest, int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2,
+                     TInterlace interlace = {}) const;
     void CrossFade(TARGB8888* out, const TARGB8888* to, int32_t alpha, int32_t sx1, int32_t sy1, int32_t sx2,
-                   int32_t sy2, int32_t dx, int32_t dy) const;
+                   int32_t sy2, int32_t dx, int32_t dy, TInterlace interlace = {}) const;
     void RuleFade(TARGB8888* out, const TARGB8888* to, int32_t vague, int32_t progress, int32_t sx1, int32_t sy1,
-                  int32_t sx2, int32_t sy2, int32_t dx, int32_t dy) const;
+                  int32_t sx2, int32_t sy2, int32_t dx, int32_t dy, TInterlace interlace = {}) const;
 
     // ---- effects, in place (ARGB8888Resample.cpp, ARGB8888Tone.cpp) ----------
     void Zoom(int32_t cx, int32_t cy, double scaleX, double scaleY);
@@ -243,7 +261,11 @@ public:
 
     // ---- output (ARGB8888Convert.cpp) ----------------------------------------
     void CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, int32_t dx,
-                       int32_t dy) const;
+                       int32_t dy, TInterlace interlace = {}) const;
+    // Text goes through the font table the picture's owner gave it (none:
+    // text draws nothing and measures zero).
+    void UseFonts(IFontTable* fonts) { fonts_ = fonts; }
+    IFontTable* Fonts() const { return fonts_; }
     void DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
                   int32_t width, std::string_view text);
     TTextSize MeasureText(std::string_view text, int32_t width, bool vertical, int32_t fontNumber,
@@ -271,10 +293,7 @@ private:
     std::unique_ptr<TBitmap> ownBitmap_;
     TBitmap* attachedBitmap_ = nullptr;
     TBitmap* bitmap_ = nullptr;
-    bool registered_ = false;
+    IFontTable* fonts_ = nullptr;
 };
-
-// The registry of live registered pictures (a directory only).
-size_t RegisteredImageCount();
 
 }  // namespace vek

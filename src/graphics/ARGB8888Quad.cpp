@@ -180,14 +180,15 @@ struct TFormer {
 // Draws the spans of a built quad: samples the picture(s) into a row and
 // runs the row kernel over it.
 void DrawSpans(const TARGB8888& src, const TARGB8888* second, TARGB8888& dest, const TSpanBuilder& spans,
-               TSpanRows rows, const TFormer& former, uint8_t mode, const TKernelColors& colors) {
+               TSpanRows rows, TInterlace interlace, const TFormer& former, uint8_t mode,
+               const TKernelColors& colors) {
     const int32_t wd = dest.Width(), ws = src.Width(), hs = src.Height();
     const int32_t mw = second ? second->Width() : 1, mh = second ? second->Height() : 1;
     const TRowKernel kernel = DrawKernel(mode, colors, src.Bitmap(), dest.Bitmap());
     uint32_t* row = ScratchRow(static_cast<size_t>(wd));
     const int32_t low = std::max(spans.Low(), rows.first), high = std::min(spans.High(), rows.last);
     for (int32_t y = low; y <= high; ++y) {
-        if (!RowVisible(y)) continue;
+        if (!interlace.Writes(y)) continue;
         const TSpan& s = dest.Spans[y];
         if (static_cast<double>(s.XRight) - s.XLeft < 0.5) continue;
         int32_t xa = RoundCoord(s.XLeft);
@@ -230,7 +231,7 @@ void DrawTexturedQuad(const TARGB8888& src, const TARGB8888* second, TARGB8888* 
     TSpanBuilder spans(*dest, rows);
     for (int i = 0; i < 4; ++i) spans.Edge(c[i], c[(i + 1) & 3], [](double y) { return TruncCoord(y); });
     if (!spans.Touched()) return;
-    DrawSpans(src, second, *dest, spans, rows, former, KernelMode(style.Mode), StyleColors(style));
+    DrawSpans(src, second, *dest, spans, rows, window.Interlace, former, KernelMode(style.Mode), StyleColors(style));
 }
 
 }  // namespace
@@ -299,7 +300,14 @@ void TARGB8888::FillQuad(const TQuad& q, uint32_t color, uint32_t addColor, int3
         x[i] = TruncCoord(q.X[i]);
         y[i] = TruncCoord(q.Y[i]);
     }
-    if (x[0] == x[3] && x[1] == x[2] && y[0] == y[1] && y[2] == y[3])
+    // A quad whose edges run along the axes is a rectangle, whichever way it
+    // was turned or mirrored to get there: its edges alternate horizontal
+    // and vertical starting either way round, and corners 0 and 2 are
+    // opposite. It fills exactly its W x H pixels like the unturned fill;
+    // the span path below would add a row (its rows are inclusive).
+    const bool firstEdgeAcross = x[0] == x[3] && x[1] == x[2] && y[0] == y[1] && y[2] == y[3];
+    const bool firstEdgeDown = x[0] == x[1] && x[2] == x[3] && y[0] == y[3] && y[1] == y[2];
+    if (firstEdgeAcross || firstEdgeDown)
         return FillRectSum(color, addColor, opacity, mode, window, x[0], y[0], x[2], y[2]);
     const double w1 = Width() - 1, h1 = Height() - 1;
     if (QuadContains(q, 0, 0) && QuadContains(q, w1, 0) && QuadContains(q, w1, h1) && QuadContains(q, 0, h1))
@@ -319,7 +327,7 @@ void TARGB8888::FillQuad(const TQuad& q, uint32_t color, uint32_t addColor, int3
     }
     if (!spans.Touched()) return;
     for (int32_t row = spans.Low(); row <= spans.High(); ++row) {
-        if (!RowVisible(row)) continue;
+        if (!window.Writes(row)) continue;
         const int32_t xa = std::max(RoundCoord(Spans[row].XLeft), 0);
         const int32_t xb = std::min(RoundCoord(Spans[row].XRight), Width());
         if (xa < xb) FillSpan(plan, bitmap_->ScanLine(row) + xa, xb - xa);

@@ -42,7 +42,7 @@ void TARGB8888::Resample(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int
                          int32_t sy2) {
     if (!bitmap_) return;
     const int32_t w = Width(), h = Height();
-    TARGB8888 copy(true);
+    TARGB8888 copy;
     copy.Assign(*this);
     int64_t x1 = dx1, x2 = dx2, y1 = dy1, y2 = dy2, u1 = sx1, u2 = sx2, v1 = sy1, v2 = sy2;
     // The whole picture is cleared (not through Clear, whose window stops
@@ -164,7 +164,7 @@ void TARGB8888::Blur(int32_t sizeX, int32_t sizeY) {
     // the sums far inside 64 bits.
     rx = std::clamp<int64_t>(rx, 1, 65535);
     ry = std::clamp<int64_t>(ry, 1, 65535);
-    TARGB8888 temp(true);
+    TARGB8888 temp;
     temp.Assign(*this);
     BoxPass(*bitmap_, *temp.Bitmap(), rx, ry);
     BoxPass(*temp.Bitmap(), *bitmap_, rx, ry);
@@ -172,7 +172,7 @@ void TARGB8888::Blur(int32_t sizeX, int32_t sizeY) {
 
 void TARGB8888::Mirror(bool horizontal, bool vertical) {
     if (!bitmap_ || (!horizontal && !vertical)) return;
-    TARGB8888 copy(true);
+    TARGB8888 copy;
     copy.Assign(*this);
     const int32_t w = Width(), h = Height();
     for (int32_t y = 0; y < h; ++y) {

@@ -65,14 +65,14 @@ void RuleRow(uint32_t* out, const uint32_t* from, const uint32_t* to, int32_t n,
 }  // namespace
 
 void TARGB8888::AverageOnto(TARGB8888* dest, int32_t dx, int32_t dy, int32_t sx1, int32_t sy1, int32_t sx2,
-                            int32_t sy2) const {
+                            int32_t sy2, TInterlace interlace) const {
     if (!bitmap_ || !dest || !dest->bitmap_) return;
     TCopyArea a;
     if (!ClipCopyArea(dx, dy, sx1, sy1, sx2, sy2, Width(), Height(), dest->Width(), dest->Height(), a)) return;
     const int32_t pairs = a.w & ~1;
     if (pairs < 2) return;
     for (int32_t k = 0; k < a.h; ++k) {
-        if (!RowVisible(a.dy + k)) continue;
+        if (!interlace.Writes(a.dy + k)) continue;
         const uint32_t* s = bitmap_->ScanLine(a.sy + k) + a.sx;
         uint32_t* d = dest->bitmap_->ScanLine(a.dy + k) + a.dx;
         for (int32_t x = 0; x < pairs; ++x) d[x] = ((s[x] >> 1) & 0x7F7F7F7F) + ((d[x] >> 1) & 0x7F7F7F7F);
@@ -80,7 +80,7 @@ void TARGB8888::AverageOnto(TARGB8888* dest, int32_t dx, int32_t dy, int32_t sx1
 }
 
 void TARGB8888::CrossFade(TARGB8888* out, const TARGB8888* to, int32_t alpha, int32_t sx1, int32_t sy1, int32_t sx2,
-                          int32_t sy2, int32_t dx, int32_t dy) const {
+                          int32_t sy2, int32_t dx, int32_t dy, TInterlace interlace) const {
     if (!bitmap_ || !out || !out->bitmap_ || !to || !to->bitmap_) return;
     TCopyArea a;
     if (!ClipCopyArea(dx, dy, sx1, sy1, sx2, sy2, std::min(Width(), to->Width()), std::min(Height(), to->Height()),
@@ -90,14 +90,14 @@ void TARGB8888::CrossFade(TARGB8888* out, const TARGB8888* to, int32_t alpha, in
     if (pairs < 2) return;
     const int32_t w = (255 - std::clamp(alpha, 0, 255)) >> 1;
     for (int32_t k = 0; k < a.h; ++k) {
-        if (!RowVisible(a.dy + k)) continue;
+        if (!interlace.Writes(a.dy + k)) continue;
         MixRow(out->bitmap_->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx,
                to->bitmap_->ScanLine(a.sy + k) + a.sx, pairs, w);
     }
 }
 
 void TARGB8888::RuleFade(TARGB8888* out, const TARGB8888* to, int32_t vague, int32_t progress, int32_t sx1, int32_t sy1,
-                         int32_t sx2, int32_t sy2, int32_t dx, int32_t dy) const {
+                         int32_t sx2, int32_t sy2, int32_t dx, int32_t dy, TInterlace interlace) const {
     if (!bitmap_ || !out || !out->bitmap_ || !to || !to->bitmap_) return;
     TCopyArea a;
     if (!ClipCopyArea(dx, dy, sx1, sy1, sx2, sy2, std::min(Width(), to->Width()), std::min(Height(), to->Height()),
@@ -110,7 +110,7 @@ void TARGB8888::RuleFade(TARGB8888* out, const TARGB8888* to, int32_t vague, int
     uint8_t weights[256];
     for (int32_t r = 0; r < 256; ++r) weights[r] = static_cast<uint8_t>(rule.Weight(static_cast<uint32_t>(r)) >> 1);
     for (int32_t k = 0; k < a.h; ++k) {
-        if (!RowVisible(a.dy + k)) continue;
+        if (!interlace.Writes(a.dy + k)) continue;
         RuleRow(out->bitmap_->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx,
                 to->bitmap_->ScanLine(a.sy + k) + a.sx, pairs, rule, weights);
     }

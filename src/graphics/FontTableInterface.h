@@ -2,9 +2,10 @@
 //
 // TARGB8888::DrawText and MeasureText run the per-character loop (one- and
 // two-byte Shift-JIS characters, the fallback to font 0 for a character a
-// font has no glyph for, the pen advance) and ask the installed font table
-// to measure and draw each character. The fonts subsystem installs its
-// table at start-up; without one, text draws nothing and measures zero.
+// font has no glyph for, the pen advance) and ask the picture's font table
+// (TARGB8888::UseFonts, given by the picture's owner from the engine
+// context) to measure and draw each character; without one, text draws
+// nothing and measures zero.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,5 @@ public:
     virtual void DrawChars(int32_t fontNumber, TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color,
                            int32_t width, int32_t height, std::string_view text) = 0;
 };
-
-// The installed table (not owned); nullptr removes it.
-void SetFontTable(IFontTable* table);
-IFontTable* GetFontTable();
 
 }  // namespace vek

@@ -16,8 +16,10 @@ namespace {
 // stale on a taller screen.
 constexpr TClipWindow kWholeWindow{0, std::numeric_limits<int32_t>::max()};
 
-void CopyPicture(const TARGB8888& from, TARGB8888& to) {
-    from.DrawRect(&to, 0, 0, 0, 0, from.Width(), from.Height(), TDrawStyle{1, 255, 0xFFFFFF, 0}, kWholeWindow);
+void CopyPicture(const TARGB8888& from, TARGB8888& to, TInterlace interlace = {}) {
+    TClipWindow window = kWholeWindow;
+    window.Interlace = interlace;
+    from.DrawRect(&to, 0, 0, 0, 0, from.Width(), from.Height(), TDrawStyle{1, 255, 0xFFFFFF, 0}, window);
     to.Touch();
 }
 
@@ -83,7 +85,7 @@ const TARGB8888& TVekGraphic::PresentedImage() const {
 
 // ---- the frame ---------------------------------------------------------------
 
-void TVekGraphic::Compose(bool interlace, int32_t maxPriority, double zoomX, double zoomY) {
+void TVekGraphic::Compose(TInterlace interlace, int32_t maxPriority, double zoomX, double zoomY) {
     cellDraw_.ZoomLimit = 1000;
     if (smooth_) cellDraw_.SetSmoothRequest();
     const int32_t p = Progress();
@@ -112,9 +114,7 @@ void TVekGraphic::Compose(bool interlace, int32_t maxPriority, double zoomX, dou
     if (UsesTransitionFrame()) ApplyTopTransition(interlace);
 }
 
-void TVekGraphic::ApplyTopTransition(bool interlace) {
-    const bool saved = InterlaceActive;
-    InterlaceActive = interlace;
+void TVekGraphic::ApplyTopTransition(TInterlace interlace) {
     const int32_t p = Progress();
     TARGB8888& screen = cellDraw_.Screen();
     TARGB8888* out = transitionFrame_.get();
@@ -130,14 +130,16 @@ void TVekGraphic::ApplyTopTransition(bool interlace) {
         case 2:
         case 3: {
             const int32_t alpha = type_ == 2 ? 255 - p : p;
-            each([&](int32_t x1, int32_t x2) { snapshot_->CrossFade(out, &screen, alpha, x1, 0, x2, height_, x1, 0); });
+            each([&](int32_t x1, int32_t x2) {
+                snapshot_->CrossFade(out, &screen, alpha, x1, 0, x2, height_, x1, 0, interlace);
+            });
             break;
         }
         case 4:
         case 5: {
             const int32_t progress = type_ == 4 ? 255 - p : p;
             each([&](int32_t x1, int32_t x2) {
-                snapshot_->RuleFade(out, &screen, vague_, progress, x1, 0, x2, height_, x1, 0);
+                snapshot_->RuleFade(out, &screen, vague_, progress, x1, 0, x2, height_, x1, 0, interlace);
             });
             break;
         }
@@ -145,27 +147,23 @@ void TVekGraphic::ApplyTopTransition(bool interlace) {
             if (colorMode_ <= 6) {
                 const uint32_t color = MixColor(startColor_, targetColor_, p);
                 each([&](int32_t x1, int32_t x2) {
-                    screen.ColorBlend(out, colorMode_ + 2u, color, x1, 0, x2, height_);
+                    screen.ColorBlend(out, colorMode_ + 2u, color, x1, 0, x2, height_, interlace);
                 });
             } else {
-                CopyPicture(screen, *out);
+                CopyPicture(screen, *out, interlace);
             }
             break;
         default: break;
     }
-    InterlaceActive = saved;
 }
 
-bool TVekGraphic::Present(IPresentTarget& target, int32_t dx, bool interlace, bool force, int32_t dy) {
+bool TVekGraphic::Present(IPresentTarget& target, int32_t dx, TInterlace interlace, bool force, int32_t dy) {
     const bool all = force || presentAll_;
     presentAll_ = false;
     if (!UsesTransitionFrame()) return cellDraw_.PresentToSurface(target, dx, interlace, all, dy);
     TSurfaceDesc surface;
     if (!target.LockBackSurface(surface)) return false;
-    const bool saved = InterlaceActive;
-    InterlaceActive = interlace;
-    transitionFrame_->CopyToSurface(surface, 0, 0, width_, height_, dx, dy);
-    InterlaceActive = saved;
+    PresentRows(*transitionFrame_, surface, 0, height_, dx, dy, interlace);
     target.UnlockBackSurface();
     target.PresentBackSurface(true);
     return true;

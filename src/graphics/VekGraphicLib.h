@@ -58,10 +58,10 @@ public:
     void SetSize(int32_t width, int32_t height);
     // The end of a frame's drawing: adds the transition, composes, and
     // applies a top-priority transition into TransitionFrame.
-    void Compose(bool interlace, int32_t maxPriority, double zoomX, double zoomY);
+    void Compose(TInterlace interlace, int32_t maxPriority, double zoomX, double zoomY);
     // Puts the presented picture on the display; false when the surface did
     // not lock (the frame is skipped).
-    bool Present(IPresentTarget& target, int32_t dx, bool interlace, bool force, int32_t dy);
+    bool Present(IPresentTarget& target, int32_t dx, TInterlace interlace, bool force, int32_t dy);
     const TARGB8888& PresentedImage() const;
     // Advances the transition by the step's elapsed milliseconds.
     void UpdateTransition(int32_t elapsedMs);
@@ -119,7 +119,7 @@ private:
     void StartTransition(uint8_t type, int32_t duration, int32_t priority);
     bool LoadRule();
     bool UsesTransitionFrame() const;
-    void ApplyTopTransition(bool interlace);
+    void ApplyTopTransition(TInterlace interlace);
 
     TARGB8888CellDraw cellDraw_;
     std::unique_ptr<TARGB8888> snapshot_;

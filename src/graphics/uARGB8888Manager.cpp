@@ -19,7 +19,7 @@ std::shared_ptr<TARGB8888> TARGB8888Manager::Load(TMemoryStream* stream, size_t 
     // every decoder sees it from its first byte.
     const size_t from = std::min(stream->Position(), stream->Size());
     const size_t n = length == 0 ? stream->Size() - from : std::min(length, stream->Size() - from);
-    auto picture = std::make_shared<TARGB8888>(true);
+    auto picture = std::make_shared<TARGB8888>();
     lastError_ = picture->LoadFromBytes(stream->Bytes().subspan(from, n), name);
     stream->Seek(length == 0 ? stream->Size() : from + length);
     if (!lastError_.Ok || picture->Width() == 0) return nullptr;

@@ -5,7 +5,7 @@
 
 #include "graphics/uARGB8888Manager.h"
 #include "services/Dialogs.h"
-#include "services/MessageTable.h"
+#include "services/EngineContext.h"
 #include "platform/Platform.h"
 #include "storage/DataFile.h"
 
@@ -35,9 +35,10 @@ void ClampScreenSize(TSystemData& s) {
 
 // ---- the applier -----------------------------------------------------------
 
-void TSettingsApplier::Attach(IDisplay* display, ISettingsTarget* target) {
+void TSettingsApplier::Attach(IDisplay* display, ISettingsTarget* target, const TEngineContext* engine) {
     display_ = display;
     target_ = target;
+    engine_ = engine;
     hasMode_ = false;
     budgets_.reset();
 }
@@ -82,8 +83,10 @@ void TSettingsApplier::SetDisplayMode(TSystemData& s) {
     // search of a mode-switching display have nothing left to choose.
     if (display_) {
         if (s.FullScreen == 1 && !display_->SetFullScreen(true)) {
-            TMessageTable& m = MessageTable();
-            ShowNotice("", m.Value("FullScreenError"), m.Value("OK"));
+            if (engine_) {
+                const TMessageTable& m = engine_->messages;
+                ShowNotice(*engine_, "", m.Value("FullScreenError"), m.Value("OK"));
+            }
             s.FullScreen = 0;
         }
         if (s.FullScreen == 0 && display_->FullScreen()) display_->SetFullScreen(false);
@@ -100,20 +103,11 @@ void TSettingsApplier::ToggleFullScreen(TSystemData& s) {
     SetDisplayMode(s);
 }
 
-TSettingsApplier& SettingsApplier() {
-    static TSettingsApplier applier;
-    return applier;
-}
-
-void ApplySettings() { SettingsApplier().Apply(SystemData()); }
-
-void ToggleFullScreen() { SettingsApplier().ToggleFullScreen(SystemData()); }
-
 // ---- restoring defaults ----------------------------------------------------
 
-bool AskRestoreDefaults() {
-    TMessageTable& m = MessageTable();
-    return AskYesNo("%%%app", m.Value("CONFIGRESET_Text"), m.Value("CONFIGRESET_Yes"), m.Value("CONFIGRESET_No")) == 1;
+bool AskRestoreDefaults(const TEngineContext& engine) {
+    const TMessageTable& m = engine.messages;
+    return AskYesNo(engine, "%%%app", m.Value("CONFIGRESET_Text"), m.Value("CONFIGRESET_Yes"), m.Value("CONFIGRESET_No")) == 1;
 }
 
 void RestoreStartupDefaults(TSystemData& live, const TSystemData& factory) {

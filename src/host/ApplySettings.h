@@ -22,6 +22,7 @@
 namespace vek {
 
 class IDisplay;
+struct TEngineContext;
 
 inline constexpr int kVolumeChannels = 16;
 using TChannelVolumes = std::array<int32_t, kVolumeChannels>;
@@ -66,9 +67,10 @@ void ClampScreenSize(TSystemData& s);
 
 class TSettingsApplier {
 public:
-    // The display to switch and the subsystems to inform (either may be
-    // null); the display has no mode applied until the next Apply.
-    void Attach(IDisplay* display, ISettingsTarget* target);
+    // The display to switch, the subsystems to inform and the engine whose
+    // dialogs tell the player of a failed switch (any may be null); the
+    // display has no mode applied until the next Apply.
+    void Attach(IDisplay* display, ISettingsTarget* target, const TEngineContext* engine = nullptr);
     void Detach() { Attach(nullptr, nullptr); }
     ISettingsTarget* Target() const { return target_; }
 
@@ -85,6 +87,7 @@ public:
 private:
     IDisplay* display_ = nullptr;
     ISettingsTarget* target_ = nullptr;
+    const TEngineContext* engine_ = nullptr;
     bool hasMode_ = false;
     int32_t appliedFullScreen_ = 0;
     int32_t appliedColorMode_ = 0;
@@ -92,17 +95,9 @@ private:
     std::optional<TCacheBudgets> budgets_;
 };
 
-// The engine's applier, attached by the engine system at setup.
-TSettingsApplier& SettingsApplier();
-// Applies the live record: at start, on reset, and whenever a script or a
-// settings screen changed a setting.
-void ApplySettings();
-// Flips FullScreen and sets the display mode.
-void ToggleFullScreen();
-
 // The confirmation before defaults are restored: "CONFIGRESET_Text" with
 // its two buttons; true for yes.
-bool AskRestoreDefaults();
+bool AskRestoreDefaults(const TEngineContext& engine);
 // The start-up form's restorable values (FullScreen, ColorMode, Interlace,
 // FPSLimit, StreamLength, MovieDecoder, CRCCheck, SurfaceMemory).
 void RestoreStartupDefaults(TSystemData& live, const TSystemData& factory);

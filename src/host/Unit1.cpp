@@ -28,7 +28,13 @@ namespace vek {
 namespace {
 
 // The engine needs nothing beyond the baseline of its architecture (the
-// original asked for MMX, which every x86-64 processor has).
+// original asked for MMX). On x86-64 this always answers true: MMX and SSE2
+// are part of the architecture itself, every x86-64 processor has both, and
+// the compiler already uses SSE2 for all floating-point code, so a program
+// built for x86-64 that reaches this line runs on a processor that passes.
+// The test only means something in a 32-bit x86 build, where processors
+// without MMX or SSE2 exist; other architectures take the portable pixel
+// kernels and need nothing.
 bool ProcessorSupported() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
@@ -53,26 +59,30 @@ void LoadGameIcon(IDisplay& display) {
 
 }  // namespace
 
-TForm1::TForm1(Platform& platform) : platform_(platform) {
-    SetDialogDriver(platform_.dialogs.get());
+// The engine system, and with it the engine context (message table,
+// settings, dialogs), exists from the start: start-up fills the context
+// before it sets the engine up.
+TForm1::TForm1(Platform& platform) : platform_(platform), system_(std::make_unique<TVekSystem>()) {
+    TEngineContext& engine = system_->Engine();
+    engine.platform = &platform_;
+    engine.dialogs = platform_.dialogs.get();
     // A checksum mismatch in a pack ends the program with its message, at
     // the end of the frame and through the normal shutdown.
-    SetChecksumFailureHandler([](const std::string& name) {
-        if (FatalExitRequested()) return;
-        TMessageTable& m = MessageTable();
-        std::string text = m.Value("CRCCHECKERROR") + "%%%n" + name;
-        std::fprintf(stderr, "vek: %s\n", SjisToUtf8(ExpandDialogText(text, "\n")).c_str());
-        ShowNotice("", text, m.Value("OK"));
+    SetChecksumFailureHandler([this](const std::string& name) {
+        if (FatalExitRequested() || !system_) return;
+        const TEngineContext& e = system_->Engine();
+        std::string text = e.messages.Value("CRCCHECKERROR") + "%%%n" + name;
+        std::fprintf(stderr, "vek: %s\n", SjisToUtf8(ExpandDialogText(e.title, text, "\n")).c_str());
+        ShowNotice(e, "", text, e.messages.Value("OK"));
         RequestFatalExit();
     });
     // The loose message table, when a game keeps one beside its packs.
     if (auto table = OpenDataFile("GameData\\System\\Message.Dat"))
-        MessageTable().Load(std::string_view(reinterpret_cast<const char*>(table->Data()), table->Size()));
+        engine.messages.Load(std::string_view(reinterpret_cast<const char*>(table->Data()), table->Size()));
 }
 
 TForm1::~TForm1() {
     Shutdown();
-    SetDialogDriver(nullptr);
     SetChecksumFailureHandler(nullptr);
 }
 
@@ -81,14 +91,15 @@ TForm1::~TForm1() {
 bool TForm1::Fail(const std::string& sjisText, const std::string& keyForTerminal) {
     startFailed_ = true;
     closing_ = true;
-    failure_ = sjisText.empty() ? keyForTerminal : SjisToUtf8(ExpandDialogText(sjisText, "\n"));
+    const TEngineContext& engine = system_->Engine();
+    failure_ = sjisText.empty() ? keyForTerminal : SjisToUtf8(ExpandDialogText(engine.title, sjisText, "\n"));
     std::fprintf(stderr, "vek: start-up failed: %s\n", failure_.c_str());
     // A key without text ends the program without a dialog.
-    if (!sjisText.empty()) ShowNotice("", sjisText, MessageTable().Value("OK"));
+    if (!sjisText.empty()) ShowNotice(engine, "", sjisText, engine.messages.Value("OK"));
     return false;
 }
 
-bool TForm1::FailKey(const char* key) { return Fail(MessageTable().Value(key), key); }
+bool TForm1::FailKey(const char* key) { return Fail(system_->Engine().messages.Value(key), key); }
 
 bool TForm1::StartUp() {
     if (!ProcessorSupported()) return Fail(Sjis("このアプリケーションを動かすためにはMMX機能が必要です。"), {});
@@ -97,26 +108,28 @@ bool TForm1::StartUp() {
         return Fail(Sjis("起動に必要なデータがみつからないため起動できません。"), {});
     }
 
+    TEngineContext& engine = system_->Engine();
     for (const char* name : {"System\\etc\\Message.dat", "System\\etc\\Message.txt"}) {
         if (auto table = OpenDataFile(name)) {
-            MessageTable().Load(std::string_view(reinterpret_cast<const char*>(table->Data()), table->Size()));
+            engine.messages.Load(std::string_view(reinterpret_cast<const char*>(table->Data()), table->Size()));
             break;
         }
     }
 
-    if (!ReadGameSettings()) return Fail(Sjis("設定に必要なデータがみつからないため起動できません。"), {});
-    TSystemData& settings = SystemData();
+    if (!ReadGameSettings(engine.settings, engine.factory))
+        return Fail(Sjis("設定に必要なデータがみつからないため起動できません。"), {});
+    TSystemData& settings = engine.settings;
     SetFoldCaseMultiByte(settings.OldFilePackMBCSMode);
-    SetApplicationTitle(settings.GameTitle);
+    engine.title = settings.GameTitle;
     platform_.display->SetCaption(SjisToUtf8(settings.GameTitle));
     LoadGameIcon(*platform_.display);
 
     // The system-information and regular-expression services are built in,
     // so their library checks always pass.
-    ReadConfig(kPlayerConfig);
+    ReadConfig(settings, kPlayerConfig);
     if (settings.ConfigForceWindowMode) settings.FullScreen = 0;
     // The start-up settings form (shown unless ConfigStartupSkip) joins here.
-    WriteConfig(kPlayerConfig);
+    WriteConfig(settings, kPlayerConfig);
     configuredFullScreen_ = settings.FullScreen;
     if (fullScreenOverride_ >= 0) settings.FullScreen = fullScreenOverride_;
     SetChecksumCheck(settings.CRCCheck == 1);
@@ -133,12 +146,10 @@ bool TForm1::StartUp() {
     platform_.display->SetCaption(SjisToUtf8(settings.GameTitle));
     platform_.clock->SleepMs(100);
 
-    system_ = std::make_unique<TVekSystem>();
     TEngineServices services{&platform_, regex_.get(), lineReplacer_.get()};
-    if (!system_->Setup(services)) {
-        system_.reset();
-        return FailKey("EngineSetupERROR");
-    }
+    // A failed set-up leaves the engine system unstarted: its context still
+    // serves the failure's dialog, and shutdown frees it unused.
+    if (!system_->Setup(services)) return FailKey("EngineSetupERROR");
     SetLooseFilesAllowed(false);
     started_ = true;
     system_->Start();
@@ -203,19 +214,20 @@ int TForm1::Run(const std::function<bool(uint64_t)>& frameDone) {
 // ---- closing ---------------------------------------------------------------
 
 bool TForm1::FormClose() {
-    if (closing_ || !system_) return true;
-    const TSystemData& s = SystemData();
+    if (closing_ || !started_ || !system_) return true;
+    const TSystemData& s = system_->Engine().settings;
     if (!s.FormCloseEventLabel.empty()) {
         system_->RunSystemThread(s.FormCloseEventLabel);
         return false;
     }
-    TMessageTable& m = MessageTable();
+    const TEngineContext& engine = system_->Engine();
+    const TMessageTable& m = engine.messages;
     const std::string text = m.Value("APPCLOSE_Text");
     if (text.empty()) return closing_ = true;
     // The close dialog breaks lines as LF CR.
     DialogRequest req;
-    req.caption = SjisToUtf8(ExpandDialogText("%%%app"));
-    req.text = SjisToUtf8(ExpandDialogText(text, "\n\r"));
+    req.caption = SjisToUtf8(ExpandDialogText(engine.title, "%%%app"));
+    req.text = SjisToUtf8(ExpandDialogText(engine.title, text, "\n\r"));
     for (const char* key : {"APPCLOSE_Exit", "APPCLOSE_Cancel", "APPCLOSE_Reset"}) {
         req.buttons.push_back(SjisToUtf8(m.Value(key)));
         req.accelerators.push_back(ButtonAccelerator(m.Value(key)));
@@ -233,8 +245,8 @@ bool TForm1::FormClose() {
 // ---- minimizing ------------------------------------------------------------
 
 void TForm1::MinimizeChanged(bool minimized) {
-    if (!system_ || minimized == lastMinimized_) return;
-    const TSystemData& s = SystemData();
+    if (!started_ || !system_ || minimized == lastMinimized_) return;
+    const TSystemData& s = system_->Engine().settings;
     if (s.MinimizeSystemStop == 1) system_->SetActive(!minimized);
     if (minimized && !s.FormMinimizeEnableEventLabel.empty()) system_->RunSystemThread(s.FormMinimizeEnableEventLabel);
     if (!minimized && !s.FormMinimizeDisableEventLabel.empty()) system_->RunSystemThread(s.FormMinimizeDisableEventLabel);
@@ -248,20 +260,20 @@ void TForm1::MinimizeChanged(bool minimized) {
 // mode the player chose during the run (the screen-mode key, the
 // configuration dialog) differs from the override and is saved as usual.
 void TForm1::WriteConfigWithoutOverride() {
-    TSystemData& s = SystemData();
+    TSystemData& s = system_->Engine().settings;
     const int32_t live = s.FullScreen;
     if (fullScreenOverride_ >= 0 && live == fullScreenOverride_) s.FullScreen = configuredFullScreen_;
-    WriteConfig(kPlayerConfig);
+    WriteConfig(s, kPlayerConfig);
     s.FullScreen = live;
 }
 
 void TForm1::Shutdown() {
-    if (system_) {
+    if (system_ && started_) {
         if (shutdownHook_) std::exchange(shutdownHook_, nullptr)(*system_);
         WriteConfigWithoutOverride();
-        std::remove("SaveData/BackUpSaveData.svd");
-        system_.reset();
+        std::remove((system_->Engine().saveFolder + "/BackUpSaveData.svd").c_str());
     }
+    system_.reset();
     lineReplacer_.reset();
     regex_.reset();
     ClosePacks();

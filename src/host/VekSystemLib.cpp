@@ -2,6 +2,7 @@
 //
 // Index: pacing and caption helpers; setup and start; FrameStep; RunStep and
 // the request table; presentation; reset and the system thread.
+#include "commands/ObjectTypeTable.h"
 #include "host/VekSystemLib.h"
 
 #include <algorithm>
@@ -13,16 +14,15 @@
 #include "base/Names.h"
 #include "base/RandomTable.h"
 #include "base/ShiftJis.h"
+#include "graphics/FontTableInterface.h"
 #include "host/ApplySettings.h"
 #include "host/SceneSoundAdapter.h"
-#include "scene/ImageObject.h"
 #include "host/EngineSettingsTarget.h"
-#include "graphics/FontTableInterface.h"
 #include "platform/GlyphRasterizer.h"
 #include "services/SettingsText.h"
 #include "text/ARGB8888Font.h"
-#include "text/MessageObject.h"
 #include "input/uInputDevice.h"
+#include "text/MessageObject.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/dddd7.h"
 #include "graphics/uARGB8888Manager.h"
@@ -31,7 +31,6 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "script/VekScriptLib.h"
-#include "script/VekSoundCommands.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
@@ -122,22 +121,10 @@ private:
 
 TVekSystem::TVekSystem() = default;
 
-TVekSystem::~TVekSystem() {
-    SettingsApplier().Detach();
-    SetSettingsChangedHook({});
-    if (GetFontTable() == fonts_.get()) SetFontTable(nullptr);
-    // Shutdown order: the system thread leans on the game thread; the sound
-    // goes last, after everything that asks it.
-    systemThread_.reset();
-    gameThread_.reset();
-    device_.reset();
-    SetSoundCommandServices({});
-    SetSceneSound(nullptr, nullptr);
-    SetMessageServices(nullptr, nullptr);
-    settingsTarget_.reset();
-    sceneSound_.reset();
-    sound_.reset();
-}
+// Members go in reverse order of declaration: the threads (whose waits and
+// objects ask the sound, the fonts and the context) before the services,
+// and the context last.
+TVekSystem::~TVekSystem() = default;
 
 // \wav, \sndt and auto mode ask the streaming channels.
 void TVekSystem::ConnectSoundWaits(TVekScript& thread) {
@@ -153,34 +140,65 @@ void TVekSystem::ConnectSoundWaits(TVekScript& thread) {
 }
 
 bool TVekSystem::Setup(const TEngineServices& services) {
-    services_ = services;
-    const TSystemData& s = SystemData();
-    LoadRandomTable();
-    ReadVoiceData();
-    // The sound object comes first: the threads' waits and commands and the
-    // settings receiver use it.
-    sound_ = std::make_unique<TSound>(services.platform ? services.platform->audio.get() : nullptr,
-                                      *services.platform->clock, s.StreamLength, s.DirectSoundLockTime);
-    sound_->Static().SetForceSilent(s.ForceDirectSoundMode != 0);
-    SetSoundCommandServices({sound_.get()});
-    // Image objects and their animations play cues, read lip levels and
-    // follow stream clocks through this adapter.
-    sceneSound_ = std::make_unique<TSceneSoundAdapter>(*sound_);
-    SetSceneSound(sceneSound_.get(), sceneSound_.get());
-    SetMessageServices(nullptr, sceneSound_.get());
-    SetupFonts();
-    Platform* platform = services.platform;
-    if (platform)
-        input_ = std::make_unique<TInput>(platform->input.get(), platform->display.get(), platform->clock.get(),
-                                          s.ScreenWidth, s.ScreenHeight);
-    TScriptServices scriptServices{services.regex, services.lineReplacer, input_.get(), &readLog_};
-    if (platform && platform->display) {
-        device_ = std::make_unique<TDDDD7>(*platform->display);
-        device_->Init();
+    // Every frame asks the clock and the display: without them there is no
+    // engine to run, so set-up fails at once instead of on the first frame.
+    if (!services.platform || !services.platform->clock || !services.platform->display) {
+        std::fprintf(stderr, "vek: engine set-up needs a platform with a clock and a display\n");
+        return false;
     }
-    gameThread_ = std::make_unique<TVekScript>("GameThread");
+    services_ = services;
+    engine_.platform = services.platform;
+    engine_.dialogs = services.platform->dialogs.get();
+    LoadRandomTable();
+    ReadVoiceData(engine_.settings);
+    SetupSound();
+    SetupFonts();
+    SetupDisplayAndInput();
+    if (!SetupThreads()) return false;
+    SetupSettings();
+    SetState(ssIdle, 0);
+    active_ = true;
+    elapsedSum_ = 0;
+    busyAverage_ = 0;
+    lastTick_ = services_.platform->clock->NowMs();
+    ready_ = true;
+    return true;
+}
+
+// The sound object comes first: the threads' waits and commands and the
+// settings receiver use it. Image objects and their animations play cues,
+// read lip levels and follow stream clocks through the scene adapter;
+// message windows play voices through it.
+void TVekSystem::SetupSound() {
+    const TSystemData& s = engine_.settings;
+    Platform& platform = *services_.platform;
+    sound_ = std::make_unique<TSound>(platform.audio.get(), *platform.clock, s.StreamLength, s.DirectSoundLockTime);
+    sound_->Static().SetForceSilent(s.ForceDirectSoundMode != 0);
+    sceneSound_ = std::make_unique<TSceneSoundAdapter>(*sound_);
+    engine_.sound = sound_.get();
+    engine_.sceneSound = sceneSound_.get();
+    engine_.streams = sceneSound_.get();
+    engine_.voice = sceneSound_.get();
+}
+
+// The input object on the platform's devices and the display device.
+void TVekSystem::SetupDisplayAndInput() {
+    const TSystemData& s = engine_.settings;
+    Platform& platform = *services_.platform;
+    input_ = std::make_unique<TInput>(platform.input.get(), platform.display.get(), platform.clock.get(),
+                                      s.ScreenWidth, s.ScreenHeight);
+    device_ = std::make_unique<TDDDD7>(*platform.display);
+    device_->Init();
+}
+
+// The game thread and the system thread that leans on it, both on the
+// engine context.
+bool TVekSystem::SetupThreads() {
+    const TSystemData& s = engine_.settings;
+    TScriptServices scriptServices{services_.regex, services_.lineReplacer, input_.get(), &readLog_};
+    gameThread_ = std::make_unique<TVekScript>("GameThread", EngineObjectTypes(), &engine_);
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
-    systemThread_ = std::make_unique<TVekScript>("SystemThread");
+    systemThread_ = std::make_unique<TVekScript>("SystemThread", EngineObjectTypes(), &engine_);
     if (!systemThread_->Initialize(scriptServices, gameThread_.get(), s.ScreenWidth, s.ScreenHeight))
         return false;
     ConnectSoundWaits(*gameThread_);
@@ -191,23 +209,25 @@ bool TVekSystem::Setup(const TEngineServices& services) {
         thread->WaitSources().messageState = [thread] { return MessageWaitState(thread->Objects()); };
         thread->WaitSources().messageClick = [thread] { MessageClickAll(thread->Objects(), thread->InputMask()); };
     }
-    SetAutoPlaySink([this](int32_t ms) {
+    engine_.autoPlay = [this](int32_t ms) {
         if (gameThread_) gameThread_->AddAutoWait(ms);
-    });
-    // Fonts, volumes, message opacity, cache budgets and the checksum switch
-    // take effect now; the display mode waits for Start.
-    SettingsApplier().Attach(services_.platform->display.get(), settingsTarget_.get());
-    SetSettingsChangedHook([] { ApplySettings(); });
-    SettingsApplier().ApplyEngine(s);
-    PassPlaySettings();
-    SetState(ssIdle, 0);
-    active_ = true;
-    elapsedSum_ = 0;
-    busyAverage_ = 0;
-    lastTick_ = services_.platform->clock->NowMs();
-    ready_ = true;
+    };
     return true;
 }
+
+// Fonts, volumes, message opacity, cache budgets and the checksum switch
+// take effect now; the display mode waits for Start. A setting a script or
+// a settings screen changes later is applied through the context.
+void TVekSystem::SetupSettings() {
+    applier_.Attach(services_.platform->display.get(), settingsTarget_.get(), &engine_);
+    engine_.settingsChanged = [this] { ApplySettings(); };
+    applier_.ApplyEngine(engine_.settings);
+    PassPlaySettings();
+}
+
+void TVekSystem::ApplySettings() { applier_.Apply(engine_.settings); }
+
+void TVekSystem::ToggleFullScreen() { applier_.ToggleFullScreen(engine_.settings); }
 
 // The shared random table: a game that ships one repeats its random waits
 // and shakes exactly; without it the table is filled at random.
@@ -238,12 +258,12 @@ void TVekSystem::SetupFonts() {
             TSettingsText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     }
     settingsTarget_ = std::make_unique<TEngineSettingsTarget>(fonts_.get(), sound_.get());
-    SetFontTable(fonts_.get());
+    engine_.fonts = fonts_.get();
 }
 
 // The play-mode settings the threads consult on every step.
 void TVekSystem::PassPlaySettings() {
-    const TSystemData& s = SystemData();
+    const TSystemData& s = engine_.settings;
     for (TVekScript* thread : {gameThread_.get(), systemThread_.get()}) {
         thread->SetPlayModeAutoCancel(s.OldPlayModeAutoCancel);
         thread->SetAutoPlayClickTime(s.AutoPlayClickTime);
@@ -296,7 +316,7 @@ void TVekSystem::UpdateInputMapping() {
 
 uint8_t TVekSystem::FrameStep() {
     IClock& clock = *services_.platform->clock;
-    const uint32_t elapsed = WaitFrame(clock, lastTick_, FramePeriod(SystemData(), runFlag_));
+    const uint32_t elapsed = WaitFrame(clock, lastTick_, FramePeriod(engine_.settings, runFlag_));
     const int64_t frameStart = lastTick_;
     ++frameSerial_;
     // The headless and null sinks mix the time that has passed.
@@ -309,15 +329,15 @@ uint8_t TVekSystem::FrameStep() {
     const bool windowActive = services_.platform->display->IsActive();
     if (((state_ == ssConfig || runFlag_ != rfRunning) && !windowActive) || !active_) return 0;
     // Interlaced drawing alternates the rows it touches from frame to frame.
-    InterlaceParity ^= 1;
+    interlaceParity_ ^= 1;
 
     switch (state_) {
         case ssIdle:
             break;
         case ssConfirmExit: {
             Present(true);
-            TMessageTable& m = MessageTable();
-            int yes = AskYesNo("%%%app", m.Value("EXIT_Text"), m.Value("EXIT_Yes"), m.Value("EXIT_no"));
+            const TMessageTable& m = engine_.messages;
+            int yes = AskYesNo(engine_, "%%%app", m.Value("EXIT_Text"), m.Value("EXIT_Yes"), m.Value("EXIT_no"));
             SetState(yes ? ssExit : ssGame, 0);
             break;
         }
@@ -327,8 +347,8 @@ uint8_t TVekSystem::FrameStep() {
             break;
         case ssConfirmReset: {
             Present(true);
-            TMessageTable& m = MessageTable();
-            if (AskYesNo("%%%app", m.Value("RESET_Text"), m.Value("RESET_Yes"), m.Value("RESET_no"))) Reset();
+            const TMessageTable& m = engine_.messages;
+            if (AskYesNo(engine_, "%%%app", m.Value("RESET_Text"), m.Value("RESET_Yes"), m.Value("RESET_no"))) Reset();
             SetState(ssGame, 0);
             break;
         }
@@ -348,7 +368,7 @@ uint8_t TVekSystem::FrameStep() {
         case rfScriptError:
             UpdateInputMapping();
             lastTick_ = clock.NowMs();
-            CurrentThread().Compose(SystemData().Interlace == 1, true);
+            CurrentThread().Compose(TInterlace{engine_.settings.Interlace == 1, interlaceParity_}, true);
             Present(false);
             if (runFlag_ == rfScriptError) SetErrorFlag(false);
             ShowHaltScreen(runFlag_ == rfScriptError);
@@ -375,27 +395,73 @@ void TVekSystem::UpdateCaption(uint32_t elapsed, int64_t frameStart) {
     busyAverage_ = (busyAverage_ + busy) / 2;
     elapsedSum_ += elapsed;
     if (elapsedSum_ <= 1000) return;
-    const TSystemData& s = SystemData();
+    const TSystemData& s = engine_.settings;
     services_.platform->display->SetCaption(SjisToUtf8(BuildCaption(s.FormCaption, s.FPSLimit, elapsed, busyAverage_)));
     elapsedSum_ = 0;
     busyAverage_ = busy;
 }
 
+std::vector<THaltLine> HaltScreenLines(bool error, const std::string& position,
+                                       const std::vector<std::string>& errors) {
+    std::vector<THaltLine> lines;
+    lines.push_back({20, 100, error ? Sjis("■スクリプトエラー") : Sjis("■停止中")});
+    if (!error) {
+        lines.push_back({20, 150, Sjis("[位置]") + position});
+        return lines;
+    }
+    for (size_t i = 0; i < errors.size() && i < kHaltErrorLines; ++i)
+        lines.push_back({20, 150 + 12 * static_cast<int32_t>(i), errors[i]});
+    return lines;
+}
+
+int32_t DrawHaltText(TARGB8888& target, IFontTable& fonts, int32_t x, int32_t y, std::string_view text) {
+    IFontTable* kept = target.Fonts();
+    target.UseFonts(&fonts);
+    // The text's cell is filled with the black brush, then the text drawn.
+    int32_t width = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t next = NextCharPos(text, i);
+        width += target.MeasureText(text.substr(i, next - i), kHaltFontSize, false, 0, kHaltFontSize).W;
+        i = next;
+    }
+    const int32_t x2 = std::min(x + width, target.Width()), y2 = std::min(y + kHaltFontSize, target.Height());
+    for (int32_t row = std::max(y, 0); row < y2; ++row)
+        for (int32_t column = std::max(x, 0); column < x2; ++column) target.ScanLine(row)[column] = 0xFF000000u;
+    target.DrawText(x, y, false, 0, kHaltTextColour, kHaltFontSize, kHaltFontSize, text);
+    target.UseFonts(kept);
+    return width;
+}
+
 void TVekSystem::ShowHaltScreen(bool error) {
-    // The halt screen's text is drawn over the picture once fonts exist; until
-    // then it is told once on the terminal.
-    if (haltShown_) return;
-    haltShown_ = true;
-    std::string text = error ? Sjis("■スクリプトエラー") : Sjis("■停止中");
-    std::fprintf(stderr, "%s %s\n", SjisToUtf8(text).c_str(),
-                 SjisToUtf8(Sjis("[位置]") + CurrentThread().PositionText()).c_str());
+    const std::string position = CurrentThread().PositionText();
+    const std::vector<THaltLine> lines =
+        HaltScreenLines(error, position, error ? ErrorLines() : std::vector<std::string>{});
+    // Told once on the terminal too, for a run without a window to look at.
+    if (!haltShown_) {
+        haltShown_ = true;
+        std::fprintf(stderr, "%s %s\n", SjisToUtf8(lines[0].text).c_str(),
+                     SjisToUtf8(Sjis("[位置]") + position).c_str());
+    }
+    // Drawn over the presented picture in every halted frame: a band the
+    // next frame presents again would cover part of it.
+    if (!fonts_ || !device_ || !device_->Display().IsOpen()) return;
+    TSurfaceDesc surface;
+    if (!device_->LockBackSurface(surface)) return;
+    TARGB8888 line;
+    line.SetSize(std::max(surface.Width, 1), kHaltFontSize);
+    for (const THaltLine& l : lines) {
+        const int32_t width = DrawHaltText(line, *fonts_, 0, 0, l.text);
+        if (width > 0) line.CopyToSurface(surface, 0, 0, width, kHaltFontSize, l.x, l.y);
+    }
+    device_->UnlockBackSurface();
+    device_->PresentBackSurface(false);
 }
 
 // ---- RunStep and the request table ----------------------------------------
 
 void TVekSystem::RunStep(uint32_t elapsed) {
     if (runFlag_ != rfRunning && runFlag_ != rfStep) return;
-    const TSystemData& s = SystemData();
+    const TSystemData& s = engine_.settings;
     TVekScript& thread = CurrentThread();
     const int32_t skip = s.ScriptFrameSkip;
     const bool skipped = skip > 0 && frameCounter_ % static_cast<uint32_t>(std::min(skip + 1, 10)) > 0;
@@ -411,11 +477,11 @@ void TVekSystem::RunStep(uint32_t elapsed) {
         }
     }
     // The skip modes pace the next frames fast.
-    SystemData().SkipFlag = thread.FastFrame();
+    engine_.settings.SkipFlag = thread.FastFrame();
     frameCounter_ = (frameCounter_ + 1) % 16777215;
     {
         TPartTimer timer(frameTimes_ ? &frameTimes_->composeNs : nullptr);
-        thread.Compose(s.Interlace == 1, true);
+        thread.Compose(TInterlace{s.Interlace == 1, interlaceParity_}, true);
     }
     if (thread.RequestCode() == TSystemRequest::None) {
         TPartTimer timer(frameTimes_ ? &frameTimes_->presentNs : nullptr);
@@ -464,7 +530,7 @@ void TVekSystem::HandleRequest(TSystemRequest code, const std::string& text) {
         case R::RunSystem: RunSystemThread(text); break;
         case R::EndSystem: EndSystemThread(); break;
         case R::Minimize:
-            if (display.FullScreen() && display.SetFullScreen(false)) SystemData().FullScreen = 0;
+            if (display.FullScreen() && display.SetFullScreen(false)) engine_.settings.FullScreen = 0;
             display.Minimize();
             break;
         case R::None: case R::QuickSave: case R::QuickLoad: case R::SelectLoad: case R::SceneReturn:
@@ -489,8 +555,8 @@ void TVekSystem::Present(bool full) {
     presentedThread_ = &thread;
     // Only the bands that changed are copied; a frame that changed nothing
     // costs no copy and no presentation.
-    const TSystemData& s = SystemData();
-    thread.ThreadGraphic().Present(*device_, 0, s.Interlace == 1, force, 0);
+    const TSystemData& s = engine_.settings;
+    thread.ThreadGraphic().Present(*device_, 0, TInterlace{s.Interlace == 1, interlaceParity_}, force, 0);
 }
 
 void TVekSystem::RestoreSurfaces() {

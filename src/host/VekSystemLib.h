@@ -9,14 +9,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "script/VekSystemRequest.h"
-#include "storage/TLabelLog.h"
+#include "host/ApplySettings.h"
 #include "platform/Platform.h"
+#include "script/VekSystemRequest.h"
+#include "services/EngineContext.h"
+#include "storage/TLabelLog.h"
 
 namespace vek {
 
 class TVekScript;
+class TARGB8888;
+class IFontTable;
 class TSound;
 class TSceneSoundAdapter;
 class TDDDD7;
@@ -56,6 +62,25 @@ uint32_t WaitFrame(IClock& clock, int64_t& lastTick, uint32_t period);
 // "%%%cpu" (any case) filled from the frame statistics.
 std::string BuildCaption(const std::string& formCaption, int32_t fpsLimit, uint32_t elapsed,
                          uint32_t busyAverage);
+
+// The stop and error screens: text drawn over the presented picture in
+// light yellow on the black brush, in 16-pixel cells (12 points on the
+// 96-dpi canvas): the title at (20, 100), then the script position at
+// (20, 150) when stopped, or the first 21 error lines 12 pixels apart from
+// (20, 150) after a script error.
+struct THaltLine {
+    int32_t x;
+    int32_t y;
+    std::string text;  // Shift-JIS
+};
+inline constexpr int32_t kHaltFontSize = 16;
+inline constexpr uint32_t kHaltTextColour = 0xFFFFFF88u;
+inline constexpr size_t kHaltErrorLines = 21;
+std::vector<THaltLine> HaltScreenLines(bool error, const std::string& position,
+                                       const std::vector<std::string>& errors);
+// Draws one line at (x, y) of `target` through `fonts` (font 0): its cell
+// filled black, then the text; returns the cell's width.
+int32_t DrawHaltText(TARGB8888& target, IFontTable& fonts, int32_t x, int32_t y, std::string_view text);
 
 // Where the frames' time goes, for the whole-frame benchmark: nanoseconds of
 // the thread's processor time (the steady clock where the system keeps no
@@ -123,6 +148,14 @@ public:
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
+    // The engine context the threads, the command families and the scene
+    // objects reach the engine's services and records through.
+    TEngineContext& Engine() { return engine_; }
+    // Applies the live settings: at start, on reset, and whenever a script
+    // or a settings screen changed a setting.
+    void ApplySettings();
+    // Flips FullScreen and sets the display mode (the screen-mode key).
+    void ToggleFullScreen();
     // Times the parts of every following frame into `times` (null: stop).
     void SetFrameTimes(TFrameTimes* times) { frameTimes_ = times; }
 
@@ -131,7 +164,11 @@ private:
     void PassPlaySettings();
     void ResetEngine();
     void LoadRandomTable();
+    void SetupSound();
     void SetupFonts();
+    void SetupDisplayAndInput();
+    bool SetupThreads();
+    void SetupSettings();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
@@ -139,6 +176,10 @@ private:
     void ConnectSoundWaits(TVekScript& thread);
 
     TEngineServices services_;
+    // Declared first, so it is freed last: every other member may lean on it.
+    TEngineContext engine_;
+    // Pushes the live settings into the display and the subsystems.
+    TSettingsApplier applier_;
     // Created at setup; freed after the threads (whose waits ask it).
     std::unique_ptr<TSound> sound_;
     // The scene's view of the sound (cues, lip levels, stream clocks).
@@ -153,6 +194,8 @@ private:
     // Frames run so far and the one whose input was polled.
     uint64_t frameSerial_ = 0;
     uint64_t polledFrame_ = ~uint64_t{0};
+    // The rows an interlaced frame draws and presents (0 even, 1 odd).
+    int32_t interlaceParity_ = 0;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

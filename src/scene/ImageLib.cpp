@@ -7,7 +7,7 @@
 #include "base/Names.h"
 #include "graphics/ARGB8888CellDrawLib.h"
 #include "scene/ImageEase.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 
 namespace vek {
 namespace {
@@ -43,8 +43,12 @@ TImageLib::TImageLib(IAnimationSound* sound, IStreamClock* streams)
 
 TImageLib::~TImageLib() { RestoreUnfiltered(); }
 
-int32_t TImageLib::ScreenWidth() const { return SystemData().ScreenWidth; }
-int32_t TImageLib::ScreenHeight() const { return SystemData().ScreenHeight; }
+const TSystemData& TImageLib::Settings() const {
+    static const TSystemData initial;
+    return engine_ ? engine_->settings : initial;
+}
+int32_t TImageLib::ScreenWidth() const { return Settings().ScreenWidth; }
+int32_t TImageLib::ScreenHeight() const { return Settings().ScreenHeight; }
 
 // ---- reset -----------------------------------------------------------------
 

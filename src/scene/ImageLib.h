@@ -39,6 +39,8 @@
 namespace vek {
 
 class IDrawCommands;
+struct TEngineContext;
+struct TSystemData;
 
 // The streaming side of the sound system as image objects see it: how many
 // streams there are and where one is playing, the clock of sound-synced
@@ -153,6 +155,11 @@ public:
     TAnimationBMP& Animation() { return *animation_; }
     const TAnimationBMP& Animation() const { return *animation_; }
     IAnimationSound* Sound() const { return sound_; }
+    // The engine context whose settings the object follows (the game size,
+    // message speeds, voice volumes); set by the scene object that owns the
+    // worker. None: the initial settings.
+    void SetEngine(const TEngineContext* engine) { engine_ = engine; }
+    const TEngineContext* Engine() const { return engine_; }
     // Kept copy of a generated picture (empty when none).
     const TMemoryStream& KeptPicture(int i) const { return kept_[static_cast<size_t>(i & 7)].data; }
     const std::string& KeptName(int i) const { return kept_[static_cast<size_t>(i & 7)].name; }
@@ -173,6 +180,8 @@ protected:
     double AlignOffsetY(double sy) const;
     int32_t ScreenWidth() const;
     int32_t ScreenHeight() const;
+    // The engine's live settings, or the initial ones without an engine.
+    const TSystemData& Settings() const;
 
     struct TKept {
         TMemoryStream data;
@@ -186,6 +195,7 @@ protected:
 
     IAnimationSound* sound_;
     IStreamClock* streams_;
+    const TEngineContext* engine_ = nullptr;
     std::unique_ptr<TAnimationBMP> animation_;
     std::array<TKept, 8> kept_;
     std::array<std::string, 16> filterTexts_;

@@ -2,21 +2,17 @@
 #include "scene/ImageObject.h"
 
 #include <cstdio>
+#include <typeinfo>
+
+#include "services/EngineContext.h"
 
 namespace vek {
-namespace {
 
-IAnimationSound* g_sound = nullptr;
-IStreamClock* g_streams = nullptr;
-
-}  // namespace
-
-void SetSceneSound(IAnimationSound* sound, IStreamClock* streams) {
-    g_sound = sound;
-    g_streams = streams;
+std::unique_ptr<TImageLib> NewImageWorker(const TEngineContext& engine) {
+    auto worker = std::make_unique<TImageLib>(engine.sceneSound, engine.streams);
+    worker->SetEngine(&engine);
+    return worker;
 }
-IAnimationSound* SceneSound() { return g_sound; }
-IStreamClock* SceneStreams() { return g_streams; }
 
 // ---- pictures ----------------------------------------------------------------
 
@@ -24,8 +20,9 @@ TVekObjectDataImage::TVekObjectDataImage(std::string name, uint8_t typeId, uint8
                                          std::unique_ptr<TImageLib> worker)
     : TVekObjectDataCustom(std::move(name), typeId, layer), image_(std::move(worker)) {}
 
-TVekObjectDataImage::TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer)
-    : TVekObjectDataImage(std::move(name), typeId, layer, std::make_unique<TImageLib>(g_sound, g_streams)) {}
+TVekObjectDataImage::TVekObjectDataImage(const TEngineContext& engine, std::string name, uint8_t typeId,
+                                         uint8_t layer)
+    : TVekObjectDataImage(std::move(name), typeId, layer, NewImageWorker(engine)) {}
 
 void TVekObjectDataImage::Reset() {
     TVekObjectDataCustom::Reset();
@@ -73,10 +70,17 @@ bool TVekObjectDataImage::NavAnchor(uint32_t inputMask, int32_t& x, int32_t& y, 
     return true;
 }
 
+bool TVekObjectDataImage::SwapContents(TVekObjectDataCustom& other) {
+    if (typeid(other) != typeid(*this)) return false;
+    image_.swap(static_cast<TVekObjectDataImage&>(other).image_);
+    return true;
+}
+
 // ---- indicators --------------------------------------------------------------
 
-TVekObjectDataIndicator::TVekObjectDataIndicator(std::string name, uint8_t typeId, uint8_t layer)
-    : TVekObjectDataCustom(std::move(name), typeId, layer), image_(std::make_unique<TImageLib>(g_sound, g_streams)) {}
+TVekObjectDataIndicator::TVekObjectDataIndicator(const TEngineContext& engine, std::string name, uint8_t typeId,
+                                                 uint8_t layer)
+    : TVekObjectDataCustom(std::move(name), typeId, layer), image_(NewImageWorker(engine)) {}
 
 void TVekObjectDataIndicator::Reset() {
     TVekObjectDataCustom::Reset();
@@ -91,12 +95,20 @@ void TVekObjectDataIndicator::DrawIndicator(IDrawCommands& draw) {
     image_->Draw(draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
 }
 
-std::unique_ptr<TVekObjectDataCustom> NewImageObject(std::string name, uint8_t id, uint8_t layer) {
-    return std::make_unique<TVekObjectDataImage>(std::move(name), id, layer);
+bool TVekObjectDataIndicator::SwapContents(TVekObjectDataCustom& other) {
+    if (typeid(other) != typeid(*this)) return false;
+    image_.swap(static_cast<TVekObjectDataIndicator&>(other).image_);
+    return true;
 }
 
-std::unique_ptr<TVekObjectDataCustom> NewIndicatorObject(std::string name, uint8_t id, uint8_t layer) {
-    return std::make_unique<TVekObjectDataIndicator>(std::move(name), id, layer);
+std::unique_ptr<TVekObjectDataCustom> NewImageObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                     uint8_t layer) {
+    return std::make_unique<TVekObjectDataImage>(engine, std::move(name), id, layer);
+}
+
+std::unique_ptr<TVekObjectDataCustom> NewIndicatorObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                         uint8_t layer) {
+    return std::make_unique<TVekObjectDataIndicator>(engine, std::move(name), id, layer);
 }
 
 TImageLib* ImageOf(TVekObjectDataCustom& object) {

@@ -12,19 +12,14 @@
 
 namespace vek {
 
-// The sound system that new image objects of the scene hand to their
-// animations (cues, lip levels, the clock of sound-synced animations).
-// Set by the engine at set-up; none leaves them silent. Main thread only.
-void SetSceneSound(IAnimationSound* sound, IStreamClock* streams);
-IAnimationSound* SceneSound();
-IStreamClock* SceneStreams();
-
 // A scene object whose worker is an image object; the scene's operations
 // go to the worker.
 class TVekObjectDataImage : public TVekObjectDataCustom {
 public:
     TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer, std::unique_ptr<TImageLib> worker);
-    TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer);
+    // The worker takes the engine's scene sound (cues, lip levels, the clock
+    // of sound-synced animations) and follows its settings.
+    TVekObjectDataImage(const TEngineContext& engine, std::string name, uint8_t typeId, uint8_t layer);
 
     TImageLib& Image() { return *image_; }
     const TImageLib& Image() const { return *image_; }
@@ -42,6 +37,9 @@ public:
     bool HitTest(uint32_t inputMask, int x, int y) override;
     bool IsBlocking() const override;
     bool NavAnchor(uint32_t inputMask, int32_t& x, int32_t& y, int32_t& order) const override;
+    // Only with an object of the same class (a window's worker stays a
+    // window); derived classes exchange their typed views of the worker too.
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:
     std::unique_ptr<TImageLib> image_;
@@ -53,7 +51,7 @@ private:
 // save, not with the variables.
 class TVekObjectDataIndicator : public TVekObjectDataCustom {
 public:
-    TVekObjectDataIndicator(std::string name, uint8_t typeId, uint8_t layer);
+    TVekObjectDataIndicator(const TEngineContext& engine, std::string name, uint8_t typeId, uint8_t layer);
 
     TImageLib& Image() { return *image_; }
     void Reset() override;
@@ -61,14 +59,19 @@ public:
     // What the thread calls after the scene each frame.
     void StepIndicator(int32_t step);
     void DrawIndicator(IDrawCommands& draw);
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:
     std::unique_ptr<TImageLib> image_;
 };
 
 // Constructors for the object type table.
-std::unique_ptr<TVekObjectDataCustom> NewImageObject(std::string name, uint8_t id, uint8_t layer);
-std::unique_ptr<TVekObjectDataCustom> NewIndicatorObject(std::string name, uint8_t id, uint8_t layer);
+std::unique_ptr<TVekObjectDataCustom> NewImageObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                     uint8_t layer);
+std::unique_ptr<TVekObjectDataCustom> NewIndicatorObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                         uint8_t layer);
+// A worker made with the engine's scene sound and settings.
+std::unique_ptr<TImageLib> NewImageWorker(const TEngineContext& engine);
 
 // The image object behind a scene object of the image family (pictures,
 // indicators and, later, windows and buttons), or nullptr.

@@ -1,5 +1,7 @@
 // What other objects may do to a "list" object's lines: an animation's memo
-// replaces them (the image family's "mem"). The list object implements it.
+// replaces them (the image family's "mem"). The list object that keeps lines
+// is to implement it; until it is built, "list" objects are plain objects of
+// their type that implement nothing, and "mem" reports them as not a list.
 #pragma once
 
 #include <cstdint>

@@ -71,16 +71,26 @@ void TVekObjectManager::ReloadAll() {
 const std::vector<int32_t>& TVekObjectManager::SortedOrder() {
     if (!orderDirty_ && sortedOrder_.size() == objects_.size()) return sortedOrder_;
     const size_t n = objects_.size();
-    std::vector<std::pair<int32_t, int32_t>> keyed(n);  // (priority, index)
-    for (size_t i = 0; i < n; ++i) keyed[i] = {objects_[i]->Priority(), static_cast<int32_t>(i)};
-    // Highest priority first; among equals the later-created object first,
-    // so hit order is the reverse of draw order however many share a
-    // priority.
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second > b.second;
-    });
     sortedOrder_.resize(n);
-    for (size_t i = 0; i < n; ++i) sortedOrder_[i] = keyed[i].second;
+    sortKeys_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        sortedOrder_[i] = static_cast<int32_t>(i);
+        sortKeys_[i] = objects_[i]->Priority();
+    }
+    // Highest priority first, by selection: each place takes the highest
+    // key of the rest, scanning from the end towards it and keeping the
+    // first found on a tie. Which of two overlapping objects of equal
+    // priority gets the pointer follows from this exact walk (three equal
+    // ones come out 2, 0, 1), and games are built on it, so it is not
+    // replaced by a stable sort. The keys move with their entries, so the
+    // scan reads one array in order.
+    for (size_t i = 0; i < n; ++i) {
+        size_t best = n - 1;
+        for (size_t j = n - 1; j-- > i;)
+            if (sortKeys_[j] > sortKeys_[best]) best = j;
+        std::swap(sortedOrder_[best], sortedOrder_[i]);
+        std::swap(sortKeys_[best], sortKeys_[i]);
+    }
     orderDirty_ = false;
     return sortedOrder_;
 }

@@ -100,6 +100,14 @@ bool TVekObjectManager::Delete(std::string_view name) {
     return true;
 }
 
+bool TVekObjectManager::Swap(std::string_view first, std::string_view second) {
+    TVekObjectDataCustom* a = Find(first);
+    TVekObjectDataCustom* b = Find(second);
+    if (!a || !b || a->TypeId != b->TypeId || !a->SwapContents(*b)) return false;
+    orderDirty_ = true;  // the priorities went with the contents
+    return true;
+}
+
 void TVekObjectManager::Clear() {
     objects_.clear();
     nameCache_.Clear();

@@ -4,8 +4,8 @@
 //
 // This unit holds the object base with its view transform fields and virtual
 // operations, the name cache and the manager's keeping of objects (add,
-// find, delete, clear). The table of object types, which makes the objects,
-// sits with the interpreter (script/VekObjectTypes.h).
+// find, delete, swap, clear). The table of object types, which makes the
+// objects, sits with the command families (commands/ObjectTypeTable.h).
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,10 @@ public:
     virtual bool NavAnchor(uint32_t /*inputMask*/, int32_t& /*x*/, int32_t& /*y*/, int32_t& /*order*/) const {
         return false;
     }
+    // Exchanges what the object shows or holds (its worker) with an object
+    // of the same class; names, types and layers stay. False for kinds that
+    // hold nothing to exchange.
+    virtual bool SwapContents(TVekObjectDataCustom& /*other*/) { return false; }
 
     float ViewX = 0, ViewY = 0;
     float ViewScaleX = 1, ViewScaleY = 1;
@@ -93,6 +97,10 @@ public:
     TVekObjectDataCustom* Find(std::string_view name);
     bool Delete(std::string_view name);
     void Clear();
+    // Two objects of one type exchange their contents under their names (a
+    // script's \swap). False when either is missing, the types differ or
+    // the type holds nothing to exchange.
+    bool Swap(std::string_view first, std::string_view second);
     void SetNavigationWeights(int32_t along, int32_t across);
     void SetCamera(float x, float y, float scaleX, float scaleY, float rotation);
 
@@ -153,6 +161,7 @@ private:
 
     TObjectNameCache nameCache_{16};
     std::vector<int32_t> sortedOrder_;
+    std::vector<int32_t> sortKeys_;  // the priority of each entry of sortedOrder_
     int32_t screenWidth_ = 800, screenHeight_ = 600;
     int32_t navAlong_ = 1, navAcross_ = 10;
     bool orderDirty_ = true;

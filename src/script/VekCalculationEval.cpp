@@ -1,5 +1,6 @@
-// Expression evaluation: tokenizing, reduction by precedence into postfix
-// order, and evaluation of the postfix sequence on a value stack.
+// Expression evaluation: reduction of the tokens (VekCalculationScan.cpp) by
+// precedence into postfix order, the `++`/`--` steps, and evaluation of the
+// postfix sequence on a value stack.
 //
 // Two mends to the tokenizer as scripts have always had it, both for forms
 // that could only fail before:
@@ -26,6 +27,10 @@ constexpr int kMaxEvalDepth = 48;     // nested index expressions
 constexpr int kMaxParenDepth = 256;   // nested parentheses in one expression
 // Distinct expression texts kept compiled; a game has a few thousand.
 constexpr size_t kProgramLimit = 8192;
+
+// Why a text cannot be compiled.
+constexpr const char* kUnbalanced = "カッコが正しく閉じられていません";
+constexpr const char* kMalformed = "計算式が間違っています。";
 
 // True when the text has an operator byte or a parenthesis outside two-byte
 // characters; otherwise it is a single operand.
@@ -103,36 +108,47 @@ void TVekCalculation::EvaluateNested(std::string_view text, int level, TReturnVa
     DepthGuard guard(depth_);
     f.stack.Clear();
     if (const auto it = programs_.find(t); it != programs_.end()) {
-        // Tokenizing steps `++`/`--` operands as it meets them; a compiled
-        // text does the same steps in the same order before it runs.
         const Program& p = *it->second;
-        for (const Program::Increment& inc : p.increments) {
-            Located at;
-            RefView r;
-            r.name = p.Text(inc.off, inc.len);
-            if (inc.plain && LocatePlain(p, inc.foldOff, inc.len, inc.hash, level, at))
-                IncrementLocated(at, r, r.name, inc.delta);
-            else
-                IncrementVariable(r.name, level, inc.delta);
-        }
+        StepIncrements(p, level);
         RunPostfix(p, f.stack, level, out);
         return;
     }
     f.prog.Clear();
     f.tokens.clear();
     f.ops.clear();
-    if (!Tokenize(f, t, level)) {
-        Report("カッコが正しく閉じられていません");
+    const char* failure = Tokenize(f, t) ? Reduce(f, 0, f.tokens.size(), 0) : kUnbalanced;
+    if (!failure) ClassifyOperands(f.prog);
+    // The steps met before a failure are taken all the same, as scripts
+    // have always had them.
+    StepIncrements(f.prog, level);
+    if (failure) {
+        Report(failure);
         out.SetInvalid();
         return;
     }
-    if (!Reduce(f, 0, f.tokens.size(), level, 0)) {
-        out.SetInvalid();
-        return;
-    }
-    ClassifyOperands(f.prog);
     programs_.emplace(std::string(t), std::make_unique<Program>(f.prog));
     RunPostfix(f.prog, f.stack, level, out);
+}
+
+// Scripts have always stepped `i++` and `i--` while the text was being cut
+// into tokens, before the expression read any operand. Every read of the
+// variable in the expression therefore sees the stepped value, on either
+// side of the `++`: `x = i++` assigns i + 1, and `a[i++]` indexes with it.
+// The scanner only records the steps; they are taken here, in the order the
+// scanner met them (the outer text first, then each parenthesised group
+// from left to right, as it is cut when its operand is reduced), after the
+// text is cut and before the postfix sequence runs. A compiled text takes
+// the same steps each time it runs.
+void TVekCalculation::StepIncrements(const Program& p, int level) {
+    for (const Program::Increment& inc : p.increments) {
+        Located at;
+        RefView r;
+        r.name = p.Text(inc.off, inc.len);
+        if (inc.plain && LocatePlain(p, inc.foldOff, inc.len, inc.hash, level, at))
+            IncrementLocated(at, r, r.name, inc.delta);
+        else
+            IncrementVariable(r.name, level, inc.delta);
+    }
 }
 
 void TVekCalculation::ResolveText(std::string_view t, int level, TReturnValue& out) {
@@ -157,145 +173,15 @@ void TVekCalculation::ResolveText(std::string_view t, int level, TReturnValue& o
     ReadVariable(t, level, out);
 }
 
-// ---- tokenizing --------------------------------------------------------
-
-bool TVekCalculation::Tokenize(EvalFrame& f, std::string_view t, int level) {
-    using Token = EvalFrame::Token;
-    int depth = 0;             // brackets, plus one while a string literal is open
-    bool inString = false;
-    bool expectOperand = true;
-    bool open = false;         // an operand is being built: the last token
-    bool sawParen = false;     // the operand's first byte after its sign was "("
-    size_t parenStart = 0;     // source position after that "("
-
-    // The open operand is built in place at the end of the token list.
-    auto cur = [&]() -> Token& { return f.tokens.back(); };
-    auto append = [&](size_t i, size_t n) {
-        if (!open) {
-            Token& tok = f.tokens.emplace_back();
-            tok.off = static_cast<uint32_t>(f.prog.buf.size());
-            open = true;
-            sawParen = false;
-        }
-        f.prog.buf.append(t.data() + i, n);
-        cur().len += static_cast<uint32_t>(n);
-    };
-    auto flush = [&] { open = false; };
-
-    for (size_t i = 0; i < t.size();) {
-        const char c = t[i];
-        const size_t step = NextCharPos(t, i) - i;
-        if (inString) {
-            append(i, step);
-            if (c == '"') {
-                inString = false;
-                --depth;
-            }
-            i += step;
-            continue;
-        }
-        if (c == '"') {
-            append(i, 1);
-            inString = true;
-            ++depth;
-            expectOperand = false;
-            ++i;
-            continue;
-        }
-        if (depth > 0) {
-            append(i, step);
-            if (c == '(' || c == '[') ++depth;
-            if (c == ')' || c == ']') {
-                if (--depth == 0 && sawParen && !cur().paren) {
-                    cur().paren = true;
-                    cur().inner = t.substr(parenStart, i - parenStart);
-                }
-            }
-            i += step;
-            continue;
-        }
-        // Depth 0 from here on.
-        if (step == 2) {
-            append(i, 2);
-            expectOperand = false;
-            i += 2;
-            continue;
-        }
-        if (c == '(' || c == '[') {
-            const bool first = !open || (cur().len == 1 && cur().sign != 0);
-            append(i, 1);
-            if (c == '(' && first && !cur().paren) {
-                sawParen = true;
-                parenStart = i + 1;
-            }
-            ++depth;
-            expectOperand = false;
-            ++i;
-            continue;
-        }
-        if (c == ')' || c == ']') return false;  // closes nothing
-        if (static_cast<uint8_t>(c) < '!') {
-            ++i;
-            continue;
-        }
-        if (!IsOperatorChar(c)) {
-            append(i, 1);
-            expectOperand = false;
-            ++i;
-            continue;
-        }
-        const char next = i + 1 < t.size() ? t[i + 1] : '\0';
-        if (expectOperand && (c == '+' || c == '-' || c == '^')) {
-            append(i, 1);
-            cur().sign = c;
-            expectOperand = false;
-            ++i;
-            continue;
-        }
-        if (c == '!' && next != '=') {
-            append(i, 1);
-            expectOperand = false;
-            ++i;
-            continue;
-        }
-        if ((c == '+' || c == '-') && next == c && open) {
-            // i++ / i--: the variable changes now and the operand stays.
-            const int32_t delta = c == '+' ? 1 : -1;
-            f.prog.increments.push_back(Program::Increment{cur().off, cur().len, delta});
-            IncrementVariable(f.prog.Text(cur().off, cur().len), level, delta);
-            i += 2;
-            continue;
-        }
-        TOperator op = TwoByteOperator(c, next);
-        size_t len = 2;
-        if (op == TOperator::None) {
-            op = SingleByteOperator(c);
-            len = 1;
-        }
-        flush();
-        Token& o = f.tokens.emplace_back();
-        o.kind = EvalFrame::kOperator;
-        o.op = op;
-        expectOperand = true;
-        i += len;
-    }
-    if (depth != 0) return false;
-    flush();
-    return true;
-}
-
 // ---- reduction ---------------------------------------------------------
 
 // Operator precedence parsing with every operator left-associative: the
 // same order as merging, group by group from the tightest, each operator with
 // its neighbours from left to right.
-bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, int parens) {
+const char* TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int parens) {
     using Item = Program::Item;
     std::vector<Item>& postfix = f.prog.postfix;
-    if (parens > kMaxParenDepth) {
-        Report("計算式が間違っています。");
-        return false;
-    }
+    if (parens > kMaxParenDepth) return kMalformed;
     const size_t base = f.ops.size();
     for (size_t k = begin; k < end; ++k) {
         if (f.tokens[k].kind == EvalFrame::kOperand) {
@@ -309,12 +195,9 @@ bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, 
             const std::string_view inner = f.tokens[k].inner;
             const char sign = f.tokens[k].sign;
             const size_t innerBegin = f.tokens.size();
-            if (!Tokenize(f, inner, level)) {
-                Report("カッコが正しく閉じられていません");
-                return false;
-            }
+            if (!Tokenize(f, inner)) return kUnbalanced;
             const size_t before = postfix.size();
-            if (!Reduce(f, innerBegin, f.tokens.size(), level, parens + 1)) return false;
+            if (const char* failure = Reduce(f, innerBegin, f.tokens.size(), parens + 1)) return failure;
             if (postfix.size() == before) {
                 // "()" holds no value; keep the operand so evaluation fails.
                 postfix.push_back(Item{Program::kOperand, TOperator::None, 0, f.tokens[k].off, f.tokens[k].len});
@@ -334,7 +217,7 @@ bool TVekCalculation::Reduce(EvalFrame& f, size_t begin, size_t end, int level, 
         postfix.push_back(Item{Program::kOperator, f.ops.back(), 0, 0, 0});
         f.ops.pop_back();
     }
-    return true;
+    return nullptr;
 }
 
 // ---- postfix evaluation ------------------------------------------------

@@ -21,7 +21,7 @@ struct TVekCalculation::RefView {
 
 // The compiled form of one expression text: its operand texts, the postfix
 // sequence and the `++`/`--` steps met while tokenizing, in the order they
-// happened. Nothing in it depends on variables, so one compiled text serves
+// were met. Nothing in it depends on variables, so one compiled text serves
 // every later evaluation of the same text; variables are looked up when the
 // postfix sequence runs.
 struct TVekCalculation::Program {

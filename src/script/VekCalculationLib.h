@@ -18,7 +18,8 @@
 //   VekCalculationSave     the saved form of a store
 //   VekCalculationOps      the operation table
 //   VekCalculationLib      this class: references, reads, writes, declarations
-//   VekCalculationEval     tokenizing, reduction and postfix evaluation
+//   VekCalculationScan     tokenizing
+//   VekCalculationEval     reduction, `++`/`--` steps and postfix evaluation
 //   VekCalculationPredefined  the predefined game-store variables
 #pragma once
 
@@ -139,8 +140,16 @@ private:
     // evaluation (VekCalculationEval.cpp)
     void EvaluateNested(std::string_view text, int level, TReturnValue& out);
     void ResolveText(std::string_view text, int level, TReturnValue& out);
-    bool Tokenize(EvalFrame& f, std::string_view text, int level);
-    bool Reduce(EvalFrame& f, size_t begin, size_t end, int level, int parens);
+    // Cuts the text into tokens at the end of f.tokens and notes its `++`
+    // and `--` in f.prog; reads no variable (VekCalculationScan.cpp). False
+    // for an unbalanced bracket or quote.
+    class Scanner;
+    static bool Tokenize(EvalFrame& f, std::string_view text);
+    // Postfix order of tokens [begin, end) into f.prog; nullptr, or the
+    // message that says why the text is malformed.
+    static const char* Reduce(EvalFrame& f, size_t begin, size_t end, int parens);
+    // Takes the `++`/`--` steps a text's scan noted.
+    void StepIncrements(const Program& p, int level);
     static void ClassifyOperands(Program& p);
     // The variable a plain-name operand of a compiled text names; false when
     // the operand is not a plain name (or was folded in another mode).

@@ -22,6 +22,7 @@ class TCamera;
 class TInput;
 class TVekSystemKey;
 struct TThreadSettings;
+struct TEngineContext;
 
 class ICommandContext {
 public:
@@ -84,6 +85,9 @@ public:
     virtual ICommandContext* Partner() = 0;
     // The thread's settings record (locks, masks, input switches ...).
     virtual TThreadSettings& Settings() = 0;
+    // The engine the thread runs in: its settings, sound, fonts, dialogs,
+    // save folder ... (services/EngineContext.h).
+    virtual TEngineContext& Engine() = 0;
 
     // ---- input ----
     // The engine's input object, or nullptr when the thread has none.

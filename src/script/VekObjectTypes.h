@@ -1,11 +1,15 @@
-// The object types a script can declare: one row per type word with its
-// number, the layer its objects live on, how an object of it is made, and
-// the chain of command families its objects answer. Adding a type is one
-// row here plus the type's own files.
+// The shape of the object type table a script thread dispatches through:
+// one row per type word with its number, the layer its objects live on, how
+// an object of it is made, and the chain of command families its objects
+// answer. The engine's own table lives with the families
+// (commands/ObjectTypeTable.h); the interpreter is handed it at set-up, so
+// the language knows no family and a test can run a thread with a table of
+// its own.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,10 +18,13 @@
 namespace vek {
 
 class TVekObjectDataCustom;
+struct TEngineContext;
 
-// Makes an object of a type under its name; the type's number and layer are
-// handed over from the row.
-using TObjectConstructor = std::unique_ptr<TVekObjectDataCustom> (*)(std::string name, uint8_t id, uint8_t layer);
+// Makes an object of a type under its name, with the services of the
+// engine it runs in; the type's number and layer are handed over from the
+// row.
+using TObjectConstructor = std::unique_ptr<TVekObjectDataCustom> (*)(const TEngineContext& engine, std::string name,
+                                                                     uint8_t id, uint8_t layer);
 
 constexpr size_t kMaxFamilyChain = 4;
 
@@ -33,14 +40,17 @@ struct TObjectTypeRow {
     TCommandFamily families[kMaxFamilyChain];
 };
 
+using TObjectTypeTable = std::span<const TObjectTypeRow>;
+
 // The row of a type word (compared after folding and trimming), or nullptr.
-const TObjectTypeRow* FindObjectType(std::string_view word);
+const TObjectTypeRow* FindObjectType(TObjectTypeTable types, std::string_view word);
 // The row of a type number, or nullptr.
-const TObjectTypeRow* ObjectTypeById(uint8_t id);
+const TObjectTypeRow* ObjectTypeById(TObjectTypeTable types, uint8_t id);
 // A new object of the type word, not yet in any scene; nullptr for a word
 // that is not a type.
-std::unique_ptr<TVekObjectDataCustom> NewSceneObject(std::string_view typeWord, std::string_view name);
+std::unique_ptr<TVekObjectDataCustom> NewSceneObject(TObjectTypeTable types, const TEngineContext& engine,
+                                                     std::string_view typeWord, std::string_view name);
 // The type word of an object (e.g. "img"), "" for an unknown number.
-const char* ObjectTypeWord(const TVekObjectDataCustom& object);
+const char* ObjectTypeWord(TObjectTypeTable types, const TVekObjectDataCustom& object);
 
 }  // namespace vek

@@ -154,14 +154,14 @@ void TVekScript::OfferToScope() {
             continue;
         }
         if (RunFamilies(*object)) continue;
-        ReportError(Sjis("未定義の命令：") + object->Name + "(" + ObjectTypeWord(*object) + ")." + std::string(text_));
+        ReportError(Sjis("未定義の命令：") + object->Name + "(" + ObjectTypeWord(types_, *object) + ")." + std::string(text_));
     }
 }
 
 // The object's type row names the families its commands come from, most
 // particular first.
 bool TVekScript::RunFamilies(TVekObjectDataCustom& object) {
-    const TObjectTypeRow* row = ObjectTypeById(object.TypeId);
+    const TObjectTypeRow* row = ObjectTypeById(types_, object.TypeId);
     if (!row) return false;
     for (TCommandFamily family : row->families) {
         if (!family) break;

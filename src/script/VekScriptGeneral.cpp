@@ -74,9 +74,9 @@ void TVekScript::CmdSwap() {
         return;
     }
     if (a.type == kValueObject) {
-        // Objects exchange their contents; the kinds whose contents can be
-        // exchanged bring that with their command families.
-        if (!objects_.Find(a.text) || !objects_.Find(b.text))
+        // The variables keep naming the same objects; what the objects show
+        // or hold changes places.
+        if (!objects_.Swap(a.text, b.text))
             ReportError(Sjis("オブジェクトのスワップに失敗しました:") + args_[1] + "/" + args_[2]);
         return;
     }

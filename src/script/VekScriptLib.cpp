@@ -13,6 +13,7 @@
 #include "input/uInputDevice.h"
 #include "platform/Platform.h"
 #include "script/VekObjectTypes.h"
+#include "services/EngineContext.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptIndicator.h"
 #include "script/VekScriptSplit.h"
@@ -30,9 +31,10 @@ constexpr uint32_t kFastFrameCommands = 10001;
 // Owning object variables create and destroy their scene objects here.
 class TVekScript::ObjectFactory final : public IValueObjectFactory {
 public:
-    explicit ObjectFactory(TVekObjectManager& objects) : objects_(objects) {}
+    ObjectFactory(TVekObjectManager& objects, TObjectTypeTable types, const TEngineContext& engine)
+        : objects_(objects), types_(types), engine_(engine) {}
     bool CreateObject(std::string_view typeName, std::string_view, std::string_view objectName) override {
-        return objects_.Add(NewSceneObject(typeName, objectName));
+        return objects_.Add(NewSceneObject(types_, engine_, typeName, objectName));
     }
     bool DestroyObject(std::string_view objectName) override { return objects_.DeleteObject(objectName); }
     void SaveObjectState(ByteWriter& out, std::string_view objectName) override {
@@ -40,19 +42,24 @@ public:
     }
     bool LoadObjectState(ByteReader& in, std::string_view typeName, std::string_view objectName) override {
         objects_.DeleteObject(objectName);
-        return objects_.LoadObject(NewSceneObject(typeName, objectName), in);
+        return objects_.LoadObject(NewSceneObject(types_, engine_, typeName, objectName), in);
     }
 
 private:
     TVekObjectManager& objects_;
+    TObjectTypeTable types_;
+    const TEngineContext& engine_;
 };
 
-TVekScript::TVekScript(std::string name)
+TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext* engine)
     : name_(std::move(name)),
       reader_(std::make_unique<TVekReader>()),
-      factory_(std::make_unique<ObjectFactory>(objects_)),
+      ownEngine_(engine ? nullptr : std::make_unique<TEngineContext>()),
+      engine_(engine ? engine : ownEngine_.get()),
+      factory_(std::make_unique<ObjectFactory>(objects_, types, *engine_)),
       calc_(factory_.get()),
       stack_(name_),
+      types_(types),
       graphic_(std::make_unique<TVekGraphic>()) {
     // The effect family's freeze asks for the scene drawn up to a priority.
     graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
@@ -403,7 +410,7 @@ constexpr uint16_t kDrawLayers = 4094;
 constexpr uint16_t kUpdateLayers = 4094;
 constexpr uint16_t kViewUpdateLayers = 3838;
 
-void TVekScript::Compose(bool interlace, bool full, int32_t maxPriority) {
+void TVekScript::Compose(TInterlace interlace, bool full, int32_t maxPriority) {
     objects_.Draw(graphic_->CellDraw(), settings_.showMask, kDrawLayers, full);
     DrawIndicators(objects_, graphic_->CellDraw());
     graphic_->Compose(interlace, maxPriority, 1.0, 1.0);

@@ -33,6 +33,7 @@
 #include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
+#include "script/VekObjectTypes.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
@@ -90,7 +91,13 @@ struct TScriptServices {
 
 class TVekScript final : public ICommandContext {
 public:
-    explicit TVekScript(std::string name);
+    // `types`: the object types scripts can declare and the command families
+    // their objects answer (commands/ObjectTypeTable.h); the thread's own
+    // service objects are made from it at once. Empty: no object can be
+    // declared. `engine`: the engine the thread runs in (not owned), whose
+    // services its commands and scene objects use; none: a context of the
+    // thread's own, with the initial settings and no services (tests, tools).
+    explicit TVekScript(std::string name, TObjectTypeTable types = {}, TEngineContext* engine = nullptr);
     ~TVekScript();
     TVekScript(const TVekScript&) = delete;
     TVekScript& operator=(const TVekScript&) = delete;
@@ -121,7 +128,7 @@ public:
     // Draws the scene (objects on the drawing layers; screen-fixed ones only
     // when `full`) and composes it through the graphic, leaving out what
     // lies at or above maxPriority.
-    void Compose(bool interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
+    void Compose(TInterlace interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
     void MarkAllDirty() { graphic_->CellDraw().MarkAllDirty(); }
     // This thread's own graphic and camera (what the display shows of it).
     TVekGraphic& ThreadGraphic() { return *graphic_; }
@@ -193,6 +200,7 @@ public:
     TVekGraphic& Graphic() override { return *Target().graphic_; }
     TCamera& Camera() override { return Target().camera_; }
     TThreadSettings& Settings() override { return settings_; }
+    TEngineContext& Engine() override { return *engine_; }
     TInput* Input() override { return services_.input; }
     TVekSystemKey& SystemKeys() override { return systemKeys_; }
     int ClickPending() const override { return clickPending_; }
@@ -334,6 +342,9 @@ private:
 
     std::string name_;
     std::unique_ptr<TVekReader> reader_;
+    // The engine context, made before the scene, whose objects lean on it.
+    std::unique_ptr<TEngineContext> ownEngine_;
+    TEngineContext* engine_;
     std::unique_ptr<ObjectFactory> factory_;
     TVekObjectManager objects_;
     TVekCalculation calc_;
@@ -341,6 +352,7 @@ private:
     TScriptThread stack_;
     TThreadSettings settings_;
     TScriptServices services_;
+    TObjectTypeTable types_;
     TWaitSources waits_;
     TVekSystemKey systemKeys_;
     TVekScript* parent_ = nullptr;

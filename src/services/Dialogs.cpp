@@ -6,13 +6,11 @@
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
-#include "services/MessageTable.h"
+#include "services/EngineContext.h"
 #include "platform/Platform.h"
 
 namespace vek {
 namespace {
-
-IDialogs* g_driver = nullptr;
 
 char32_t FirstCodePoint(std::string_view utf8) {
     if (utf8.empty()) return 0;
@@ -25,18 +23,18 @@ char32_t FirstCodePoint(std::string_view utf8) {
 }
 
 // Shows the dialog; returns the index of the button chosen, -1 for the close box.
-int Run(std::string_view caption, std::string_view text, std::vector<std::string> buttons,
-        std::vector<int> testOrder) {
+int Run(const TEngineContext& engine, std::string_view caption, std::string_view text,
+        std::vector<std::string> buttons, std::vector<int> testOrder) {
     DialogRequest req;
     std::string cap = caption.empty() ? std::string("%%%app") : std::string(caption);
-    req.caption = SjisToUtf8(ReplaceIgnoreCase(cap, "%%%app", ApplicationTitle()));
-    req.text = SjisToUtf8(ExpandDialogText(text));
+    req.caption = SjisToUtf8(ReplaceIgnoreCase(cap, "%%%app", engine.title));
+    req.text = SjisToUtf8(ExpandDialogText(engine.title, text));
     for (const auto& b : buttons) {
         req.buttons.push_back(SjisToUtf8(b));
         req.accelerators.push_back(ButtonAccelerator(b));
     }
     req.testOrder = std::move(testOrder);
-    if (g_driver) return g_driver->Show(req);
+    if (engine.dialogs) return engine.dialogs->Show(req);
     std::fprintf(stderr, "[%s] %s\n", req.caption.c_str(), req.text.c_str());
     return 0;
 }
@@ -46,8 +44,6 @@ std::string OrDefault(std::string_view given, const char* fallback) {
 }
 
 }  // namespace
-
-void SetDialogDriver(IDialogs* dialogs) { g_driver = dialogs; }
 
 char32_t ButtonAccelerator(std::string_view caption) {
     for (size_t i = 0; i < caption.size(); i = NextCharPos(caption, i)) {
@@ -60,22 +56,24 @@ char32_t ButtonAccelerator(std::string_view caption) {
     return 0;
 }
 
-void ShowNotice(std::string_view caption, std::string_view text, std::string_view button) {
+void ShowNotice(const TEngineContext& engine, std::string_view caption, std::string_view text,
+                std::string_view button) {
     if (text.empty()) return;
-    Run(caption, text, {OrDefault(button, "OK")}, {0});
+    Run(engine, caption, text, {OrDefault(button, "OK")}, {0});
 }
 
-int AskYesNo(std::string_view caption, std::string_view text, std::string_view yes, std::string_view no) {
+int AskYesNo(const TEngineContext& engine, std::string_view caption, std::string_view text, std::string_view yes,
+             std::string_view no) {
     if (text.empty()) return 1;
     // The form tests "No" before "Yes" when a character is typed.
-    int r = Run(caption, text, {OrDefault(yes, "Yes"), OrDefault(no, "No")}, {1, 0});
+    int r = Run(engine, caption, text, {OrDefault(yes, "Yes"), OrDefault(no, "No")}, {1, 0});
     return r == 0 ? 1 : 0;
 }
 
-int AskYesNoCancel(std::string_view caption, std::string_view text, std::string_view yes,
-                   std::string_view no, std::string_view cancel) {
+int AskYesNoCancel(const TEngineContext& engine, std::string_view caption, std::string_view text,
+                   std::string_view yes, std::string_view no, std::string_view cancel) {
     if (text.empty()) return 1;
-    int r = Run(caption, text, {OrDefault(yes, "Yes"), OrDefault(no, "No"), OrDefault(cancel, "Cancel")},
+    int r = Run(engine, caption, text, {OrDefault(yes, "Yes"), OrDefault(no, "No"), OrDefault(cancel, "Cancel")},
                 {1, 0, 2});
     return r == 0 ? 1 : r == 2 ? -1 : 0;
 }

@@ -14,19 +14,19 @@
 
 namespace vek {
 
-class IDialogs;
+struct TEngineContext;
 
-// The driver that shows dialogs (the platform's); without one, dialog texts
-// go to stderr and the first button is taken.
-void SetDialogDriver(IDialogs* dialogs);
-
-void ShowNotice(std::string_view caption, std::string_view text, std::string_view button = {});
+// Each dialog shows through the engine's dialog driver with its application
+// title (TEngineContext::dialogs, title); without a driver, dialog texts go
+// to stderr and the first button is taken.
+void ShowNotice(const TEngineContext& engine, std::string_view caption, std::string_view text,
+                std::string_view button = {});
 // 1 yes, 0 no (also the close box).
-int AskYesNo(std::string_view caption, std::string_view text, std::string_view yes = {},
+int AskYesNo(const TEngineContext& engine, std::string_view caption, std::string_view text, std::string_view yes = {},
              std::string_view no = {});
 // 1 yes, 0 no (also the close box), -1 cancel.
-int AskYesNoCancel(std::string_view caption, std::string_view text, std::string_view yes = {},
-                   std::string_view no = {}, std::string_view cancel = {});
+int AskYesNoCancel(const TEngineContext& engine, std::string_view caption, std::string_view text,
+                   std::string_view yes = {}, std::string_view no = {}, std::string_view cancel = {});
 
 // The accelerator of a button caption: the character after the first "(",
 // as a code point (0 when the caption has none).

@@ -21,14 +21,10 @@ private:
     TSettingsText text_;
 };
 
-TMessageTable& MessageTable();
-
-// The application title ("Untitle" until the settings are read); Shift-JIS.
-const std::string& ApplicationTitle();
-void SetApplicationTitle(std::string title);
+// The engine's table is owned by its context (services/EngineContext.h).
 
 // "%%%app" (any case) becomes the application title; "%%%n" becomes
 // `lineBreak` (CR LF in the dialogs; LF CR in the close dialog).
-std::string ExpandDialogText(std::string_view text, std::string_view lineBreak = "\r\n");
+std::string ExpandDialogText(std::string_view title, std::string_view text, std::string_view lineBreak = "\r\n");
 
 }  // namespace vek

@@ -12,16 +12,6 @@
 
 namespace vek {
 
-TSystemData& SystemData() {
-    static TSystemData data;
-    return data;
-}
-
-TSystemData& FactoryData() {
-    static TSystemData data;
-    return data;
-}
-
 namespace {
 
 std::string_view StreamText(const TMemoryStream& s) {
@@ -50,25 +40,25 @@ bool WriteGameFile(const std::string& gamePath, const std::string& text, std::st
 
 }  // namespace
 
-bool ReadGameSettings() {
+bool ReadGameSettings(TSystemData& live, TSystemData& factoryRecord) {
     auto game = OpenDataFile("System\\etc\\Game.dat");
     if (!game) return false;
-    SystemData().ReadGameKeys(TSettingsText(StreamText(*game)));
+    live.ReadGameKeys(TSettingsText(StreamText(*game)));
     // Without a factory configuration the keys' own defaults are the factory
     // values, so restoring defaults never yields a silent game at 10 frames
     // a second.
     TSettingsText factory;
     if (auto config = OpenDataFile("System\\etc\\Config.txt")) factory.Parse(StreamText(*config));
-    FactoryData().ReadConfigKeys(factory);
+    factoryRecord.ReadConfigKeys(factory);
     return true;
 }
 
-void ReadConfig(const std::string& path) {
+void ReadConfig(TSystemData& live, const std::string& path) {
     std::string text;
-    if (ReadFile(path, text)) SystemData().ReadConfigKeys(TSettingsText(text));
+    if (ReadFile(path, text)) live.ReadConfigKeys(TSettingsText(text));
 }
 
-bool WriteConfig(const std::string& path) {
+bool WriteConfig(const TSystemData& live, const std::string& path) {
     TSettingsText text;
     std::string old, why;
     if (ReadFile(path, old)) {
@@ -78,7 +68,7 @@ bool WriteConfig(const std::string& path) {
         std::string ignored;
         WriteGameFile(path + ".bak", old, ignored);
     }
-    SystemData().WriteConfigKeys(text);
+    live.WriteConfigKeys(text);
     if (WriteGameFile(path, text.ToText(), why)) return true;
     // Told once per run: the game goes on with the configuration in memory.
     static bool told = false;
@@ -87,22 +77,9 @@ bool WriteConfig(const std::string& path) {
     return false;
 }
 
-namespace {
-std::function<void()>& ChangedHook() {
-    static std::function<void()> hook;
-    return hook;
-}
-}  // namespace
-
-void SetSettingsChangedHook(std::function<void()> hook) { ChangedHook() = std::move(hook); }
-
-void SettingsChanged() {
-    if (ChangedHook()) ChangedHook()();
-}
-
-void ReadVoiceData() {
+void ReadVoiceData(TSystemData& live) {
     if (auto voices = OpenDataFile("system\\voice\\voicedata.dat"))
-        SystemData().ReadVoiceKeys(TSettingsText(StreamText(*voices)));
+        live.ReadVoiceKeys(TSettingsText(StreamText(*voices)));
 }
 
 }  // namespace vek

@@ -56,7 +56,9 @@ struct TSystemData {
     bool OldLoadTimeInvalidity = true;
     bool OldPlayModeAutoCancel = true;  // play modes end on more kinds of input
     bool OldFilePackMBCSMode = true;    // name folding of the data-file layer
-    int32_t ThumWidth = 96;          // save thumbnail size
+    // Save thumbnail size: 96x72 before any settings file is read; a
+    // Game.dat that leaves them out gives 128x96 (SystemConfigKeys.cpp).
+    int32_t ThumWidth = 96;
     int32_t ThumHeight = 72;
     int32_t QuickSaveCount = 8;      // quick-save slots
     bool ConfigStartupSkip = true;   // true: no start-up settings form
@@ -132,32 +134,25 @@ struct TSystemData {
     int ActorOf(std::string_view speaker) const;
 };
 
-// The live record and the factory record.
-TSystemData& SystemData();
-TSystemData& FactoryData();
+// The engine's live record and factory record are owned by its context
+// (services/EngineContext.h); these read and write a record they are handed.
 
 // Reads System\etc\Game.dat (required; false when absent) into the live
 // record and System\etc\Config.txt into the factory record, both through the
 // data-file layer.
-bool ReadGameSettings();
+bool ReadGameSettings(TSystemData& live, TSystemData& factory);
 // Reads a configuration file (a plain file) into the live record when it
 // exists; a read failure leaves the record as it was.
-void ReadConfig(const std::string& path);
+void ReadConfig(TSystemData& live, const std::string& path);
 // Writes the live configuration into the player's file, keeping the previous
 // file beside it with ".bak" appended. The file is written whole under a
 // temporary name and renamed, so a failure leaves the old one. A failure is
 // told once on the terminal and the game goes on; false when it failed.
-bool WriteConfig(const std::string& path);
-// The engine's reaction to a changed setting (the host installs its
-// ApplySettings at setup); scripts and settings screens call
-// SettingsChanged() after they changed the live record. Nothing happens
-// while no hook is installed.
-void SetSettingsChangedHook(std::function<void()> hook);
-void SettingsChanged();
+bool WriteConfig(const TSystemData& live, const std::string& path);
 
 // Reads system\voice\voicedata.dat through the data-file layer into the live
 // record's actor lists; without the file the lists stay as they are.
-void ReadVoiceData();
+void ReadVoiceData(TSystemData& live);
 
 // Splits a DLLObject value: "//" ends it, spaces and tabs go, and the first
 // comma outside quotes and brackets separates name from parameter.

@@ -151,7 +151,6 @@ void TBitmapFont::DrawChars(TARGB8888& target, int32_t x, int32_t y, bool vertic
         if (!s.Locate(s.Glyph[BitmapCharIndex(code)], page, px, py)) continue;
         const uint8_t* pixels = s.Pages.data() + int64_t{page} * s.PageWidth * s.PageHeight;
         for (int64_t row = y1; row < y2; ++row) {
-            if (InterlaceActive && (row & 1) != (InterlaceParity & 1)) continue;
             uint32_t* dst = target.ScanLine(static_cast<int32_t>(row));
             const int64_t j = row - y;
             if (same) {

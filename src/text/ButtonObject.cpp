@@ -2,10 +2,22 @@
 // ButtonObject.h).
 #include "text/ButtonObject.h"
 
-namespace vek {
+#include "services/EngineContext.h"
 
-TVekObjectDataButton::TVekObjectDataButton(std::string name, uint8_t typeId, uint8_t layer)
-    : TVekObjectDataButton(std::move(name), typeId, layer, std::make_unique<TButtonLib>(SceneSound(), SceneStreams())) {}
+namespace vek {
+namespace {
+
+std::unique_ptr<TButtonLib> NewButton(const TEngineContext& engine) {
+    auto b = std::make_unique<TButtonLib>(engine.sceneSound, engine.streams);
+    b->SetEngine(&engine);
+    return b;
+}
+
+}  // namespace
+
+TVekObjectDataButton::TVekObjectDataButton(const TEngineContext& engine, std::string name, uint8_t typeId,
+                                           uint8_t layer)
+    : TVekObjectDataButton(std::move(name), typeId, layer, NewButton(engine)) {}
 
 TVekObjectDataButton::TVekObjectDataButton(std::string name, uint8_t typeId, uint8_t layer,
                                            std::unique_ptr<TButtonLib> button)
@@ -24,8 +36,15 @@ bool TVekObjectDataButton::SaveState(ByteWriter& out) {
 
 bool TVekObjectDataButton::LoadState(ByteReader& in) { return button_->LoadState(in); }
 
-std::unique_ptr<TVekObjectDataCustom> NewButtonObject(std::string name, uint8_t id, uint8_t layer) {
-    return std::make_unique<TVekObjectDataButton>(std::move(name), id, layer);
+bool TVekObjectDataButton::SwapContents(TVekObjectDataCustom& other) {
+    if (!TVekObjectDataMessage::SwapContents(other)) return false;
+    std::swap(button_, static_cast<TVekObjectDataButton&>(other).button_);
+    return true;
+}
+
+std::unique_ptr<TVekObjectDataCustom> NewButtonObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                      uint8_t layer) {
+    return std::make_unique<TVekObjectDataButton>(engine, std::move(name), id, layer);
 }
 
 TButtonLib* ButtonOf(TVekObjectDataCustom& object) {

@@ -23,20 +23,22 @@ namespace vek {
 
 class TVekObjectDataButton : public TVekObjectDataMessage {
 public:
-    TVekObjectDataButton(std::string name, uint8_t typeId, uint8_t layer);
+    TVekObjectDataButton(const TEngineContext& engine, std::string name, uint8_t typeId, uint8_t layer);
     TButtonLib& Button() { return *button_; }
     // Hover: the pointer position and held flag go to the button's motion
     // choice; true when the pointer is on the button.
     bool MouseMove(uint32_t inputMask, uint32_t buttons, int x, int y) override;
     bool SaveState(ByteWriter& out) override;
     bool LoadState(ByteReader& in) override;
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:
     TVekObjectDataButton(std::string name, uint8_t typeId, uint8_t layer, std::unique_ptr<TButtonLib> button);
     TButtonLib* button_;  // the worker, owned by the base
 };
 
-std::unique_ptr<TVekObjectDataCustom> NewButtonObject(std::string name, uint8_t id, uint8_t layer);
+std::unique_ptr<TVekObjectDataCustom> NewButtonObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                      uint8_t layer);
 
 // The button behind a scene object, or nullptr.
 TButtonLib* ButtonOf(TVekObjectDataCustom& object);

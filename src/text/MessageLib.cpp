@@ -8,18 +8,14 @@
 
 #include "base/ShiftJis.h"
 #include "graphics/ARGB8888CellDrawLib.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 
 namespace vek {
 namespace {
 
-TAutoPlaySink g_autoPlaySink;
-
 int32_t Sat(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
-
-void SetAutoPlaySink(TAutoPlaySink sink) { g_autoPlaySink = std::move(sink); }
 
 const std::string& DefaultHeadForbidden() {
     return Sjis(" 　),.>]}、。，＞」〕］｝〉》』】：；:;ゝゞヽヾ々っゃゅょぁぃぅぇぉゎッャュョァィゥェォヮヵヶ・♪♭♯￥＄Σ☆★※！？!?＄～-－－―～");
@@ -194,7 +190,7 @@ bool TMessageLib::HasVisibleText() const {
 
 int32_t TMessageLib::EffectiveSpeed() const {
     int32_t s = speed_;
-    if (s < 0) s = followsSettings_ ? SystemData().MessageSpeed : defaultSpeed_;
+    if (s < 0) s = followsSettings_ ? Settings().MessageSpeed : defaultSpeed_;
     return std::max(s, 0);
 }
 
@@ -293,7 +289,7 @@ void TMessageLib::Clear() {
     charsOnLine_ = hangCount_ = 0;
     inkOnLine_ = false;
     voiceFile_.clear();
-    if (!loading_ && voice_) voice_->FadeActorVoices(SystemData().ActorOf(actor_), 500);
+    if (!loading_ && voice_) voice_->FadeActorVoices(Settings().ActorOf(actor_), 500);
     fadeDir_ = -fadeRate_;
     fadeLevel_ = 0;
 }
@@ -379,12 +375,12 @@ void TMessageLib::PlayVoice(std::string_view file, std::string_view normalized, 
         return;
     }
     voiceFile_ = std::string(normalized.substr(0, 127));
-    const int32_t actor = SystemData().ActorOf(actor_);
+    const int32_t actor = Settings().ActorOf(actor_);
     if (voice_) voice_->StopVoice(*this);
     if (!voice_ || !playNow || voiceSuppressed_) return;
-    if (actor >= 0 && actor < kActors && SystemData().ActorMute[static_cast<size_t>(actor)] == 1) return;
+    if (actor >= 0 && actor < kActors && Settings().ActorMute[static_cast<size_t>(actor)] == 1) return;
     const int32_t actorVolume =
-        actor >= 0 && actor < kActors ? SystemData().ActorVolume[static_cast<size_t>(actor)] : 255;
+        actor >= 0 && actor < kActors ? Settings().ActorVolume[static_cast<size_t>(actor)] : 255;
     voice_->PlayVoice(*this, voiceFile_, actor, Sat(int64_t{actorVolume} * voiceVolume_ / 255), voiceStart_,
                       voiceSilence_, voiceAgc_);
 }
@@ -404,8 +400,13 @@ void TMessageLib::SendToBacklog() {
     log_.clear();
 }
 
+void TMessageLib::SetEngine(const TEngineContext* engine) {
+    TImageLib::SetEngine(engine);
+    textImage_.UseFonts(engine ? engine->fonts : nullptr);
+}
+
 void TMessageLib::AddAutoPlay(int32_t ms) {
-    if (g_autoPlaySink) g_autoPlaySink(ms);
+    if (engine_) engine_->AddAutoPlay(ms);
 }
 
 }  // namespace vek

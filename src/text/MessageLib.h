@@ -63,11 +63,6 @@ public:
     virtual void FadeActorVoices(int32_t actor, int32_t ms) = 0;
 };
 
-// Where windows with auto-play counting add their milliseconds; the script
-// thread installs it. Main thread only.
-using TAutoPlaySink = std::function<void(int32_t ms)>;
-void SetAutoPlaySink(TAutoPlaySink sink);
-
 inline constexpr int32_t kMessageIdle = 0;
 inline constexpr int32_t kMessagePrinting = 1;
 inline constexpr int32_t kMessagePageFull = 2;
@@ -180,6 +175,9 @@ public:
     const std::string& LogText() const { return log_; }
     size_t ReadPosition() const { return readPos_; }
     TARGB8888& TextImage() { return textImage_; }
+    // The engine context the window follows (TImageLib::SetEngine); the text
+    // layer draws through its font table.
+    void SetEngine(const TEngineContext* engine);
     bool DirtyEmpty() const { return !(dirty_[0] < dirty_[2] && dirty_[1] < dirty_[3]); }
     int32_t AreaWidth() const;
     int32_t AreaHeight() const;
@@ -209,6 +207,12 @@ private:
     bool DrawChar(std::string_view ch);
     void ApplyHangingOpening(std::string_view ch);
     bool BreaksLine(size_t bytes, std::string_view ch);
+    // Whether `halfCells` half cells (of size w + pitch x) end before the
+    // extent when they start at `along`.
+    bool FitsAt(size_t halfCells, int32_t along) const;
+    // True when a line break would not make room: nothing is drawn on the
+    // line yet and the text would not fit where the new line starts either.
+    bool BreakCannotHelp(size_t halfCells, int32_t start) const;
     void LineBreak(int32_t advance);
     // True when the page is full (after scrolling or stopping).
     bool PageFull();
@@ -229,6 +233,7 @@ private:
     // ---- tags (MessageLibTags.cpp) ----
     // Applies a tag token; for "rb" returns false when the ruby must be retried.
     bool ApplyTag(std::string_view token, bool& wasRuby);
+    struct TTagTable;  // the tags' names, mask bits and handlers
 
     void ApplyDefaults();
     void ResizeTextImage();

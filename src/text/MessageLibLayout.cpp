@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/ShiftJis.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 #include "text/MessageLib.h"
 
 namespace vek {
@@ -84,13 +84,27 @@ void TMessageLib::ApplyHangingOpening(std::string_view ch) {
     SetAlong(std::max(0, Along() - lineIndent_));
 }
 
+bool TMessageLib::FitsAt(size_t halfCells, int32_t along) const {
+    const double need = static_cast<double>(halfCells) * (static_cast<double>(sizeW_) + pitchX_) / 2 + along;
+    return RoundHalfEven(need) < Extent();
+}
+
+bool TMessageLib::BreakCannotHelp(size_t halfCells, int32_t start) const {
+    // Once something is drawn on a line, a break is always taken: the next
+    // try then meets an empty line, where the text either fits or is
+    // placed by this rule, so breaking ends after one line.
+    return !inkOnLine_ && !FitsAt(halfCells, start);
+}
+
 bool TMessageLib::BreaksLine(size_t bytes, std::string_view ch) {
     if (AreaEmpty()) return false;
-    const double need = static_cast<double>(bytes + 2) * (static_cast<double>(sizeW_) + pitchX_) / 2 + Along();
-    if (RoundHalfEven(need) < Extent()) return false;
-    // Nothing drawn on this line yet: a new line would not hold it either,
-    // so it goes here rather than breaking again at every retry.
-    if (!inkOnLine_) return false;
+    // Room for the character and one more full cell after it.
+    if (FitsAt(bytes + 2, Along())) return false;
+    // A character too wide even for a fresh line goes where it is rather
+    // than breaking again at every retry. A hanging opening character
+    // starts a fresh line at 0, any other at the line indent.
+    const int32_t start = SetContains(hangingOpening_, ch) ? 0 : lineIndent_;
+    if (BreakCannotHelp(bytes + 2, start)) return false;
     const bool rules = !lineBreakingOff_;
     if (rules && !ch.empty() && SetContains(tailForbidden_, ch)) return true;
     const bool blank = ch == " " || ch == "\x81\x40";
@@ -130,7 +144,7 @@ bool TMessageLib::PageFull() {
         return true;
     }
     state_ = kMessagePageFull;
-    if (autoPlayCounting_) AddAutoPlay(SystemData().AutoPlayClickTime);
+    if (autoPlayCounting_) AddAutoPlay(Settings().AutoPlayClickTime);
     return true;
 }
 
@@ -267,19 +281,16 @@ bool TMessageLib::DrawChar(std::string_view ch) {
     SetAlong(Sat(int64_t{Along()} + adv));
     used_ = Sat(int64_t{used_} + adv);
     lineHeight_ = std::max(lineHeight_, sizeH_);
-    if (autoPlayCounting_) AddAutoPlay(std::max(SystemData().AutoPlayWaitTime, SystemData().MessageSpeed));
+    if (autoPlayCounting_) AddAutoPlay(std::max(Settings().AutoPlayWaitTime, Settings().MessageSpeed));
     return true;
 }
 
 bool TMessageLib::PlaceRuby(std::string_view base, std::string_view ruby) {
     if (AreaEmpty()) return true;
     if (limit_ != 0 && int64_t{limit_} < int64_t{used_} + sizeW_) return true;
-    {
-        const double need = static_cast<double>(base.size() + 2) * (static_cast<double>(sizeW_) + pitchX_) / 2 + Along();
-        if (RoundHalfEven(need) >= Extent() && inkOnLine_) {
-            LineBreak(0);
-            return false;
-        }
+    if (!FitsAt(base.size() + 2, Along()) && !BreakCannotHelp(base.size() + 2, lineIndent_)) {
+        LineBreak(0);
+        return false;
     }
     if (PageFull()) return false;
 

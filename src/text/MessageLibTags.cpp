@@ -1,6 +1,7 @@
 // Tokens and inline tags of message windows. A token is one character or a
 // whole bracketed tag; a tag's body splits at commas outside quotes and
-// bracket pairs, and its name picks one of the 25 tags. Splitting works on
+// bracket pairs, and its name picks one of the 25 rows of the tag table
+// (name, the TagMask bit that silences it, handler). Splitting works on
 // views into the token, so interpreting a tag allocates nothing; every scan
 // steps two-byte characters whole, so a trail byte that looks like a bracket
 // or a comma (ー is 0x815B) is never taken for one.
@@ -149,166 +150,262 @@ bool TMessageLib::SetContains(std::string_view set, std::string_view ch) {
     return false;
 }
 
+// The tags: each row is a name, the TagMask bit that silences it, and what it
+// does. A handler sees the tag's items (item 0 is the name) and returns false
+// only for a ruby that must be retried.
+struct TMessageLib::TTagTable {
+    struct Args {
+        const TTagItems& items;
+        size_t count;  // arguments after the name
+        bool& wasRuby;
+        int32_t Int(size_t i, int32_t def) const { return IntArg(items, i, def); }
+    };
+    using Handler = bool (*)(TMessageLib& w, const Args& a);
+    struct Row {
+        uint32_t name;
+        uint32_t mask;
+        Handler apply;
+    };
+    static const Row kRows[];
+
+    static int32_t LineStep(const TMessageLib& w) { return w.sizeH_ + w.pitchY_; }
+
+    // ---- lines ----
+    static bool Break(TMessageLib& w, const Args& a) {
+        w.LineBreak(a.Int(1, 0));
+        return true;
+    }
+    static bool BreakPercent(TMessageLib& w, const Args& a) {
+        w.LineBreak(a.count == 0 ? 0 : Percent(a.Int(1, 100), LineStep(w)));
+        return true;
+    }
+    // "nn" and "nnp": a break that starts the new line at 0, not the indent.
+    static bool BreakToStart(TMessageLib& w, const Args& a) {
+        w.LineBreak(a.Int(1, 0));
+        w.SetAlong(0);
+        return true;
+    }
+    static bool BreakToStartPercent(TMessageLib& w, const Args& a) {
+        w.LineBreak(Percent(a.Int(1, 0), LineStep(w)));
+        w.SetAlong(0);
+        return true;
+    }
+
+    // ---- pitch, colour, size, position, font ----
+    static void SetPitch(TMessageLib& w, const Args& a, bool percent) {
+        if (a.count < 2) {
+            std::swap(w.pitchX_, w.prevPitchX_);
+            std::swap(w.pitchY_, w.prevPitchY_);
+            return;
+        }
+        const int32_t x = a.Int(1, 32), y = a.Int(2, 32);
+        w.prevPitchX_ = w.pitchX_;
+        w.prevPitchY_ = w.pitchY_;
+        w.pitchX_ = percent ? Percent(x, w.prevPitchX_) : x;
+        w.pitchY_ = percent ? Percent(y, w.prevPitchY_) : y;
+    }
+    static bool Pitch(TMessageLib& w, const Args& a) {
+        SetPitch(w, a, false);
+        // The first line keeps the line pitch above it; in vertical writing
+        // the first column keeps it right of itself.
+        if (!w.vertical_)
+            w.cursorY_ = std::max(w.cursorY_, w.pitchY_);
+        else
+            w.cursorX_ = std::min(w.cursorX_, w.AreaWidth() - w.sizeH_ - w.pitchY_);
+        return true;
+    }
+    static bool PitchPercent(TMessageLib& w, const Args& a) {
+        SetPitch(w, a, true);
+        return true;
+    }
+    static bool Colour(TMessageLib& w, const Args& a) {
+        if (a.count == 0) {
+            std::swap(w.colour_, w.prevColour_);
+        } else {
+            w.prevColour_ = w.colour_;
+            w.colour_ = static_cast<uint32_t>(a.Int(1, -1));
+        }
+        return true;
+    }
+    static void SetSize(TMessageLib& w, const Args& a, bool percent) {
+        if (a.count < 2) {
+            std::swap(w.sizeW_, w.prevSizeW_);
+            std::swap(w.sizeH_, w.prevSizeH_);
+            return;
+        }
+        const int32_t d = percent ? 100 : 32;
+        const int32_t x = a.Int(1, d), y = a.Int(2, d);
+        w.prevSizeW_ = w.sizeW_;
+        w.prevSizeH_ = w.sizeH_;
+        w.sizeW_ = percent ? Percent(x, w.prevSizeW_) : x;
+        w.sizeH_ = percent ? Percent(y, w.prevSizeH_) : y;
+    }
+    static bool Size(TMessageLib& w, const Args& a) {
+        SetSize(w, a, false);
+        return true;
+    }
+    static bool SizePercent(TMessageLib& w, const Args& a) {
+        SetSize(w, a, true);
+        return true;
+    }
+    static void SetPosition(TMessageLib& w, const Args& a, bool percent) {
+        int32_t x = 0, y = 0;
+        if (a.count >= 2) {
+            x = a.Int(1, 0);
+            y = a.Int(2, 0);
+            if (percent) {
+                x = Percent(x, w.AreaWidth());
+                y = Percent(y, w.AreaHeight());
+            }
+        }
+        w.cursorX_ = std::clamp(x, 0, w.AreaWidth());
+        w.cursorY_ = std::clamp(y, 0, w.AreaHeight());
+        w.hangCount_ = 0;
+    }
+    static bool Position(TMessageLib& w, const Args& a) {
+        SetPosition(w, a, false);
+        return true;
+    }
+    static bool PositionPercent(TMessageLib& w, const Args& a) {
+        SetPosition(w, a, true);
+        return true;
+    }
+    static bool Font(TMessageLib& w, const Args& a) {
+        if (a.count == 0) {
+            std::swap(w.font_, w.prevFont_);
+            return true;
+        }
+        const int32_t f = a.Int(1, 0);
+        if (f >= 0 && f <= 7) {
+            w.prevFont_ = w.font_;
+            w.font_ = f;
+        }
+        return true;
+    }
+
+    // ---- timing ----
+    static bool Wait(TMessageLib& w, const Args& a) {
+        if (!w.instant_) {
+            w.state_ = kMessagePrinting;
+            w.wait_ = a.Int(1, 100);
+        }
+        return true;
+    }
+    static bool Speed(TMessageLib& w, const Args& a) {
+        w.speed_ = a.Int(1, -1);
+        return true;
+    }
+
+    // ---- ruby ----
+    static bool RubyPitch(TMessageLib& w, const Args& a) {
+        w.rubyPitchX_ = a.count < 2 ? 0 : a.Int(1, 0);
+        w.rubyPitchY_ = a.count < 2 ? 0 : a.Int(2, 0);
+        return true;
+    }
+    static bool RubySize(TMessageLib& w, const Args& a) {
+        w.rubyW_ = a.count < 2 ? 12 : a.Int(1, 32);
+        w.rubyH_ = a.count < 2 ? 12 : a.Int(2, 32);
+        return true;
+    }
+    static bool Ruby(TMessageLib& w, const Args& a) {
+        if (a.count < 2) return true;
+        a.wasRuby = true;
+        return w.PlaceRuby(a.items.Item[1], a.items.Item[2]);
+    }
+    static bool RubyOffset(TMessageLib& w, const Args& a) {
+        w.rubyOffX_ = a.count < 2 ? 0 : a.Int(1, 0);
+        w.rubyOffY_ = a.count < 2 ? -12 : a.Int(2, 0);
+        return true;
+    }
+    static bool RubyFont(TMessageLib& w, const Args& a) {
+        w.rubyFont_ = a.count == 0 ? 7 : a.Int(1, 0);
+        return true;
+    }
+    static bool RubyColour(TMessageLib& w, const Args& a) {
+        w.prevRubyColour_ = w.rubyColour_;
+        w.rubyColour_ = a.count == 0 ? 0xFFFFFFFF : static_cast<uint32_t>(a.Int(1, -1));
+        return true;
+    }
+
+    // ---- moves along the line ----
+    static void Advance(TMessageLib& w, int32_t advance) {
+        w.SetAlong(static_cast<int32_t>(std::clamp<int64_t>(int64_t{w.Along()} + advance, INT32_MIN, INT32_MAX)));
+        w.cursorX_ = std::max(w.cursorX_, 0);
+        w.cursorY_ = std::max(w.cursorY_, 0);
+    }
+    static bool Indent(TMessageLib& w, const Args& a) {
+        if (a.count > 0) Advance(w, a.Int(1, 0));
+        return true;
+    }
+    static bool IndentPercent(TMessageLib& w, const Args& a) {
+        if (a.count > 0) Advance(w, Percent(a.Int(1, 100), w.sizeW_ + w.pitchX_));
+        return true;
+    }
+    // "pc" and "pr": the text goes where it ends centred or one cell short
+    // of the line's end, and is typed from the segment buffer.
+    static void Align(TMessageLib& w, const Args& a, bool centre) {
+        if (a.count == 0) return;
+        const int64_t est = w.EstimatedAdvance(a.items.Item[1]);
+        const int64_t pos = centre ? (w.Extent() - est) / 2 : w.Extent() - est - w.sizeW_;
+        w.SetAlong(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, INT32_MAX)));
+        w.QueueSegment(a.items.Item[1]);
+    }
+    static bool Centre(TMessageLib& w, const Args& a) {
+        Align(w, a, true);
+        return true;
+    }
+    static bool Right(TMessageLib& w, const Args& a) {
+        Align(w, a, false);
+        return true;
+    }
+    static bool Limit(TMessageLib& w, const Args& a) {
+        if (a.count == 0) return true;
+        w.limit_ = a.Int(1, 0);
+        w.used_ = 0;
+        return true;
+    }
+};
+
+const TMessageLib::TTagTable::Row TMessageLib::TTagTable::kRows[] = {
+    {Name("n"), 0x1, &Break},
+    {Name("np"), 0x1, &BreakPercent},
+    {Name("nn"), 0x2, &BreakToStart},
+    {Name("nnp"), 0x2, &BreakToStartPercent},
+    {Name("pi"), 0x4, &Pitch},
+    {Name("pip"), 0x4, &PitchPercent},
+    {Name("c"), 0x8, &Colour},
+    {Name("s"), 0x10, &Size},
+    {Name("sp"), 0x10, &SizePercent},
+    {Name("p"), 0x20, &Position},
+    {Name("pp"), 0x20, &PositionPercent},
+    {Name("f"), 0x40, &Font},
+    {Name("w"), 0x80, &Wait},
+    {Name("spd"), 0x100, &Speed},
+    {Name("rpi"), 0x200, &RubyPitch},
+    {Name("rs"), 0x400, &RubySize},
+    {Name("rb"), 0x800, &Ruby},
+    {Name("rp"), 0x1000, &RubyOffset},
+    {Name("rf"), 0x2000, &RubyFont},
+    {Name("rc"), 0x4000, &RubyColour},
+    {Name("i"), 0x10000, &Indent},
+    {Name("ip"), 0x10000, &IndentPercent},
+    {Name("pc"), 0x20000, &Centre},
+    {Name("pr"), 0x40000, &Right},
+    {Name("lim"), 0x100000, &Limit},
+};
+
 bool TMessageLib::ApplyTag(std::string_view token, bool& wasRuby) {
     wasRuby = false;
     TTagItems t;
     SplitTag(token, t);
-    const size_t args = t.Count - 1;
     const uint32_t name = FoldedName(t.Item[0]);
-    auto masked = [&](uint32_t bit) { return (TagMask & bit) != 0; };
-    const int32_t lineStep = sizeH_ + pitchY_;
-    switch (name) {
-        case Name("n"):
-            if (!masked(0x1)) LineBreak(IntArg(t, 1, 0));
-            break;
-        case Name("np"):
-            if (!masked(0x1)) LineBreak(args == 0 ? 0 : Percent(IntArg(t, 1, 100), lineStep));
-            break;
-        case Name("nn"):
-        case Name("nnp"):
-            if (!masked(0x2)) {
-                LineBreak(name == Name("nn") ? IntArg(t, 1, 0) : Percent(IntArg(t, 1, 0), lineStep));
-                SetAlong(0);
-            }
-            break;
-        case Name("pi"):
-        case Name("pip"):
-            if (masked(0x4)) break;
-            if (args < 2) {
-                std::swap(pitchX_, prevPitchX_);
-                std::swap(pitchY_, prevPitchY_);
-            } else {
-                const int32_t x = IntArg(t, 1, 32), y = IntArg(t, 2, 32);
-                prevPitchX_ = pitchX_;
-                prevPitchY_ = pitchY_;
-                pitchX_ = name == Name("pi") ? x : Percent(x, prevPitchX_);
-                pitchY_ = name == Name("pi") ? y : Percent(y, prevPitchY_);
-            }
-            if (name == Name("pi")) {
-                // The first line keeps the line pitch above it; in vertical
-                // writing the first column keeps it right of itself.
-                if (!vertical_)
-                    cursorY_ = std::max(cursorY_, pitchY_);
-                else
-                    cursorX_ = std::min(cursorX_, AreaWidth() - sizeH_ - pitchY_);
-            }
-            break;
-        case Name("c"):
-            if (masked(0x8)) break;
-            if (args == 0) {
-                std::swap(colour_, prevColour_);
-            } else {
-                prevColour_ = colour_;
-                colour_ = static_cast<uint32_t>(IntArg(t, 1, -1));
-            }
-            break;
-        case Name("s"):
-        case Name("sp"):
-            if (masked(0x10)) break;
-            if (args < 2) {
-                std::swap(sizeW_, prevSizeW_);
-                std::swap(sizeH_, prevSizeH_);
-            } else {
-                const int32_t d = name == Name("s") ? 32 : 100;
-                const int32_t w = IntArg(t, 1, d), h = IntArg(t, 2, d);
-                prevSizeW_ = sizeW_;
-                prevSizeH_ = sizeH_;
-                sizeW_ = name == Name("s") ? w : Percent(w, prevSizeW_);
-                sizeH_ = name == Name("s") ? h : Percent(h, prevSizeH_);
-            }
-            break;
-        case Name("p"):
-        case Name("pp"): {
-            if (masked(0x20)) break;
-            int32_t x = 0, y = 0;
-            if (args >= 2) {
-                x = IntArg(t, 1, 0);
-                y = IntArg(t, 2, 0);
-                if (name == Name("pp")) {
-                    x = Percent(x, AreaWidth());
-                    y = Percent(y, AreaHeight());
-                }
-            }
-            cursorX_ = std::clamp(x, 0, AreaWidth());
-            cursorY_ = std::clamp(y, 0, AreaHeight());
-            hangCount_ = 0;
-            break;
-        }
-        case Name("f"):
-            if (masked(0x40)) break;
-            if (args == 0) {
-                std::swap(font_, prevFont_);
-            } else {
-                const int32_t f = IntArg(t, 1, 0);
-                if (f >= 0 && f <= 7) {
-                    prevFont_ = font_;
-                    font_ = f;
-                }
-            }
-            break;
-        case Name("w"):
-            if (!masked(0x80) && !instant_) {
-                state_ = kMessagePrinting;
-                wait_ = IntArg(t, 1, 100);
-            }
-            break;
-        case Name("spd"):
-            if (!masked(0x100)) speed_ = IntArg(t, 1, -1);
-            break;
-        case Name("rpi"):
-            if (masked(0x200)) break;
-            rubyPitchX_ = args < 2 ? 0 : IntArg(t, 1, 0);
-            rubyPitchY_ = args < 2 ? 0 : IntArg(t, 2, 0);
-            break;
-        case Name("rs"):
-            if (masked(0x400)) break;
-            rubyW_ = args < 2 ? 12 : IntArg(t, 1, 32);
-            rubyH_ = args < 2 ? 12 : IntArg(t, 2, 32);
-            break;
-        case Name("rb"):
-            if (masked(0x800) || args < 2) break;
-            wasRuby = true;
-            return PlaceRuby(t.Item[1], t.Item[2]);
-        case Name("rp"):
-            if (masked(0x1000)) break;
-            rubyOffX_ = args < 2 ? 0 : IntArg(t, 1, 0);
-            rubyOffY_ = args < 2 ? -12 : IntArg(t, 2, 0);
-            break;
-        case Name("rf"):
-            if (!masked(0x2000)) rubyFont_ = args == 0 ? 7 : IntArg(t, 1, 0);
-            break;
-        case Name("rc"):
-            if (masked(0x4000)) break;
-            prevRubyColour_ = rubyColour_;
-            rubyColour_ = args == 0 ? 0xFFFFFFFF : static_cast<uint32_t>(IntArg(t, 1, -1));
-            break;
-        case Name("i"):
-        case Name("ip"): {
-            if (masked(0x10000) || args == 0) break;
-            const int32_t adv =
-                name == Name("i") ? IntArg(t, 1, 0) : Percent(IntArg(t, 1, 100), sizeW_ + pitchX_);
-            SetAlong(static_cast<int32_t>(std::clamp<int64_t>(int64_t{Along()} + adv, INT32_MIN, INT32_MAX)));
-            cursorX_ = std::max(cursorX_, 0);
-            cursorY_ = std::max(cursorY_, 0);
-            break;
-        }
-        case Name("pc"):
-        case Name("pr"): {
-            if (masked(name == Name("pc") ? 0x20000u : 0x40000u) || args == 0) break;
-            const int64_t est = EstimatedAdvance(t.Item[1]);
-            const int64_t pos = name == Name("pc") ? (Extent() - est) / 2 : Extent() - est - sizeW_;
-            SetAlong(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, INT32_MAX)));
-            QueueSegment(t.Item[1]);
-            break;
-        }
-        case Name("lim"):
-            if (masked(0x100000) || args == 0) break;
-            limit_ = IntArg(t, 1, 0);
-            used_ = 0;
-            break;
-        default: break;  // unknown tags are consumed without effect
+    for (const TTagTable::Row& row : TTagTable::kRows) {
+        if (row.name != name) continue;
+        // A masked tag is consumed without effect.
+        if ((TagMask & row.mask) != 0) return true;
+        return row.apply(*this, TTagTable::Args{t, t.Count - 1, wasRuby});
     }
-    return true;
+    return true;  // unknown tags are consumed without effect
 }
 
 int32_t TMessageLib::EstimatedAdvance(std::string_view text) const {

@@ -1,27 +1,23 @@
 // Scene objects around message windows (see MessageObject.h).
 #include "text/MessageObject.h"
 
+#include "services/EngineContext.h"
+
 namespace vek {
 namespace {
 
-IMessageBacklog* g_backlog = nullptr;
-IMessageVoice* g_voice = nullptr;
-
-std::unique_ptr<TMessageLib> NewWindow() {
-    auto w = std::make_unique<TMessageLib>(SceneSound(), SceneStreams(), g_backlog, g_voice);
+std::unique_ptr<TMessageLib> NewWindow(const TEngineContext& engine) {
+    auto w = std::make_unique<TMessageLib>(engine.sceneSound, engine.streams, engine.backlog, engine.voice);
+    w->SetEngine(&engine);
     w->SetFollowsSettings(true);  // script windows type at the player's speed
     return w;
 }
 
 }  // namespace
 
-void SetMessageServices(IMessageBacklog* backlog, IMessageVoice* voice) {
-    g_backlog = backlog;
-    g_voice = voice;
-}
-
-TVekObjectDataMessage::TVekObjectDataMessage(std::string name, uint8_t typeId, uint8_t layer)
-    : TVekObjectDataMessage(std::move(name), typeId, layer, NewWindow()) {}
+TVekObjectDataMessage::TVekObjectDataMessage(const TEngineContext& engine, std::string name, uint8_t typeId,
+                                             uint8_t layer)
+    : TVekObjectDataMessage(std::move(name), typeId, layer, NewWindow(engine)) {}
 
 TVekObjectDataMessage::TVekObjectDataMessage(std::string name, uint8_t typeId, uint8_t layer,
                                              std::unique_ptr<TMessageLib> window)
@@ -35,8 +31,15 @@ bool TVekObjectDataMessage::SaveState(ByteWriter& out) {
 
 bool TVekObjectDataMessage::LoadState(ByteReader& in) { return message_->LoadState(in); }
 
-std::unique_ptr<TVekObjectDataCustom> NewMessageObject(std::string name, uint8_t id, uint8_t layer) {
-    return std::make_unique<TVekObjectDataMessage>(std::move(name), id, layer);
+bool TVekObjectDataMessage::SwapContents(TVekObjectDataCustom& other) {
+    if (!TVekObjectDataImage::SwapContents(other)) return false;
+    std::swap(message_, static_cast<TVekObjectDataMessage&>(other).message_);
+    return true;
+}
+
+std::unique_ptr<TVekObjectDataCustom> NewMessageObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                       uint8_t layer) {
+    return std::make_unique<TVekObjectDataMessage>(engine, std::move(name), id, layer);
 }
 
 TMessageLib* MessageOf(TVekObjectDataCustom& object) {

@@ -10,16 +10,15 @@
 
 namespace vek {
 
-// The backlog and voice services that new windows of the scene use; the
-// engine sets them at set-up (none: no backlog, silent voices).
-void SetMessageServices(IMessageBacklog* backlog, IMessageVoice* voice);
-
 class TVekObjectDataMessage : public TVekObjectDataImage {
 public:
-    TVekObjectDataMessage(std::string name, uint8_t typeId, uint8_t layer);
+    // The window takes the engine's scene sound, backlog and voices, and
+    // types at the player's speed.
+    TVekObjectDataMessage(const TEngineContext& engine, std::string name, uint8_t typeId, uint8_t layer);
     TMessageLib& Message() { return *message_; }
     bool SaveState(ByteWriter& out) override;
     bool LoadState(ByteReader& in) override;
+    bool SwapContents(TVekObjectDataCustom& other) override;
 
 protected:
     // For windows of a derived kind (buttons).
@@ -29,7 +28,8 @@ private:
     TMessageLib* message_;  // the worker, owned by the base
 };
 
-std::unique_ptr<TVekObjectDataCustom> NewMessageObject(std::string name, uint8_t id, uint8_t layer);
+std::unique_ptr<TVekObjectDataCustom> NewMessageObject(const TEngineContext& engine, std::string name, uint8_t id,
+                                                       uint8_t layer);
 
 // The window behind a scene object, or nullptr.
 TMessageLib* MessageOf(TVekObjectDataCustom& object);

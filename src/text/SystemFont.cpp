@@ -120,7 +120,6 @@ void BlendCoverage(TARGB8888& target, int32_t x, int32_t y, const uint8_t* cover
     const uint32_t fresh =
         ((color >> 16 & 0xFF) * 255 >> 8) << 16 | ((color >> 8 & 0xFF) * 255 >> 8) << 8 | ((color & 0xFF) * 255 >> 8);
     for (int64_t row = y1; row < y2; ++row) {
-        if (InterlaceActive && (row & 1) != (InterlaceParity & 1)) continue;
         BlendRow(target.ScanLine(static_cast<int32_t>(row)) + x1, coverage + (sy + row - y1) * w + sx, cw, fresh,
                  color);
     }

@@ -58,9 +58,11 @@ class FuzzReplay : public ::testing::TestWithParam<FuzzTarget> {};
 
 TEST_P(FuzzReplay, KeptInputsRunCleanly) {
     const FuzzTarget& target = GetParam();
-    // Targets may change the working folder, the error log and the other
-    // process-wide state; the sandbox takes it all back afterwards.
+    // Targets may change the error log and the other process-wide state; the
+    // sandbox takes it all back afterwards. The working folder they must
+    // leave alone: libFuzzer reads the next inputs by the paths it was given.
     TestSandbox sandbox("vek-fuzz-replay");
+    const fs::path folder = fs::current_path();
     for (int sig : {SIGABRT, SIGSEGV, SIGILL, SIGTRAP, SIGFPE, SIGBUS}) std::signal(sig, TellCurrentInput);
     for (const fs::path& file : InputsOf(target.name)) {
         std::ifstream in(file, std::ios::binary);
@@ -72,6 +74,10 @@ TEST_P(FuzzReplay, KeptInputsRunCleanly) {
         std::unique_ptr<uint8_t[]> exact(new uint8_t[std::max<size_t>(bytes.size(), 1)]);
         if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
         EXPECT_EQ(target.run(exact.get(), bytes.size()), 0) << file;
+        if (fs::current_path() != folder) {
+            ADD_FAILURE() << "the working folder moved to " << fs::current_path() << " on " << file;
+            break;
+        }
     }
     for (int sig : {SIGABRT, SIGSEGV, SIGILL, SIGTRAP, SIGFPE, SIGBUS}) std::signal(sig, SIG_DFL);
     g_current[0] = '\0';

@@ -15,29 +15,7 @@ namespace vek {
 namespace {
 
 using test::MakeImage;
-
-// Records presentations into a plain 32-bit buffer.
-class RecordingTarget final : public IPresentTarget {
-public:
-    RecordingTarget(int w, int h) : w_(w), h_(h), pixels(static_cast<size_t>(w) * h, 0) {}
-    bool LockBackSurface(TSurfaceDesc& s) override {
-        ++locks;
-        s.Width = w_;
-        s.Height = h_;
-        s.Pitch = w_ * 4;
-        s.Pixels = pixels.data();
-        s.BitCount = 32;
-        return !failLock;
-    }
-    void UnlockBackSurface() override {}
-    void PresentBackSurface(bool) override { ++presents; }
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * w_ + x]; }
-
-    int w_, h_;
-    std::vector<uint32_t> pixels;
-    int locks = 0, presents = 0;
-    bool failLock = false;
-};
+using test::RecordingTarget;
 
 constexpr uint32_t kBlack = 0xFF000000u;
 
@@ -281,12 +259,91 @@ TEST(CellDraw, PresentCopiesPendingBandsOrEverythingWhenForced) {
     EXPECT_EQ(target.At(0, 75), 0xFF00FF00u);
     EXPECT_EQ(target.At(0, 125), 0u);
     // Forced: every row, even in the interlaced mode.
-    InterlaceParity = 0;
     ASSERT_TRUE(cd.PresentToSurface(target, 0, true, true, 0));
     EXPECT_EQ(target.At(0, 125), kBlack);
     EXPECT_EQ(target.At(0, 124), kBlack);
     target.failLock = true;
     EXPECT_FALSE(cd.PresentToSurface(target, 0, false, true, 0));
+}
+
+// The interlace field travels with each frame's Render and present: only
+// the rows of that field are drawn and converted, whether a band is drawn
+// straight onto the screen or through the band buffer (afterimage), and a
+// frame that does not interlace afterwards draws every row again.
+TEST(CellDraw, InterlacedFramesDrawAndPresentOnlyTheirField) {
+    constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u;
+    TARGB8888CellDraw cd;
+    cd.SetSize(8, 130);
+    RecordingTarget target(8, 130);
+    auto rowsOf = [&](auto&& pixel) {
+        std::vector<uint32_t> rows;
+        for (int y = 0; y < 130; ++y) rows.push_back(pixel(y));
+        return rows;
+    };
+    auto fields = [](uint32_t even, uint32_t odd) {
+        std::vector<uint32_t> rows;
+        for (int y = 0; y < 130; ++y) rows.push_back(y & 1 ? odd : even);
+        return rows;
+    };
+    auto screen = [&](int y) { return cd.Screen().ScanLine(y)[7]; };
+    auto shown = [&](int y) { return target.At(7, y); };
+
+    cd.Render(kRed, TInterlace{true, 1}, 65535, 1, 1);
+    EXPECT_EQ(rowsOf(screen), fields(0, kRed));
+    ASSERT_TRUE(cd.PresentToSurface(target, 0, TInterlace{true, 1}, false, 0));
+    EXPECT_EQ(rowsOf(shown), fields(0, kRed));
+
+    cd.SetSmoothRequest();  // this frame goes through the band buffer
+    cd.Render(kBlue, TInterlace{true, 0}, 65535, 1, 1);
+    ASSERT_TRUE(cd.PresentToSurface(target, 0, TInterlace{true, 0}, false, 0));
+    // The afterimage averages the new even rows with the old (transparent)
+    // ones; the odd rows keep the red of the last frame.
+    const uint32_t halfBlue = 0x7F00007Fu;
+    EXPECT_EQ(rowsOf(screen), fields(halfBlue, kRed));
+    EXPECT_EQ(rowsOf(shown), fields(halfBlue | 0xFF000000u, kRed));
+
+    cd.ClearSmooth();
+    cd.Render(kGreen, false, 65535, 1, 1);
+    ASSERT_TRUE(cd.PresentToSurface(target, 0, false, false, 0));
+    EXPECT_EQ(rowsOf(screen), fields(kGreen, kGreen));
+    EXPECT_EQ(rowsOf(shown), fields(kGreen, kGreen));
+}
+
+// The display conversion works on pairs of columns (fours on a 5-6-5
+// surface); presenting still converts every column of a screen whose width
+// is not a multiple of that, band by band and when forced.
+TEST(CellDraw, AnOddWidthScreenIsPresentedToItsLastColumn) {
+    TARGB8888CellDraw cd;
+    cd.SetSize(7, 130);
+    RecordingTarget target(7, 130);
+    cd.AddFill(0xFF00FF00u, 1, 1, 0, 70, 7, 80);
+    cd.Render(0xFF123456u, false, 65535, 1, 1);
+    ASSERT_TRUE(cd.PresentToSurface(target, 0, false, false, 0));
+    for (int y : {0, 69, 70, 79, 129}) EXPECT_EQ(target.At(6, y), target.At(0, y)) << "row " << y;
+    EXPECT_EQ(target.At(6, 75), 0xFF00FF00u);
+    target.pixels.assign(target.pixels.size(), 0);
+    ASSERT_TRUE(cd.PresentToSurface(target, 0, false, true, 0));
+    EXPECT_EQ(target.At(6, 129), 0xFF123456u);
+
+    // Every surface format, every width: no column is left unconverted.
+    const struct {
+        int32_t bits;
+        uint32_t green;
+        int32_t width;
+    } cases[] = {{32, 0xFF00, 7}, {32, 0xFF00, 6}, {32, 0xFF00, 2}, {16, 0x07E0, 7},
+                 {16, 0x07E0, 5}, {16, 0x07E0, 8}, {16, 0x03E0, 7}, {24, 0, 5}};
+    for (const auto& c : cases) {
+        auto picture = MakeImage(c.width, 3, 0xFFFFFFFFu);
+        const int32_t bytes = c.bits / 8;
+        std::vector<uint8_t> surface(static_cast<size_t>(c.width * bytes * 3), 0);
+        const TSurfaceDesc desc{c.width, 3, c.width * bytes, surface.data(), c.bits, c.green};
+        PresentRows(*picture, desc, 1, 3, 0, 0, TInterlace{});
+        for (int32_t y = 0; y < 3; ++y)
+            for (int32_t x = 0; x < c.width; ++x) {
+                const uint8_t* p = &surface[static_cast<size_t>((y * c.width + x) * bytes)];
+                EXPECT_EQ(p[0] != 0, y > 0) << c.bits << "-bit, width " << c.width << ", (" << x << ", " << y << ")";
+            }
+    }
 }
 
 TEST(CellDraw, CommandsWithoutAreaOrOffScreenAreSkipped) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ImageTestUtil.h"
 #include "graphics/ARGB8888Lib.h"
 
@@ -8,14 +11,6 @@ namespace {
 
 using test::MakeImage;
 using test::Pixels;
-
-// Restores the process-wide interlace state after a test.
-struct TInterlaceGuard {
-    ~TInterlaceGuard() {
-        InterlaceActive = false;
-        InterlaceParity = 0;
-    }
-};
 
 TEST(ARGB8888Draw, RoundCoordRoundsHalvesAwayFromZeroAndSaturates) {
     EXPECT_EQ(RoundCoord(2.5), 3);
@@ -109,15 +104,109 @@ TEST(ARGB8888Draw, FillRectTransparentColourAndWindow) {
 }
 
 TEST(ARGB8888Draw, InterlaceWritesOnlyRowsOfTheActiveParity) {
-    TInterlaceGuard guard;
     auto src = MakeImage(2, 4, 0xFF00FF00);
     auto dst = MakeImage(2, 6);
-    InterlaceActive = true;
-    InterlaceParity = 0;
-    src->DrawRect(dst.get(), 0, 1, 0, 0, 2, 4, TDrawStyle{});
-    InterlaceActive = false;
+    src->DrawRect(dst.get(), 0, 1, 0, 0, 2, 4, TDrawStyle{}, TClipWindow{0, 1024, TInterlace{true, 0}});
     for (int32_t y = 0; y < 6; ++y)
         EXPECT_EQ(dst->ScanLine(y)[0], (y == 2 || y == 4) ? 0xFF00FF00u : 0u) << "row " << y;
+}
+
+// Every operation that writes a destination keeps to the interlace field
+// it is handed and writes every row when it is handed none: the state
+// travels with the call, so one interlaced draw leaves nothing behind for
+// the next.
+TEST(ARGB8888Draw, EveryOperationKeepsToTheInterlaceFieldItIsGiven) {
+    constexpr uint32_t kSource = 0xFF4080C0u;
+    auto src = MakeImage(4, 6, kSource);
+    auto second = MakeImage(4, 6, 0xFF102030u);
+    TQuad turned;  // a quarter turn: the span path of the textured draws
+    const float xs[4] = {4, 4, 0, 0}, ys[4] = {0, 4, 4, 0}, us[4] = {0, 4, 4, 0}, vs[4] = {0, 0, 4, 4};
+    for (int i = 0; i < 4; ++i) {
+        turned.X[i] = xs[i], turned.Y[i] = ys[i], turned.U[i] = us[i], turned.V[i] = vs[i];
+        turned.MU[i] = us[i], turned.MV[i] = vs[i];
+    }
+    TQuad whole = turned;
+    const float wx[4] = {0, 4, 4, 0}, wy[4] = {0, 0, 6, 6};
+    for (int i = 0; i < 4; ++i) whole.X[i] = wx[i], whole.Y[i] = wy[i], whole.U[i] = wx[i], whole.V[i] = wy[i];
+    const TDrawStyle copy{};
+    const TDrawStyle blend{kBlend, 200, 0xFFFFFF, 0};
+    const struct {
+        const char* name;
+        std::function<void(TARGB8888& dst, TInterlace field)> draw;
+    } ops[] = {
+        {"DrawRect",
+         [&](TARGB8888& d, TInterlace f) {
+             src->DrawRect(&d, 0, 0, 0, 0, 4, 6, copy, {0, 1024, f});
+         }},
+        {"DrawRect blended",
+         [&](TARGB8888& d, TInterlace f) {
+             src->DrawRect(&d, 0, 0, 0, 0, 4, 6, blend, {0, 1024, f});
+         }},
+        {"DrawStretch",
+         [&](TARGB8888& d, TInterlace f) {
+             src->DrawStretch(&d, 0, 0, 4, 6, 0, 0, 2, 3, copy, {0, 1024, f});
+         }},
+        {"DrawQuad",
+         [&](TARGB8888& d, TInterlace f) {
+             src->DrawQuad(&d, turned, copy, {0, 1024, f});
+         }},
+        {"DrawCrossFadeQuad",
+         [&](TARGB8888& d, TInterlace f) {
+             src->DrawCrossFadeQuad(&d, second.get(), turned, 100, copy, {0, 1024, f});
+         }},
+        {"DrawRuleQuad",
+         [&](TARGB8888& d, TInterlace f) {
+             src->DrawRuleQuad(&d, second.get(), turned, 200, 0, copy, {0, 1024, f});
+         }},
+        {"DrawAlphaMaskQuad",
+         [&](TARGB8888& d, TInterlace f) {
+             src->DrawAlphaMaskQuad(&d, second.get(), turned, 100, copy, {0, 1024, f});
+         }},
+        {"DrawRuleRect",
+         [&](TARGB8888& d, TInterlace f) {
+             src->DrawRuleRect(&d, 0, 0, 0, 0, 4, 6, 255, 0, {0, 1024, f});
+         }},
+        {"FillRect",
+         [&](TARGB8888& d, TInterlace f) {
+             d.FillRect(kSource, kCopy, {0, 1024, f}, 0, 0, 4, 6);
+         }},
+        {"FillQuad",
+         [&](TARGB8888& d, TInterlace f) {
+             d.FillQuad(whole, 0x4080C0, 0, 255, kCopy, {0, 1024, f});
+         }},
+        {"FillQuad turned",
+         [&](TARGB8888& d, TInterlace f) {
+             TQuad diamond;
+             const float dx[4] = {2, 4, 2, 0}, dy[4] = {0, 3, 6, 3};
+             for (int i = 0; i < 4; ++i) diamond.X[i] = dx[i], diamond.Y[i] = dy[i];
+             d.FillQuad(diamond, 0x4080C0, 0, 255, kCopy, {0, 1024, f});
+         }},
+        {"AverageOnto", [&](TARGB8888& d, TInterlace f) { src->AverageOnto(&d, 0, 0, 0, 0, 4, 6, f); }},
+        {"CrossFade", [&](TARGB8888& d, TInterlace f) { src->CrossFade(&d, second.get(), 100, 0, 0, 4, 6, 0, 0, f); }},
+        {"RuleFade", [&](TARGB8888& d, TInterlace f) { src->RuleFade(&d, second.get(), 0, 100, 0, 0, 4, 6, 0, 0, f); }},
+        {"ColorBlend", [&](TARGB8888& d, TInterlace f) { src->ColorBlend(&d, kAdd, 0xFF101010u, 0, 0, 4, 6, f); }},
+        {"CopyToSurface",
+         [&](TARGB8888& d, TInterlace f) {
+             src->CopyToSurface(TSurfaceDesc{4, 6, 16, d.ScanLine(0), 32, 0xFF00}, 0, 0, 4, 6, 0, 0, f);
+         }},
+    };
+    for (const auto& op : ops) {
+        auto all = MakeImage(4, 6, 0xFF000000u);
+        op.draw(*all, TInterlace{});
+        for (int32_t parity : {0, 1}) {
+            auto field = MakeImage(4, 6, 0xFF000000u);
+            op.draw(*field, TInterlace{true, parity});
+            for (int32_t y = 0; y < 6; ++y) {
+                const std::vector<uint32_t> got(field->ScanLine(y), field->ScanLine(y) + 4);
+                const std::vector<uint32_t> want = (y & 1) == parity
+                                                       ? std::vector<uint32_t>(all->ScanLine(y), all->ScanLine(y) + 4)
+                                                       : std::vector<uint32_t>(4, 0xFF000000u);
+                EXPECT_EQ(got, want) << op.name << ", parity " << parity << ", row " << y;
+            }
+        }
+        // The untouched rows of the whole draw show that it drew something.
+        EXPECT_NE(Pixels(*all), Pixels(*MakeImage(4, 6, 0xFF000000u))) << op.name;
+    }
 }
 
 TEST(ARGB8888Draw, DrawStretchSamplesFirstAndLastSourcePixels) {
@@ -258,6 +347,52 @@ TEST(ARGB8888Draw, FillQuadFillsSpansToTheRightEdgeExclusive) {
     EXPECT_EQ(img->ScanLine(5)[5], 0xFF000000u);
 }
 
+// A fill whose quad is an axis-aligned rectangle fills exactly that
+// rectangle whichever way it was turned or mirrored, as the animation
+// player hands it over: a 20 x 6 layer covers 20 x 6 pixels unturned and 6 x
+// 20 turned a quarter, never a row more.
+TEST(ARGB8888Draw, FillQuadsTurnedByQuarterTurnsFillExactlyTheirRectangle) {
+    const struct {
+        int32_t quarters;
+        bool mirrored;
+    } cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false},
+                 {0, true},  {1, true},  {2, true},  {3, true}};
+    for (const auto& c : cases) {
+        // A 20 x 6 box about its centre (30, 30), corners in the player's
+        // order (top-left, top-right, bottom-right, bottom-left of the
+        // unturned box), turned clockwise on the screen.
+        TQuad q;
+        const int32_t bx[4] = {-10, 10, 10, -10}, by[4] = {-3, -3, 3, 3};
+        for (int i = 0; i < 4; ++i) {
+            int32_t x = c.mirrored ? -bx[i] : bx[i], y = by[i];
+            for (int32_t k = 0; k < c.quarters; ++k) {
+                const int32_t t = x;
+                x = -y;
+                y = t;
+            }
+            q.X[i] = static_cast<float>(30 + x);
+            q.Y[i] = static_cast<float>(30 + y);
+        }
+        auto img = MakeImage(60, 60);
+        img->FillQuad(q, 0xFFFFFF, 0, 255, kCopy);
+        int32_t count = 0, left = 60, right = -1, top = 60, bottom = -1;
+        for (int32_t y = 0; y < 60; ++y)
+            for (int32_t x = 0; x < 60; ++x)
+                if (img->ScanLine(y)[x]) {
+                    ++count;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        const bool across = c.quarters % 2 == 0;
+        const int32_t w = across ? 20 : 6, h = across ? 6 : 20;
+        EXPECT_EQ(count, 120) << c.quarters << " quarter turns" << (c.mirrored ? ", mirrored" : "");
+        EXPECT_EQ(right - left + 1, w) << c.quarters << " quarter turns" << (c.mirrored ? ", mirrored" : "");
+        EXPECT_EQ(bottom - top + 1, h) << c.quarters << " quarter turns" << (c.mirrored ? ", mirrored" : "");
+        EXPECT_EQ(left, 30 - w / 2);
+        EXPECT_EQ(top, 30 - h / 2);
+    }
+}
+
 TEST(ARGB8888Draw, RuleRectAndRegionOperationsWorkInPairs) {
     auto src = MakeImage(3, 1, {0xFF0000FF, 0x00FF0000, 0xFF00FF00});
     auto dst = MakeImage(3, 1, 0xFFFFFFFF);
@@ -299,8 +434,7 @@ TEST(ARGB8888Draw, AlphaOperationsAndFlag) {
 }
 
 TEST(ARGB8888Draw, LifecycleTakesSerialsAndKeepsAttachedBitmaps) {
-    TARGB8888 img(true);
-    const size_t registered = RegisteredImageCount();
+    TARGB8888 img;
     const uint32_t first = img.Serial;
     img.SetSize(3, 2);
     EXPECT_NE(img.Serial, first);
@@ -317,11 +451,6 @@ TEST(ARGB8888Draw, LifecycleTakesSerialsAndKeepsAttachedBitmaps) {
     EXPECT_EQ(img.Width(), 0);
     EXPECT_FALSE(img.SetSize(100000, 100000));
     EXPECT_EQ(img.GetPixel(0, 0), 0u);
-    {
-        TARGB8888 other(true);
-        EXPECT_EQ(RegisteredImageCount(), registered + 1);
-    }
-    EXPECT_EQ(RegisteredImageCount(), registered);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(FontTableInterface, DrawTextFallsBackToFontZeroPerCharacter) {
     img.DrawText(0, 0, false, 3, 0xFFFFFFFF, 16, 16, "a");
 
     TFakeFonts fonts;
-    SetFontTable(&fonts);
+    img.UseFonts(&fonts);
     // "a", a two-byte character (0x82 0xA0), "b": the middle one is drawn
     // with font 0 and advances by its own width.
     img.DrawText(2, 5, false, 3, 0xFFFFFFFF, 16, 16,
@@ -44,7 +44,6 @@ TEST(FontTableInterface, DrawTextFallsBackToFontZeroPerCharacter) {
     EXPECT_EQ(fonts.drawn, (std::vector<std::string>{"0:a@0,0", "0:b@0,16"}));
     EXPECT_EQ(img.MeasureText("1", 16, false, 3, 16).W, 16);
     EXPECT_EQ(img.MeasureText("x", 16, false, 3, 16).W, 8);
-    SetFontTable(nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "graphics/ImageCodecs.h"
 #include "graphics/uARGBSaveFile.h"
 #include "graphics/uJpegLoader.h"
-#include "services/Dialogs.h"
 #include "platform/Platform.h"
 
 namespace vek {
@@ -195,14 +194,6 @@ TEST(ImageFiles, OversizedHeadersAreRefused) {
     EXPECT_NE(error.find("32512"), std::string::npos) << error;
 }
 
-struct TNoticeRecorder : IDialogs {
-    std::vector<std::string> texts;
-    int Show(const DialogRequest& r) override {
-        texts.push_back(r.text);
-        return 0;
-    }
-};
-
 TEST(ImageFiles, JpegRoundTripAndRejectedJpeg) {
     auto img = MakeImage(16, 16, 0xFF808080);
     TMemoryStream stream;
@@ -214,18 +205,14 @@ TEST(ImageFiles, JpegRoundTripAndRejectedJpeg) {
     EXPECT_FALSE(loaded.AlphaFlag);
 
     // A cut file is rejected: the caller gets a notice to show the player
-    // (the decoder shows no dialog itself), the picture stays empty, and it
-    // is not a script error (no message).
+    // (the decoder cannot show a dialog: it never sees the engine's), the
+    // picture stays empty, and it is not a script error (no message).
     std::vector<uint8_t> cut(stream.Bytes().begin(), stream.Bytes().begin() + stream.Size() / 2);
     TMemoryStream damaged(cut);
-    TNoticeRecorder notices;
-    SetDialogDriver(&notices);
     const TImageLoadResult r = loaded.LoadFromStream(damaged, "a.jpg");
-    SetDialogDriver(nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Message.empty());
     EXPECT_EQ(loaded.Width(), 0);
-    EXPECT_TRUE(notices.texts.empty());
     EXPECT_EQ(SjisToUtf8(r.Notice), "規格外のJPEGを読み込みました。読み込みを中断します。");
 }
 

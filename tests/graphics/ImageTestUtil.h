@@ -1,5 +1,6 @@
-// Small helpers for picture tests: pictures from pixel lists and pixel
-// dumps that print well in failure messages.
+// Small helpers for picture tests: pictures from pixel lists, pixel dumps
+// that print well in failure messages, and a display surface that records
+// presentations.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/ARGB8888CellDrawLib.h"
 #include "graphics/ARGB8888Lib.h"
 
 namespace vek::test {
@@ -35,6 +37,29 @@ inline std::vector<uint32_t> Pixels(const TARGB8888& img) {
         for (int32_t x = 0; x < img.Width(); ++x) out.push_back(img.ScanLine(y)[x]);
     return out;
 }
+
+// Records presentations into a plain 32-bit buffer.
+class RecordingTarget final : public IPresentTarget {
+public:
+    RecordingTarget(int w, int h) : w_(w), h_(h), pixels(static_cast<size_t>(w) * h, 0) {}
+    bool LockBackSurface(TSurfaceDesc& s) override {
+        ++locks;
+        s.Width = w_;
+        s.Height = h_;
+        s.Pitch = w_ * 4;
+        s.Pixels = pixels.data();
+        s.BitCount = 32;
+        return !failLock;
+    }
+    void UnlockBackSurface() override {}
+    void PresentBackSurface(bool) override { ++presents; }
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * w_ + x]; }
+
+    int w_, h_;
+    std::vector<uint32_t> pixels;
+    int locks = 0, presents = 0;
+    bool failLock = false;
+};
 
 // A deterministic pseudo-random sequence (xorshift), so failures repeat.
 struct TTestRandom {

@@ -208,6 +208,21 @@ TEST(VekGraphic, OddWidthsAndTallScreensAreCoveredToTheEdge) {
     EXPECT_EQ(g.CellDraw().Screen().ScanLine(1099)[6], kBlue);
 }
 
+// A transition frame is presented whole: the last column of an odd width
+// too, which the pair-wise display conversion alone would leave.
+TEST(VekGraphic, ATransitionFrameOfOddWidthIsPresentedToItsLastColumn) {
+    TVekGraphic g;
+    g.SetSize(7, 4);
+    FreezeOver(g, kBlue, kRed);
+    g.FadeIn(1000, 65535, -1, "");
+    g.UpdateTransition(500);
+    g.Compose(false, 65535, 1, 1);
+    test::RecordingTarget target(7, 4);
+    ASSERT_TRUE(g.Present(target, 0, false, false, 0));
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(target.At(6, y), Shown(g, 6, y) | 0xFF000000u) << "row " << y;
+    EXPECT_EQ(target.At(6, 3), MixLanes(kBlue, kRed, 127 >> 1));
+}
+
 // ---- saved block -------------------------------------------------------------
 
 TEST(VekGraphic, SavedStateComesBackAndLeavesTheLiveSnapshotAlone) {

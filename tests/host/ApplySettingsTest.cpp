@@ -5,7 +5,7 @@
 
 #include "host/ApplySettings.h"
 #include "services/Dialogs.h"
-#include "services/MessageTable.h"
+#include "services/EngineContext.h"
 #include "FakePlatform.h"
 
 namespace vek {
@@ -120,10 +120,11 @@ TEST(ApplySettings, DisplayModeChangesOnlyWhenItMustAndBudgetsOnlyWhenTheyChange
 TEST(ApplySettings, UnavailableFullScreenTellsThePlayerAndFallsBackToAWindow) {
     NoFullScreenDisplay display;
     test::FakeDialogs dialogs;
-    SetDialogDriver(&dialogs);
-    MessageTable().Load("FullScreenError=no full screen\r\nOK=OK\r\n");
+    TEngineContext engine;
+    engine.dialogs = &dialogs;
+    engine.messages.Load("FullScreenError=no full screen\r\nOK=OK\r\n");
     TSettingsApplier applier;
-    applier.Attach(&display, nullptr);
+    applier.Attach(&display, nullptr, &engine);
     TSystemData s;
     s.FullScreen = 1;
     applier.Apply(s);
@@ -131,8 +132,6 @@ TEST(ApplySettings, UnavailableFullScreenTellsThePlayerAndFallsBackToAWindow) {
     EXPECT_FALSE(display.full);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "no full screen");
-    MessageTable().Clear();
-    SetDialogDriver(nullptr);
 }
 
 TEST(ApplySettings, RestoringDefaultsTakesTheFactoryValues) {

@@ -2,7 +2,9 @@
 // the story, back to the title, through the other branch, and out through
 // the quit button. Chosen frames must equal the stored references pixel for
 // pixel, the music must sound where the story plays it, and the run must end
-// with status 0.
+// with status 0. Frames with text hold glyphs of the machine's IPA Gothic:
+// they are compared only where that font is the packaged file the references
+// were drawn with; elsewhere the test says which frames it left out.
 //
 // After a deliberate change to what the demo shows, write the references
 // (and the README's screenshots, which are three of them) again and look at
@@ -17,6 +19,7 @@
 #include "CapturedFrames.h"
 #include "VekRunner.h"
 #include "sound/uWaveLoader.h"
+#include "text/PackagedFont.h"
 
 namespace vek {
 namespace {
@@ -24,24 +27,28 @@ namespace {
 const fs::path kSource = VEK_SOURCE_DIR;
 const fs::path kReferences = kSource / "tests" / "host" / "demo-reference";
 
+// Whether a frame shows text, drawn with the machine's font.
+enum Shows { kText, kPicturesOnly };
+
 // The frames compared, each named for the moment it shows.
 struct Moment {
     int frame;
+    Shows shows;
     const char* what;
     const char* screenshot = nullptr;  // the README's copy in docs/, if any
 };
 constexpr Moment kMoments[] = {
-    {104, "the title with its buttons", "demo-title.png"},
-    {144, "the title dissolving into the park"},
-    {224, "a line half typed, with ruby"},
-    {272, "the voiced line, her smile", "demo-park.png"},
-    {480, "the town at night"},
-    {568, "the choice, the pointer on the first button", "demo-choice.png"},
-    {616, "the wipe opening onto the hill"},
-    {728, "the camera drawn close on the hill"},
-    {840, "the ending's last words"},
-    {1560, "her room, the other branch, her surprise"},
-    {1562, "the view shaken, the window still"},
+    {104, kText, "the title with its buttons", "demo-title.png"},
+    {144, kText, "the title dissolving into the park"},
+    {224, kText, "a line half typed, with ruby"},
+    {272, kText, "the voiced line, her smile", "demo-park.png"},
+    {480, kText, "the town at night"},
+    {568, kText, "the choice, the pointer on the first button", "demo-choice.png"},
+    {616, kPicturesOnly, "the wipe opening onto the hill"},
+    {728, kText, "the camera drawn close on the hill"},
+    {840, kText, "the ending's last words"},
+    {1560, kText, "her room, the other branch, her surprise"},
+    {1562, kText, "the view shaken, the window still"},
 };
 
 std::string FrameFile(int frame) {
@@ -99,6 +106,12 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
     EXPECT_EQ(Elements(vars, "routes"), "\"hillhome\"");
 
     const bool update = std::getenv("VEK_UPDATE_REFERENCES") != nullptr;
+    const std::string otherFont = test::PackagedGothicMismatch();
+    // References drawn with another font would fail on every other machine.
+    if (update) {
+        ASSERT_EQ(otherFont, "") << "write the references where the packaged IPA Gothic is installed";
+    }
+    std::string notCompared;
     for (const Moment& m : kMoments) {
         SCOPED_TRACE(std::to_string(m.frame) + ": " + m.what);
         const fs::path captured = frames / FrameFile(m.frame);
@@ -117,6 +130,10 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
         ASSERT_FALSE(want.rgb.empty()) << "no reference " << reference;
         if (m.screenshot) {
             EXPECT_EQ(Difference(want, test::CapturedFrame(screenshot)), "") << screenshot;
+        }
+        if (m.shows == kText && !otherFont.empty()) {
+            notCompared += (notCompared.empty() ? "" : ", ") + std::to_string(m.frame);
+            continue;
         }
         const std::string difference = Difference(want, have);
         if (!difference.empty()) {
@@ -140,6 +157,10 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
     EXPECT_GT(Loudness(mix, 5000, 5000 + 2000), 300.0) << "the story's music";
     EXPECT_GT(Loudness(mix, 17500, 17500 + 2000), 300.0) << "the night theme on the hill";
     EXPECT_LT(Loudness(mix, 16500, 16500 + 300), 30.0) << "the story's music faded out under the wipe";
+
+    // Everything else was checked above; a failure there still fails the test.
+    if (!notCompared.empty())
+        GTEST_SKIP() << "frames with text not compared (" << notCompared << "): " << otherFont;
 }
 
 }  // namespace

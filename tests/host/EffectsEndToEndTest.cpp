@@ -1,7 +1,8 @@
 // The screen effects of a test game as the headless capture shows them,
 // pixel for pixel: the background colour, a freeze holding the old picture
 // while the scene changes below, a cross-fade and a colour fade at given
-// frames, the held colour and the afterimage. Frames are 25 ms apart; the
+// frames, the held colour and the afterimage, and the same effects reaching
+// the last column of a screen of odd width. Frames are 25 ms apart; the
 // expected values come from the transition arithmetic, not from a run.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -71,6 +72,42 @@ TEST(EffectsEndToEnd, FreezeCrossFadeColourFadeAndAfterimage) {
     EXPECT_EQ(at(49), (Rgb{127, 127, 254}));
     EXPECT_EQ(at(50), (Rgb{63, 63, 254}));
     EXPECT_EQ(at(52), (Rgb{15, 15, 254}));
+}
+
+// The same effects on a screen 63 pixels wide: every captured frame shows
+// its last column like the rest of its row. The display conversion works on
+// pairs of columns, which once left column 62 black whatever was composed.
+TEST(EffectsEndToEnd, AnOddWidthScreenShowsItsLastColumnInEveryFrame) {
+    GameCopy game("oddwidth");
+    const fs::path frames = game.Dir() / "frames";
+    RunResult r = RunVek("--frames 52 --capture " + frames.string() + " --capture-every 1 " + game.Dir().string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto at = [&](int frame, int x, int y) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", frame);
+        return PixelOf(frames / name, x, y);
+    };
+    png_image first{};
+    first.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&first, (frames / "frame_000001.png").string().c_str()));
+    EXPECT_EQ(first.width, 63u);
+    png_image_free(&first);
+
+    const Rgb black{0, 0, 0};
+    for (int frame = 1; frame <= 52; ++frame) {
+        for (int y : {0, 10, 47}) {
+            EXPECT_EQ(at(frame, 62, y), at(frame, 0, y)) << "frame " << frame << ", row " << y;
+            EXPECT_NE(at(frame, 62, y), black) << "frame " << frame << ", row " << y;
+        }
+    }
+    // The effects themselves, seen in the last column: background, the
+    // cross-fade halfway, the white held, the afterimage.
+    const Rgb blue{0x33, 0x66, 0x99}, red{255, 0, 0}, white{255, 255, 255};
+    EXPECT_EQ(at(4, 62, 47), blue);
+    const int p = (17 - 9) * 25 * 255 / 400;
+    EXPECT_EQ(at(17, 62, 47), Mix(blue, red, (255 - (255 - p)) >> 1));
+    EXPECT_EQ(at(48, 62, 47), white);
+    EXPECT_EQ(at(50, 62, 47), (Rgb{63, 63, 254}));
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ protected:
 
 TEST_F(MainWindowTest, MinimizingSuspendsOnlyWhenTheGameAsks) {
     TVekSystem& system = *form_->System();
-    SystemData().MinimizeSystemStop = 0;
+    system.Engine().settings.MinimizeSystemStop = 0;
     form_->MinimizeChanged(true);
     EXPECT_NE(system.FrameStep(), 0);
     form_->MinimizeChanged(false);
 
-    SystemData().MinimizeSystemStop = 1;
+    system.Engine().settings.MinimizeSystemStop = 1;
     form_->MinimizeChanged(true);
     EXPECT_EQ(system.FrameStep(), 0);
     EXPECT_EQ(system.FrameStep(), 0);
@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, CloseDialogAnswers) {
 }
 
 TEST_F(MainWindowTest, ACloseEventLabelRunsTheSystemThreadInsteadOfAsking) {
-    SystemData().FormCloseEventLabel = "@@onclose";
+    form_->System()->Engine().settings.FormCloseEventLabel = "@@onclose";
     EXPECT_FALSE(form_->FormClose());
     EXPECT_TRUE(dialogs().shown.empty());
     EXPECT_EQ(form_->System()->State(), ssSystem);
@@ -127,8 +127,8 @@ TEST(MainWindowSettings, CommandLineScreenModeIsNotSaved) {
             TForm1 form(platform);
             form.SetFullScreenOverride(c.override);
             ASSERT_TRUE(form.StartUp()) << form.FailureMessage();
-            EXPECT_EQ(SystemData().FullScreen, c.override >= 0 ? c.override : c.configured);
-            for (int i = 0; i < c.toggles; ++i) ToggleFullScreen();
+            EXPECT_EQ(form.System()->Engine().settings.FullScreen, c.override >= 0 ? c.override : c.configured);
+            for (int i = 0; i < c.toggles; ++i) form.System()->ToggleFullScreen();
         }
         TSettingsText saved(sandbox.ReadFile("GameData/System/config.txt"));
         EXPECT_EQ(saved.Int("FullScreen", -1), c.saved) << c.configured << " " << c.override << " " << c.toggles;

@@ -4,6 +4,7 @@
 #include "FakePlatform.h"
 #include "base/ErrorLog.h"
 #include "base/RandomTable.h"
+#include "base/ShiftJis.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
 #include "graphics/FontTableInterface.h"
@@ -17,10 +18,10 @@ namespace {
 class VekSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SystemData() = TSystemData();
-        SystemData().ScreenWidth = 64;
-        SystemData().ScreenHeight = 48;
-        SystemData().ScriptFrameSkip = 0;
+        TSystemData& s = system.Engine().settings;
+        s.ScreenWidth = 64;
+        s.ScreenHeight = 48;
+        s.ScriptFrameSkip = 0;
         platform.display->Open(64, 48, false);
         ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
         system.SetState(ssGame, 0);
@@ -42,13 +43,12 @@ TEST(VekSystemSetup, TheGamesRandomTableIsReadAtSetup) {
     std::string table(4096, '\0');
     for (int i = 0; i < 1024; ++i) table[static_cast<size_t>(i) * 4] = static_cast<char>(i % 7 + 1);
     sandbox.PackFile("system\\etc\\RandomTable.dat", table);
-    SystemData() = TSystemData();
-    SystemData().ScreenWidth = 64;
-    SystemData().ScreenHeight = 48;
     Platform platform = test::MakeFakePlatform();
     platform.display->Open(64, 48, false);
-    RandomTable().RandomInt(5);  // a stale read position must not survive set-up
     TVekSystem system;
+    system.Engine().settings.ScreenWidth = 64;
+    system.Engine().settings.ScreenHeight = 48;
+    RandomTable().RandomInt(5);  // a stale read position must not survive set-up
     ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
     // The first draw reads entry 1 (the position advances, then reads).
     EXPECT_EQ(RandomTable().Value(1), 2u);
@@ -58,11 +58,11 @@ TEST(VekSystemSetup, TheGamesRandomTableIsReadAtSetup) {
 
 TEST_F(VekSystemTest, FontsAreInstalledAndFollowTheSettings) {
     ASSERT_NE(system.Fonts(), nullptr);
-    EXPECT_EQ(GetFontTable(), system.Fonts());
+    EXPECT_EQ(system.Engine().fonts, system.Fonts());
     // No fontdata.dat: every font takes the fallback face, with its AA.
-    SystemData().DefaultFont = "IPAGothic";
-    SystemData().Font[2].AA = 2;
-    SettingsChanged();
+    system.Engine().settings.DefaultFont = "IPAGothic";
+    system.Engine().settings.Font[2].AA = 2;
+    system.Engine().SettingsChanged();
     ASSERT_NE(system.Fonts()->Font(2).SystemFont(), nullptr);
     EXPECT_EQ(system.Fonts()->Font(2).Name(), "IPAGothic");
     EXPECT_EQ(system.Fonts()->Font(2).SystemFont()->Factor(), 4);
@@ -87,10 +87,10 @@ TEST_F(VekSystemTest, RequestsWithoutTextEnterTheirStates) {
 }
 
 TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
-    SystemData().FullScreen = 1;
+    system.Engine().settings.FullScreen = 1;
     system.Start();
     EXPECT_TRUE(display().full);
-    SystemData().FullScreen = 0;
+    system.Engine().settings.FullScreen = 0;
     system.Reset();
     EXPECT_FALSE(display().full);
 
@@ -101,7 +101,7 @@ TEST_F(VekSystemTest, StartResetAndTheScreenRequestApplyTheDisplayMode) {
     system.GameThread().PostRequest(R::ScreenMode, "");
     system.FrameStep();
     EXPECT_TRUE(display().full);
-    EXPECT_EQ(SystemData().FullScreen, 1);
+    EXPECT_EQ(system.Engine().settings.FullScreen, 1);
 }
 
 TEST_F(VekSystemTest, ARequestThatNamesALabelRunsTheSystemThreadInstead) {
@@ -134,8 +134,9 @@ TEST_F(VekSystemTest, FrameSkipStepsWithoutInputOnSkippedFrames) {
         uint32_t withoutInput;
     } cases[] = {{0, 9, 0}, {2, 9, 6}, {20, 10, 9}};
     for (const auto& c : cases) {
-        SystemData().ScriptFrameSkip = c.skip;
         TVekSystem s;
+        s.Engine().settings = system.Engine().settings;
+        s.Engine().settings.ScriptFrameSkip = c.skip;
         ASSERT_TRUE(s.Setup({&platform, nullptr, nullptr}));
         s.SetState(ssGame, 0);
         for (uint32_t i = 0; i < c.frames; ++i) s.FrameStep();
@@ -175,12 +176,90 @@ TEST_F(VekSystemTest, FrameTimesCountOnlyWhileAttached) {
 }
 
 TEST_F(VekSystemTest, CaptionUpdatesAfterASecondOfFrames) {
-    SystemData().FPSLimit = 40;
-    SystemData().FormCaption = "%%%FPS/%%%limit";
+    system.Engine().settings.FPSLimit = 40;
+    system.Engine().settings.FormCaption = "%%%FPS/%%%limit";
     for (int i = 0; i < 40; ++i) system.FrameStep();
     EXPECT_EQ(display().caption, "");
     system.FrameStep();  // 41 frames of 25 ms pass one second
     EXPECT_EQ(display().caption, "40/40");
+}
+
+}  // namespace
+}  // namespace vek
+
+namespace vek {
+namespace {
+
+// The stop and error screens: where each line goes and how many error lines
+// are shown.
+TEST(HaltScreen, LinesOfTheStopAndErrorScreens) {
+    const std::vector<THaltLine> stopped = HaltScreenLines(false, "main.s(3)", {"ignored"});
+    ASSERT_EQ(stopped.size(), 2u);
+    EXPECT_EQ(SjisToUtf8(stopped[0].text), "■停止中");
+    EXPECT_EQ(stopped[0].x, 20);
+    EXPECT_EQ(stopped[0].y, 100);
+    EXPECT_EQ(SjisToUtf8(stopped[1].text), "[位置]main.s(3)");
+    EXPECT_EQ(stopped[1].y, 150);
+
+    std::vector<std::string> errors;
+    for (int i = 0; i < 30; ++i) errors.push_back("error " + std::to_string(i));
+    const std::vector<THaltLine> failed = HaltScreenLines(true, "main.s(3)", errors);
+    ASSERT_EQ(failed.size(), 1u + 21u);  // the first 21 lines only
+    EXPECT_EQ(SjisToUtf8(failed[0].text), "■スクリプトエラー");
+    for (size_t i = 1; i < failed.size(); ++i) {
+        EXPECT_EQ(failed[i].text, errors[i - 1]);
+        EXPECT_EQ(failed[i].x, 20);
+        EXPECT_EQ(failed[i].y, 150 + 12 * static_cast<int32_t>(i - 1));
+    }
+}
+
+// The halted engine draws the screen's text over the presented picture: the
+// light yellow ink appears in the title's and the second line's rows, from
+// x = 20, and nowhere while the game runs.
+TEST(HaltScreen, TextIsDrawnOverThePresentedPicture) {
+    test::TestSandbox sandbox{"vek-halt"};
+    Platform platform = test::MakeFakePlatform();
+    platform.display->Open(320, 240, false);
+    auto& display = static_cast<test::FakeDisplay&>(*platform.display);
+    TVekSystem system;
+    system.Engine().settings.ScreenWidth = 320;
+    system.Engine().settings.ScreenHeight = 240;
+    ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
+    system.SetState(ssGame, 0);
+    test::TestSandbox::ClearErrorState();
+    // The light yellow of a fully covered glyph pixel (the glyph coverage
+    // tops out at 254 of 255, so within a few steps of 255, 255, 136).
+    auto yellow = [](uint32_t p) {
+        const uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        return r == g && r >= 0xF8 && b >= 0x84 && b <= 0x88;
+    };
+    // The leftmost yellow pixel in rows y..y+15, or -1.
+    auto inkFrom = [&](int32_t y) {
+        int32_t left = -1;
+        for (int32_t row = y; row < y + kHaltFontSize; ++row)
+            for (int32_t x = 0; x < 320; ++x)
+                if (yellow(display.pixels[static_cast<size_t>(row) * 320 + x]) && (left < 0 || x < left)) left = x;
+        return left;
+    };
+    system.FrameStep();
+    EXPECT_EQ(inkFrom(100), -1);
+
+    system.SetRunFlag(rfStopped);
+    system.FrameStep();
+    EXPECT_GE(inkFrom(100), 20);
+    EXPECT_LT(inkFrom(100), 36);  // "■" fills most of its cell
+    EXPECT_GE(inkFrom(150), 20);  // "[位置]..."
+    EXPECT_EQ(inkFrom(200), -1);
+
+    ReportError("first");
+    ReportError("second");
+    system.SetRunFlag(rfRunning);
+    system.FrameStep();
+    EXPECT_EQ(system.RunFlag(), rfScriptError);
+    EXPECT_GE(inkFrom(100), 20);
+    EXPECT_GE(inkFrom(150), 20);  // the error lines
+    EXPECT_GE(inkFrom(162 + 4), 20);
+    EXPECT_EQ(inkFrom(200), -1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "graphics/uARGB8888Manager.h"
 #include "scene/ImageLib.h"
 #include "scene/ImageObject.h"
+#include "services/EngineContext.h"
 
 namespace vek {
 namespace {
@@ -187,9 +188,10 @@ TEST_F(ImageLibTest, HitTestsAnswerOnlyWhileShown) {
 
 TEST_F(ImageLibTest, AHiddenBlockingObjectNoLongerBlocks) {
     files.Put("a.png", test::PngFile(20, 20, 0xFFFFFFFF));
+    const TEngineContext engine;
     TVekObjectManager scene;
     for (const char* name : {"below", "cover"}) {
-        auto o = std::make_unique<TVekObjectDataImage>(name, 6, 1);
+        auto o = std::make_unique<TVekObjectDataImage>(engine, name, 6, 1);
         ASSERT_TRUE(o->Image().Load("a.png"));
         o->Image().SetHitRect(0, 0, 20, 20);
         o->Image().SetPlacement(0, 0, name[0] == 'c' ? 10 : 1, 100, 100, 0);

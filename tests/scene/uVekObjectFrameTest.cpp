@@ -1,5 +1,5 @@
 // The scene's frame: drawing with the camera below priority 1000 and
-// without it above, the priority order (stable), pointer moves and clicks
+// without it above, the priority order, pointer moves and clicks
 // with blocking objects, the inverse view transform, objects under a point
 // and cursor navigation.
 #include <gtest/gtest.h>
@@ -56,21 +56,42 @@ Probe& AddProbe(TVekObjectManager& m, const std::string& name, int32_t priority,
     return ref;
 }
 
-std::vector<std::string> Names(TVekObjectManager& m) {
-    std::vector<std::string> names;
-    for (int32_t i : m.SortedOrder()) names.push_back(m.At(static_cast<size_t>(i)).Name);
-    return names;
+TEST(SceneFrame, PriorityOrderIsTheSelectionWalkFromTheEnd) {
+    // Priorities in creation order, and the creation indices the pointer
+    // meets them in. Ties are not kept in either creation order: the walk
+    // picks the last of the rest for each place and swaps it forward.
+    const struct {
+        std::vector<int32_t> priorities;
+        std::vector<int32_t> order;
+    } cases[] = {
+        {{}, {}},
+        {{7, 7, 7}, {2, 0, 1}},
+        {{5, 7, 7}, {2, 1, 0}},
+        {{1, 1, 1, 1}, {3, 0, 1, 2}},
+        {{5, 7, 7, 7, 9}, {4, 3, 1, 2, 0}},
+        {{2, 2, 1, 1}, {1, 0, 3, 2}},
+        {{0, 5, 0, 5, 0}, {3, 1, 4, 2, 0}},
+        {{3, 1, 2}, {0, 2, 1}},
+        {{-10000, -10000, 10}, {2, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        TVekObjectManager m;
+        for (size_t i = 0; i < c.priorities.size(); ++i) AddProbe(m, "p" + std::to_string(i), c.priorities[i]);
+        EXPECT_EQ(m.SortedOrder(), c.order) << ::testing::PrintToString(c.priorities);
+    }
 }
 
-TEST(SceneFrame, PriorityOrderIsDescendingAndLaterFirstAmongEquals) {
+TEST(SceneFrame, TheHoverAmongEqualPrioritiesFollowsThePriorityOrder) {
+    // Three overlapping objects of one priority meet the pointer as 2, 0, 1;
+    // the last that reacts is the hover.
     TVekObjectManager m;
-    AddProbe(m, "five", 5);
-    AddProbe(m, "sevenA", 7);
-    AddProbe(m, "sevenB", 7);
-    AddProbe(m, "sevenC", 7);
-    AddProbe(m, "nine", 9);
-    // Hit order is the reverse of draw order (creation order among equals).
-    EXPECT_EQ(Names(m), (std::vector<std::string>{"nine", "sevenC", "sevenB", "sevenA", "five"}));
+    m.SetScreenSize(40, 40);
+    AddProbe(m, "first", 10);
+    AddProbe(m, "second", 10);
+    AddProbe(m, "third", 10);
+    TVekObjectDataCustom* hover = m.MouseMove(0, 5, 5, 2);
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(hover->Name, "second");
 }
 
 TEST(SceneFrame, TheCameraMovesObjectsBelow1000AndFixedOnesOnlyWhenAsked) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "commands/ObjectTypeTable.h"
 #include "../input/InputFakes.h"
 #include "TestSandbox.h"
 #include "base/ShiftJis.h"
@@ -63,10 +64,17 @@ public:
     std::string Str(const std::string& e) { return SjisToUtf8(thread.Calculation().Evaluate(e, thread.Level()).text); }
 
     test::InputRig rig;
-    TVekScript thread{"GameThread"};
+    // The engine context of the thread (the sandbox's).
+    TEngineContext& Engine() { return folder_.Engine(); }
 
 private:
+    // Before the thread: its scene objects lean on the sandbox's context.
     test::TestSandbox folder_;
+
+public:
+    TVekScript thread{"GameThread", EngineObjectTypes(), &folder_.Engine()};
+
+private:
     TBRegExp regex_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "commands/ObjectTypeTable.h"
 #include "../TestSandbox.h"
 #include "base/ShiftJis.h"
 #include "base/ErrorLog.h"
@@ -46,10 +47,17 @@ public:
     }
     void ClearErrorList() { test::TestSandbox::ClearErrorState(); }
 
-    TVekScript thread{"GameThread"};
+    // The engine context of the thread (the sandbox's).
+    TEngineContext& Engine() { return folder_.Engine(); }
 
 private:
+    // Before the thread: its scene objects lean on the sandbox's context.
     test::TestSandbox folder_;
+
+public:
+    TVekScript thread{"GameThread", EngineObjectTypes(), &folder_.Engine()};
+
+private:
     TBRegExp regex_;
 };
 

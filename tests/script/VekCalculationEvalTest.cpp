@@ -190,6 +190,52 @@ TEST_F(EvaluateTest, IncrementDuringTokenizing) {
     Errors();
 }
 
+TEST_F(EvaluateTest, IncrementAndDecrementCases) {
+    // Each text runs twice from i = 2, x = 5, a = {10, 20, 30}: once as it
+    // is cut into tokens, once from its compiled form. Every step is taken
+    // before anything is read, the outer text's first and then those of
+    // parenthesised groups.
+    const struct {
+        const char* expr;
+        bool valid;
+        int32_t result;
+        int32_t i, x, a2;  // afterwards
+    } cases[] = {
+        {"i++", true, 3, 3, 5, 30},
+        {"i--", true, 1, 1, 5, 30},
+        {"x = i++", true, 1, 3, 3, 30},
+        {"x = i + i++", true, 1, 3, 6, 30},   // the read left of it sees the step
+        {"x = i++ + i++", true, 1, 4, 8, 30},
+        {"x = i+++x", true, 1, 3, 8, 30},     // i++ + x
+        {"x = i---x", true, 1, 1, -4, 30},    // i-- - x
+        {"x = -i++", true, 1, 3, -3, 30},     // the signed operand steps its variable
+        {"x = (i++)*10", true, 1, 3, 30, 30},
+        {"x = a[i--]", true, 1, 1, 20, 30},   // an index steps when it is read
+        {"x = a[i]++", true, 1, 2, 31, 31},
+        {"x = a[i]++ + (i--)", true, 1, 1, 21, 31},  // a[2] steps, then i: a[1] + 1
+        {"x = ++i", false, 0, 2, 5, 30},     // "+" is a sign here: nothing steps
+        {"i++ + (", false, 0, 3, 5, 30},     // steps met before the fault are taken
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(std::string(c.expr) + (round ? " (compiled)" : ""));
+            calc.Evaluate("i = 2", 0);
+            calc.Evaluate("x = 5", 0);
+            calc.Evaluate("a[1] = 20", 0);
+            calc.Evaluate("a[2] = 30", 0);
+            const TReturnValue v = calc.Evaluate(c.expr, 0);
+            EXPECT_EQ(!v.IsInvalid(), c.valid);
+            if (c.valid) {
+                EXPECT_EQ(v.integer, c.result);
+            }
+            EXPECT_EQ(Int("i"), c.i);
+            EXPECT_EQ(Int("x"), c.x);
+            EXPECT_EQ(Int("a[2]"), c.a2);
+            Errors();
+        }
+    }
+}
+
 TEST_F(EvaluateTest, TheSameTextEvaluatedAgainSeesTheVariablesOfNow) {
     // A text evaluated before keeps its compiled form; what it reads is
     // looked up anew every time.

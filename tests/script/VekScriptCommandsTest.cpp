@@ -1,8 +1,12 @@
 // The general commands as scripts use them: text, format, split and
-// regular-expression commands with their Result variables, and the messages
-// of commands used wrongly.
+// regular-expression commands with their Result variables, swapping
+// variables and objects, and the messages of commands used wrongly.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "commands/ObjectTypeTable.h"
 #include "ScriptThread.h"
 
 namespace vek {
@@ -79,6 +83,60 @@ TEST(ScriptCommands, VariablesDeclaredCalculatedAndSwapped) {
     EXPECT_EQ(s.Errors(), "");
 }
 
+TEST(ScriptCommands, SwappedObjectsExchangeWhatTheyShowAndHold) {
+    const struct {
+        const char* type;
+        const char* setA;
+        const char* setB;
+        const char* query;
+        const char* expression;
+        int32_t a, b;  // what a and b answer after the swap
+    } cases[] = {
+        {"img", R"(\p,1,2,3,0)", R"(\p,4,5,6,0)", R"(\?p,0,0)", "ResultInt[2]", 6, 3},
+        {"simg", R"(\p,1,2,3,0)", R"(\p,4,5,6,0)", R"(\?p,0,0)", "ResultInt[2]", 6, 3},
+        {"csr", R"(\p,1,2,3,0)", R"(\p,4,5,6,0)", R"(\?p,0,0)", "ResultInt[2]", 6, 3},
+        {"msg", R"(\ns,7)", R"(\ns,9)", R"(\?ns)", "ResultInt[0]", 9, 7},
+        {"btn", R"(\ck,1)", R"(\ck,0)", R"(\?ck)", "ResultInt[0]", 0, 1},
+        {"sbtn", R"(\ck,0)", R"(\ck,1)", R"(\?ck)", "ResultInt[0]", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ScriptThread s;
+        s.Start("@@top\n");
+        s.Command(std::string(R"(\gvar,)") + c.type + ",a,b");
+        s.Command(R"(\scp,a)");
+        s.Command(c.setA);
+        s.Command(R"(\scp,b)");
+        s.Command(c.setB);
+        s.Command(R"(\swap,a,b)");
+        s.Command(R"(\scp,a)");
+        s.Command(c.query);
+        EXPECT_EQ(s.Int(c.expression), c.a);
+        s.Command(R"(\scp,b)");
+        s.Command(c.query);
+        EXPECT_EQ(s.Int(c.expression), c.b);
+        // The variables still name their own objects.
+        EXPECT_EQ(s.Str("a"), "0_a,0");
+        EXPECT_EQ(s.Errors(), "");
+    }
+    // Objects of two types, or of a type that holds nothing, do not swap.
+    const std::vector<std::vector<std::string>> refused = {
+        {R"(\gvar,img,a)", R"(\gvar,msg,b)"},
+        {R"(\gvar,img,a)", R"(\gvar,simg,b)"},
+        {R"(\gvar,math,a,b)"},
+        {R"(\gvar,img,a)", R"(\gvar,obj,b)"},  // b names no object
+    };
+    for (const auto& setup : refused) {
+        ScriptThread s;
+        s.Start("@@top\n");
+        for (const std::string& line : setup) s.Command(line);
+        s.ClearErrorList();
+        s.Command(R"(\swap,a,b)");
+        EXPECT_NE(s.Errors().find("オブジェクトのスワップに失敗しました:a/b"), std::string::npos)
+            << setup.back() << "\n" << s.Errors();
+    }
+}
+
 TEST(ScriptCommands, MisusedCommandsReportTheirMessages) {
     const struct {
         const char* setup;
@@ -140,7 +198,7 @@ namespace {
 TEST(ScriptCommands, TheSystemThreadReachesTheGameThroughItsPartner) {
     ScriptThread game;
     game.Start("@@top\n");
-    TVekScript system("SystemThread");
+    TVekScript system("SystemThread", EngineObjectTypes(), &game.Engine());
     system.Initialize({}, &game.thread, 64, 48);
     game.Command(R"(\gvar,int,score)");
     game.Command(R"(\svar,int,shared)");

@@ -4,7 +4,7 @@
 
 #include "base/ShiftJis.h"
 #include "services/Dialogs.h"
-#include "services/MessageTable.h"
+#include "services/EngineContext.h"
 #include "platform/Platform.h"
 
 namespace vek {
@@ -30,30 +30,27 @@ struct FakeDialogs : IDialogs {
 class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetDialogDriver(&fake);
-        SetApplicationTitle("Game");
-    }
-    void TearDown() override {
-        SetDialogDriver(nullptr);
-        SetApplicationTitle("Untitle");
+        engine.dialogs = &fake;
+        engine.title = "Game";
     }
     FakeDialogs fake;
+    TEngineContext engine;
 };
 
 TEST_F(DialogsTest, EmptyTextShowsNothingAndQuestionsAnswerYes) {
-    ShowNotice("", "");
-    EXPECT_EQ(AskYesNo("", ""), 1);
-    EXPECT_EQ(AskYesNoCancel("", ""), 1);
+    ShowNotice(engine, "", "");
+    EXPECT_EQ(AskYesNo(engine, "", ""), 1);
+    EXPECT_EQ(AskYesNoCancel(engine, "", ""), 1);
     EXPECT_TRUE(fake.shown.empty());
 }
 
 TEST_F(DialogsTest, CaptionTextAndDefaultButtons) {
-    ShowNotice("", "a%%%nb");
+    ShowNotice(engine, "", "a%%%nb");
     ASSERT_EQ(fake.shown.size(), 1u);
     EXPECT_EQ(fake.shown[0].caption, "Game");
     EXPECT_EQ(fake.shown[0].text, "a\r\nb");
     EXPECT_EQ(fake.shown[0].buttons, std::vector<std::string>{"OK"});
-    AskYesNoCancel("[%%%APP]", "q");
+    AskYesNoCancel(engine, "[%%%APP]", "q");
     EXPECT_EQ(fake.shown[1].caption, "[Game]");
     EXPECT_EQ(fake.shown[1].buttons, (std::vector<std::string>{"Yes", "No", "Cancel"}));
 }
@@ -67,9 +64,9 @@ TEST_F(DialogsTest, AnswersMapToOneZeroMinusOneAndCloseBoxIsNo) {
     for (const auto& c : cases) {
         fake.answer = c.button;
         if (c.button != 2) {
-            EXPECT_EQ(AskYesNo("", "q"), c.yesNo) << c.button;
+            EXPECT_EQ(AskYesNo(engine, "", "q"), c.yesNo) << c.button;
         }
-        EXPECT_EQ(AskYesNoCancel("", "q"), c.yesNoCancel) << c.button;
+        EXPECT_EQ(AskYesNoCancel(engine, "", "q"), c.yesNoCancel) << c.button;
     }
 }
 
@@ -80,9 +77,9 @@ TEST_F(DialogsTest, AcceleratorFollowsTheFirstParenthesisAndNoIsTestedFirst) {
     EXPECT_EQ(ButtonAccelerator("x("), 0u);
     EXPECT_EQ(ButtonAccelerator(Sjis("はい(は)")), U'は');
     fake.typed = U'y';
-    EXPECT_EQ(AskYesNo("", "q", "Yes(Y)", "No(N)"), 1);
+    EXPECT_EQ(AskYesNo(engine, "", "q", "Yes(Y)", "No(N)"), 1);
     // Both buttons share the accelerator: "No" is tested before "Yes".
-    EXPECT_EQ(AskYesNo("", "q", "A(Y)", "B(y)"), 0);
+    EXPECT_EQ(AskYesNo(engine, "", "q", "A(Y)", "B(y)"), 0);
     EXPECT_EQ(fake.shown.back().testOrder, (std::vector<int>{1, 0}));
 }
 

@@ -18,16 +18,14 @@ constexpr const char* kPlayer = "GameData\\System\\config.txt";
 
 class SystemConfigTest : public ::testing::Test {
 protected:
-    SystemConfigTest() {
-        SystemData() = TSystemData();
-        FactoryData() = TSystemData();
-    }
     std::string Read(const std::string& rel) {
         auto bytes = test::ReadFile(dir_ / rel);
         return std::string(bytes.begin(), bytes.end());
     }
 
     test::TestSandbox dir_{"vek-config"};
+    TSystemData& live = dir_.Engine().settings;
+    TSystemData& factory = dir_.Engine().factory;
 };
 
 // Writes a record's configuration keys as text, to compare two records.
@@ -38,8 +36,8 @@ std::string ConfigText(const TSystemData& d) {
 }
 
 TEST_F(SystemConfigTest, InitialValuesStandWithoutFilesAndKeyDefaultsApplyWithAnEmptyFile) {
-    ReadConfig(kPlayer);
-    const TSystemData& s = SystemData();
+    ReadConfig(live, kPlayer);
+    const TSystemData& s = live;
     EXPECT_EQ(s.GameTitle, "UnTitled");
     EXPECT_EQ(s.ScriptFrameSkip, 1);
     EXPECT_EQ(s.Force43AspectMode, 0);
@@ -54,7 +52,7 @@ TEST_F(SystemConfigTest, InitialValuesStandWithoutFilesAndKeyDefaultsApplyWithAn
 
     WriteFile(dir_ / "GameData/System/config.txt", "");
     LooseFiles().Forget();
-    ReadConfig(kPlayer);
+    ReadConfig(live, kPlayer);
     EXPECT_EQ(s.ScriptFrameSkip, 0);
     EXPECT_EQ(s.Force43AspectMode, 1);
     EXPECT_EQ(s.MessageSpeed, 20);
@@ -76,9 +74,9 @@ TEST_F(SystemConfigTest, ReadsTheTrioAndWritesBackInPlaceWithABackup) {
         "ActorMute[4]=0\r\nCacheSize=$100\r\nno equals sign\r\nMessageAlpha=99999999999\r\n");
     WriteFile(dir_ / "GameData/System/config.txt", player);
 
-    ASSERT_TRUE(ReadGameSettings());
-    ReadConfig(kPlayer);
-    const TSystemData& s = SystemData();
+    ASSERT_TRUE(ReadGameSettings(live, factory));
+    ReadConfig(live, kPlayer);
+    const TSystemData& s = live;
     EXPECT_EQ(s.ScreenWidth, 1024);
     EXPECT_EQ(s.ScreenHeight, 480);  // the first line wins
     EXPECT_EQ(s.GameTitle, Sjis("設定 テスト"));
@@ -94,9 +92,9 @@ TEST_F(SystemConfigTest, ReadsTheTrioAndWritesBackInPlaceWithABackup) {
     EXPECT_EQ(s.DefaultFont, Sjis("ＭＳ ゴシック"));
     EXPECT_EQ(s.QuickSaveCount, 8);
 
-    EXPECT_EQ(FactoryData().FPSLimit, 60);
-    EXPECT_EQ(FactoryData().BGMVolume, 200);
-    EXPECT_EQ(FactoryData().MessageSpeed, 20);
+    EXPECT_EQ(factory.FPSLimit, 60);
+    EXPECT_EQ(factory.BGMVolume, 200);
+    EXPECT_EQ(factory.MessageSpeed, 20);
 
     EXPECT_EQ(s.FullScreen, 1);
     EXPECT_EQ(s.FPSLimit, 40);
@@ -107,8 +105,8 @@ TEST_F(SystemConfigTest, ReadsTheTrioAndWritesBackInPlaceWithABackup) {
     EXPECT_EQ(s.CacheSize, 256);
     EXPECT_EQ(s.MessageAlpha, 255);  // out of 32-bit range: the default
 
-    SystemData().ActorMute[5] = 1;
-    ASSERT_TRUE(WriteConfig(kPlayer));
+    live.ActorMute[5] = 1;
+    ASSERT_TRUE(WriteConfig(live, kPlayer));
     EXPECT_EQ(Read("GameData/System/config.txt.bak"), player);
     TSettingsText written(Read("GameData/System/config.txt"));
     ASSERT_GT(written.LineCount(), 12u);
@@ -127,10 +125,10 @@ TEST_F(SystemConfigTest, ReadsTheTrioAndWritesBackInPlaceWithABackup) {
     EXPECT_FALSE(written.Find("ActorMute[0]"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "GameData/System/config.txt.tmp"));
 
-    const std::string before = ConfigText(SystemData());
-    SystemData() = TSystemData();
-    ReadConfig(kPlayer);
-    EXPECT_EQ(ConfigText(SystemData()), before);
+    const std::string before = ConfigText(live);
+    live = TSystemData();
+    ReadConfig(live, kPlayer);
+    EXPECT_EQ(ConfigText(live), before);
 }
 
 // Files saved by a UTF-8 editor begin with a byte-order mark; the first key
@@ -139,29 +137,29 @@ TEST_F(SystemConfigTest, AByteOrderMarkDoesNotHideTheFirstKey) {
     const std::string bom = "\xEF\xBB\xBF";
     WriteFile(dir_ / "System/etc/Game.dat", bom + "ScreenWidth=1024\r\nScreenHeight=768\r\n");
     WriteFile(dir_ / "GameData/System/config.txt", bom + "FPSLimit=60\r\nBGMVolume=7\r\n");
-    ASSERT_TRUE(ReadGameSettings());
-    ReadConfig(kPlayer);
-    EXPECT_EQ(SystemData().ScreenWidth, 1024);
-    EXPECT_EQ(SystemData().ScreenHeight, 768);
-    EXPECT_EQ(SystemData().FPSLimit, 60);
-    EXPECT_EQ(SystemData().BGMVolume, 7);
+    ASSERT_TRUE(ReadGameSettings(live, factory));
+    ReadConfig(live, kPlayer);
+    EXPECT_EQ(live.ScreenWidth, 1024);
+    EXPECT_EQ(live.ScreenHeight, 768);
+    EXPECT_EQ(live.FPSLimit, 60);
+    EXPECT_EQ(live.BGMVolume, 7);
     // Written back, the file keeps the key once, without the mark.
-    ASSERT_TRUE(WriteConfig(kPlayer));
+    ASSERT_TRUE(WriteConfig(live, kPlayer));
     const std::string written = Read("GameData/System/config.txt");
     EXPECT_TRUE(written.starts_with("FPSLimit=60\r\n")) << written;
     EXPECT_EQ(TSettingsText(written).Int("BGMVolume", -1), 7);
 }
 
 TEST_F(SystemConfigTest, WritingMakesMissingFoldersAndAFailureKeepsTheOldFile) {
-    SystemData().FPSLimit = 60;
-    ASSERT_TRUE(WriteConfig(kPlayer));
+    live.FPSLimit = 60;
+    ASSERT_TRUE(WriteConfig(live, kPlayer));
     EXPECT_NE(Read("GameData/System/config.txt").find("FPSLimit=60\r\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "GameData/System/config.txt.bak"));
 
     // A folder where the file should be cannot be replaced: the write fails,
     // is reported, and nothing is lost.
     std::filesystem::create_directories(dir_ / "Other/config.txt/inside");
-    EXPECT_FALSE(WriteConfig("Other\\config.txt"));
+    EXPECT_FALSE(WriteConfig(live, "Other\\config.txt"));
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Other/config.txt/inside"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Other/config.txt.tmp"));
 }
@@ -169,8 +167,8 @@ TEST_F(SystemConfigTest, WritingMakesMissingFoldersAndAFailureKeepsTheOldFile) {
 TEST_F(SystemConfigTest, VoiceListsDecideTheActorOfASpeaker) {
     WriteFile(dir_ / "system/voice/voicedata.dat",
               Sjis("act[0]=ヒロイン, 妹\t// the leads\r\nACT[2]=Taro,,Jiro\r\nact[5]=*\r\n"));
-    ReadVoiceData();
-    const TSystemData& s = SystemData();
+    ReadVoiceData(live);
+    const TSystemData& s = live;
     EXPECT_EQ(s.Actors[0], (std::vector<std::string>{Sjis("ヒロイン"), Sjis("妹")}));
     struct Case {
         std::string speaker;
@@ -179,7 +177,7 @@ TEST_F(SystemConfigTest, VoiceListsDecideTheActorOfASpeaker) {
     for (const Case& c : cases) EXPECT_EQ(s.ActorOf(c.speaker), c.actor) << c.speaker;
 
     WriteFile(dir_ / "system/voice/voicedata.dat", "act[1]=Taro\r\n");
-    ReadVoiceData();
+    ReadVoiceData(live);
     EXPECT_EQ(s.ActorOf("Hanako"), 31);
     EXPECT_TRUE(s.Actors[0].empty());
 }

@@ -1,9 +1,11 @@
 // Message windows typed through a block font: timing at a speed, line breaks
-// with hanging and forbidden characters, page full and advance, colour and
-// font tags with their previous values, ruby placement, waits, clearing,
-// and the faults of unbounded sizes, endless breaks and lost colours.
+// with hanging and forbidden characters and for characters placed near the
+// edge, page full and advance, colour and font tags with their previous
+// values, every tag's mask bit, ruby placement, waits, clearing, and the
+// faults of unbounded sizes, endless breaks and lost colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,7 +26,12 @@ constexpr uint32_t kBlank = kTextLayerBlank;
 class MessageLibTest : public ::testing::Test {
 protected:
     test::BlockFontScope fonts;
-    std::unique_ptr<TMessageLib> w = std::make_unique<TMessageLib>();
+    std::unique_ptr<TMessageLib> w = NewWindow();
+    std::unique_ptr<TMessageLib> NewWindow() {
+        auto window = std::make_unique<TMessageLib>();
+        window->SetEngine(&fonts.engine);
+        return window;
+    }
     uint32_t Px(int x, int y) { return w->TextImage().ScanLine(y)[x]; }
     void Frames(int n, int ms) {
         for (int i = 0; i < n; ++i) w->UpdateText(ms);
@@ -74,7 +81,7 @@ TEST_F(MessageLibTest, LineBreakingRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetLineIndent(c.indent);
         w->SetTextArea(0, 0, c.area, 128);
         if (std::string(c.text).starts_with("[n]")) {
@@ -92,6 +99,44 @@ TEST_F(MessageLibTest, LineBreakingRules) {
         EXPECT_EQ(w->CursorY(), c.cursorY);
         EXPECT_EQ(w->HangCount(), c.hang);
         EXPECT_EQ(w->State(), kMessageIdle);
+    }
+}
+
+TEST_F(MessageLibTest, ACharacterThatDoesNotFitBreaksUnlessNoLineWouldHoldIt) {
+    // A 100-pixel area at size 16; a character needs room for itself and one
+    // more cell: from x, round(4 * 16 / 2 + x) < 100.
+    struct Case {
+        const char* what;
+        const char* text;
+        int area;
+        std::vector<std::pair<int, int>> ink, blank;  // (x, y)
+        int cursorX, cursorY;
+    };
+    const Case cases[] = {
+        // Placed at 70 with nothing drawn yet: あ does not fit but would at
+        // the line's start, so the line breaks before it.
+        {"placed near the edge", "[s,16,16][p,70,0]あい", 100, {{0, 16}, {16, 16}}, {{70, 0}, {32, 16}}, 32, 16},
+        // The same for a ruby's base.
+        {"ruby placed near the edge", "[s,16,16][p,70,0][rb,漢,か]", 100, {{0, 16}}, {{70, 0}}, 16, 16},
+        // Placed at 60 it still fits (32 + 60 < 100).
+        {"placed where it fits", "[s,16,16][p,60,0]あい", 100, {{60, 0}, {0, 16}}, {{76, 0}}, 16, 16},
+        // Too wide for any line (20 pixels at size 32): each character goes
+        // on a line of its own instead of breaking for ever.
+        {"wider than the area", "ああ", 20, {{0, 0}, {0, 32}}, {}, 32, 32},
+        // Too wide even from the line's start, placed at 4: drawn there.
+        {"wider than the area, placed", "[p,4,0]あ", 20, {{4, 0}}, {{0, 32}}, 36, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w = NewWindow();
+        w->SetTextArea(0, 0, c.area, 128);
+        w->AddText(S(c.text));
+        w->CompleteAll();
+        EXPECT_EQ(w->State(), kMessageIdle);
+        for (auto [x, y] : c.ink) EXPECT_EQ(Px(x, y), kWhite) << x << "," << y;
+        for (auto [x, y] : c.blank) EXPECT_EQ(Px(x, y), kBlank) << x << "," << y;
+        EXPECT_EQ(w->CursorX(), c.cursorX);
+        EXPECT_EQ(w->CursorY(), c.cursorY);
     }
 }
 
@@ -173,10 +218,54 @@ TEST_F(MessageLibTest, RubyPlacement) {
     EXPECT_EQ(w->CursorX(), 64);
 }
 
+TEST_F(MessageLibTest, EveryTagIsSilencedByItsOwnMaskBit) {
+    // Masked, a tag leaves the window as an unknown tag of the same length
+    // does; with every other bit set it acts. What is compared: the saved
+    // state without the text buffers and sets, and the pixels.
+    auto run = [&](const std::string& tag, uint32_t mask) {
+        w = NewWindow();
+        w->SetTextArea(0, 0, 320, 128);
+        w->AddText("[pi,8,8]");  // so that the percent pitch has a pitch to scale
+        w->CompleteAll();
+        w->TagMask = mask;
+        w->AddText(tag + S("あ"));
+        w->UpdateText(100);
+        ByteWriter out;
+        w->SaveState(out);
+        std::vector<uint8_t> layout = out.Data();
+        layout.resize(layout.size() - 8 - w->TextBuffer().size() - w->LogText().size() - w->HeadForbidden().size() -
+                      w->TailForbidden().size());
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 320; ++x) layout.push_back(static_cast<uint8_t>(Px(x, y) >> 8));
+        return layout;
+    };
+    const struct {
+        const char* tag;
+        uint32_t bit;
+    } tags[] = {
+        {"[n,40]", 0x1},        {"[np,50]", 0x1},      {"[nn,40]", 0x2},    {"[nnp,50]", 0x2},
+        {"[pi,3,4]", 0x4},      {"[pip,50,50]", 0x4},  {"[c,$ff00ff00]", 0x8}, {"[s,20,24]", 0x10},
+        {"[sp,50,50]", 0x10},   {"[p,10,20]", 0x20},   {"[pp,50,50]", 0x20}, {"[f,3]", 0x40},
+        {"[w,500]", 0x80},      {"[spd,5]", 0x100},    {"[rpi,3,4]", 0x200}, {"[rs,20,22]", 0x400},
+        {"[rb,漢,か]", 0x800},  {"[rp,3,4]", 0x1000},  {"[rf,2]", 0x2000},   {"[rc,$ff00ff00]", 0x4000},
+        {"[i,40]", 0x10000},    {"[ip,50]", 0x10000},  {"[pc,あ]", 0x20000}, {"[pr,あ]", 0x40000},
+        {"[lim,40]", 0x100000},
+    };
+    for (const auto& t : tags) {
+        SCOPED_TRACE(t.tag);
+        std::string tag = S(t.tag);
+        std::string unknown = tag;
+        std::fill(unknown.begin() + 1, unknown.begin() + static_cast<std::ptrdiff_t>(unknown.find_first_of(",]")), 'x');
+        const std::vector<uint8_t> inert = run(unknown, 0);
+        EXPECT_EQ(run(tag, t.bit), inert);
+        EXPECT_NE(run(tag, ~t.bit), inert);
+    }
+}
+
 TEST_F(MessageLibTest, WaitTagDelaysAtAnySpeedUnlessMasked) {
     for (uint32_t mask : {0u, 0x80u}) {
         SCOPED_TRACE(mask);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetTextArea(0, 0, 320, 64);
         w->SetDefaultSpeed(10);
         w->TagMask = mask;
@@ -193,7 +282,7 @@ TEST_F(MessageLibTest, WaitTagDelaysAtAnySpeedUnlessMasked) {
         EXPECT_EQ(Px(32, 0), kWhite);
     }
     // An instant window ignores waits.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetInstant(true);
     w->AddText("a[w,500]b");
     Frames(1, 100);
@@ -216,10 +305,19 @@ TEST_F(MessageLibTest, CentreAndRightAlign) {
     w->CompleteAll();
     EXPECT_EQ(Px(128, 0), kWhite);  // (320 - 64) / 2
     EXPECT_EQ(Px(127, 0), kBlank);
+    // Right-aligned text ends one cell (size w) short of the edge.
+    w->AddText(S("[n][pr,あ。]"));
+    w->CompleteAll();
+    EXPECT_EQ(Px(224, 32), kWhite);  // 320 - 64 - 32
+    EXPECT_EQ(Px(223, 32), kBlank);
+    EXPECT_EQ(Px(256, 32), kWhite);  // 。 hangs in the margin
+    EXPECT_EQ(Px(288, 32), kBlank);
+    // Its last character leaves no further cell of room, so one that may
+    // not hang breaks the line like any other.
     w->AddText(S("[n][pr,あ]"));
     w->CompleteAll();
-    EXPECT_EQ(Px(256, 32), kWhite);  // 320 - 32 - 32
-    EXPECT_EQ(Px(255, 32), kBlank);
+    EXPECT_EQ(Px(256, 64), kBlank);
+    EXPECT_EQ(Px(0, 96), kWhite);
 }
 
 TEST_F(MessageLibTest, TokensStepTwoByteCharactersWhole) {
@@ -245,7 +343,7 @@ TEST_F(MessageLibTest, UnboundedInputsStayBounded) {
     EXPECT_EQ(w->TextImage().Width(), 4096);
     // A character wider than the area is drawn on its line instead of
     // breaking forever.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 20, 200);
     w->AddText(S("ああ"));
     w->CompleteAll();
@@ -256,7 +354,7 @@ TEST_F(MessageLibTest, UnboundedInputsStayBounded) {
     w->CompleteAll();
     EXPECT_EQ(w->State(), kMessageIdle);
     // A line step of 0 or less never frees the page: no page-full stop.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 160, 64);
     w->SetDefaultSpeed(1);
     w->AddText(S("[pi,0,-32][p,0,64]あ"));
@@ -282,6 +380,7 @@ struct FakeBacklog : IMessageBacklog {
 TEST_F(MessageLibTest, LogTextSurvivesClearAndGoesToTheBacklog) {
     FakeBacklog log;
     w = std::make_unique<TMessageLib>(nullptr, nullptr, &log);
+    w->SetEngine(&fonts.engine);
     w->SetTextArea(0, 0, 320, 64);
     w->SetVoiceActor("hero");
     w->AddText(S("あ"));
@@ -322,7 +421,7 @@ TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        w = std::make_unique<TMessageLib>();
+        w = NewWindow();
         w->SetTextArea(0, 0, 160, 100);
         w->SetLineIndent(32);
         w->SetAutoScroll(c.autoScroll);
@@ -332,6 +431,7 @@ TEST_F(MessageLibTest, SaveAndRestoreByReplayGivesTheSamePixels) {
         ByteWriter out;
         w->SaveState(out);
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(out.Data().data(), out.Data().size());
         ASSERT_TRUE(back.LoadState(in));
         EXPECT_TRUE(in.AtEnd());
@@ -366,19 +466,21 @@ TEST_F(MessageLibTest, OverlongBuffersAndDamagedSavesStayBounded) {
     EXPECT_NE(sandbox.ReadFile("ERRORLOG.txt").find("first 65535 bytes"), std::string::npos);
     {
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(out.Data().data(), out.Data().size());
         ASSERT_TRUE(back.LoadState(in));
         EXPECT_LE(back.TextBuffer().size(), 65535u);
         EXPECT_LE(back.ReadPosition(), back.TextBuffer().size());
     }
     // Every cut of a saved window is refused or read without harm.
-    w = std::make_unique<TMessageLib>();
+    w = NewWindow();
     w->SetTextArea(0, 0, 160, 64);
     w->AddText(S("あいう"));
     ByteWriter small;
     w->SaveState(small);
     for (size_t cut = 0; cut < small.Size(); cut += 7) {
         TMessageLib back;
+        back.SetEngine(&fonts.engine);
         ByteReader in(small.Data().data(), cut);
         EXPECT_FALSE(back.LoadState(in)) << cut;
         EXPECT_EQ(back.State(), kMessageIdle);

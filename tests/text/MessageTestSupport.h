@@ -7,6 +7,7 @@
 
 #include "base/ShiftJis.h"
 #include "graphics/FontTableInterface.h"
+#include "services/EngineContext.h"
 #include "text/MessageLib.h"
 
 namespace vek::test {
@@ -30,11 +31,12 @@ public:
     }
 };
 
-// Installs the block font for a test's lifetime.
+// An engine context whose font table is the block font: windows given it
+// (TMessageLib::SetEngine, or a script thread on it) type in blocks.
 struct BlockFontScope {
     BlockFont font;
-    BlockFontScope() { SetFontTable(&font); }
-    ~BlockFontScope() { SetFontTable(nullptr); }
+    TEngineContext engine;
+    BlockFontScope() { engine.fonts = &font; }
 };
 
 inline std::string S(const char* utf8) { return Sjis(utf8); }

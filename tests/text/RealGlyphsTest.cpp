@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "PackagedFont.h"
 #include "base/ShiftJis.h"
 #include "platform/GlyphRasterizer.h"
 #include "text/ARGB8888Font.h"
@@ -15,17 +14,7 @@
 namespace vek {
 namespace {
 
-uint64_t Fnv1a(const uint8_t* p, size_t n) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-}
-
-uint64_t FileChecksum(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Fnv1a(bytes.data(), bytes.size());
-}
+using test::Fnv1a;
 
 struct RealGlyphs : ::testing::Test {
     std::unique_ptr<IGlyphRasterizer> glyphs = CreateFreeTypeRasterizer();
@@ -39,13 +28,8 @@ struct RealGlyphs : ::testing::Test {
     }
 };
 
-// IPA Gothic 003.03 as Debian packages it (fonts-ipafont-gothic).
-constexpr uint64_t kPackagedGothic = 0x0dc84137dc85334cull;
-
 TEST_F(RealGlyphs, GoldenCoverageHashes) {
-    const std::string& file = glyphs->Faces()[face].File;
-    const uint64_t sum = FileChecksum(file);
-    if (sum != kPackagedGothic) GTEST_SKIP() << file << " differs from the packaged font: " << std::hex << sum;
+    if (const std::string why = test::PackagedGothicMismatch(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         const char* utf8;
         int32_t size, factor;
@@ -74,8 +58,8 @@ TEST_F(RealGlyphs, JapaneseLineInAPicture) {
     std::array<TFontSetting, kSettingFonts> settings;
     settings[0].AA = 1;  // factor 2
     table.ApplyFontSettings(settings, Sjis("ＭＳ ゴシック"));
-    SetFontTable(&table);
     TARGB8888 img;
+    img.UseFonts(&table);
     img.SetSize(400, 40);
     const std::string line = Sjis("今日はAB、「高い」。");
     img.DrawText(4, 4, false, 0, 0xFFFFFFFF, 32, 32, line);
@@ -99,7 +83,6 @@ TEST_F(RealGlyphs, JapaneseLineInAPicture) {
     // the last ink is that of "。", which sits in the left half of its cell.
     EXPECT_LT(lastInk, 4 + 8 * 32 + 2 * 16 + 16);
     EXPECT_GT(lastInk, 4 + 8 * 32 + 2 * 16);
-    SetFontTable(nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "commands/ObjectTypeTable.h"
 #include "animation/AnimationBmpWriter.h"
 #include "base/ByteStream.h"
 #include "base/MemoryStream.h"
@@ -211,7 +212,7 @@ void Script() {
          Prefixed(1, Text("\\gvar,int,a,b\n\\cal,a=3\n\\if,a>2\n\\cal,b=a*2\n\\else\n\\cal,b=0\n\\end\n"
                           "\\for,a=0,a<3,a=a+1\n\\cal,b=b+a\n\\next\n\\wait,50\n")));
     {
-        TVekScript thread("GameThread");
+        TVekScript thread("GameThread", EngineObjectTypes());
         thread.Initialize({}, nullptr, 16, 16);
         thread.ExecuteLine("\\gvar,int,a");
         thread.ExecuteLine("\\cal,a=7");

@@ -3,7 +3,7 @@
 // range messages, and the fades' argument defaults.
 #include <gtest/gtest.h>
 
-#include "ScriptThread.h"
+#include "../script/ScriptThread.h"
 
 namespace vek {
 namespace {

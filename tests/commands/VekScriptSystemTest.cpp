@@ -2,7 +2,7 @@
 // settings it steers, read back through its own queries.
 #include <gtest/gtest.h>
 
-#include "ScriptThread.h"
+#include "../script/ScriptThread.h"
 
 namespace vek {
 namespace {

@@ -1,7 +1,7 @@
 // The `sys` command family (see VekScriptSystem.h). Requests are left on the
 // running thread, whose step hands them to the engine; the settings they
 // change are the partner's while the partner switch is on.
-#include "script/VekScriptSystem.h"
+#include "commands/VekScriptSystem.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "base/ShiftJis.h"
 #include "scene/ImageRecord.h"
 #include "services/MessageTable.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 #include "script/VekCommandContext.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekScriptSplit.h"
@@ -128,10 +128,10 @@ bool SystemFamily(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
         case C("hf"): s.logScreen = CutSjis(c.ArgString(1), 127); return true;
         case C("v"): t.FreeText() = c.ArgString(1); return true;
         case C("?v"): AnswerText(c, t.FreeText()); return true;
-        case C("fc"): SystemData().FormCaption = c.ArgString(1); return true;
-        case C("?fc"): AnswerText(c, SystemData().FormCaption); return true;
-        case C("tc"): SetApplicationTitle(c.ArgString(1)); return true;
-        case C("?tc"): AnswerText(c, ApplicationTitle()); return true;
+        case C("fc"): c.Engine().settings.FormCaption = c.ArgString(1); return true;
+        case C("?fc"): AnswerText(c, c.Engine().settings.FormCaption); return true;
+        case C("tc"): c.Engine().title = c.ArgString(1); return true;
+        case C("?tc"): AnswerText(c, c.Engine().title); return true;
         case C("?mt"): AnswerText(c, std::to_string(t.LastElapsed())); return true;
         case C("?mrd"): {
             std::string file, label;

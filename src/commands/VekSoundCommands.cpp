@@ -1,5 +1,5 @@
 // The sound command families (see VekSoundCommands.h).
-#include "script/VekSoundCommands.h"
+#include "commands/VekSoundCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +9,12 @@
 #include "base/ShiftJis.h"
 #include "scene/uVekObjectManager.h"
 #include "script/VekScriptSplit.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 #include "sound/SoundChannels.h"
 #include "sound/uSoundLib.h"
 
 namespace vek {
 namespace {
-
-TSoundCommandServices& Services() {
-    static TSoundCommandServices services;
-    return services;
-}
 
 constexpr int32_t C(std::string_view name) { return CommandCode(name); }
 
@@ -34,8 +29,6 @@ void ResultText(ICommandContext& c, std::string_view text) {
 }
 
 }  // namespace
-
-void SetSoundCommandServices(TSoundCommandServices services) { Services() = std::move(services); }
 
 int SoundChannelOf(const TVekObjectDataCustom& object) {
     const size_t comma = object.Name.rfind(',');
@@ -52,7 +45,7 @@ int SoundChannelOf(const TVekObjectDataCustom& object) {
 // ---- snd -------------------------------------------------------------------
 
 bool StreamSoundCommands(ICommandContext& c, TVekObjectDataCustom& object, int32_t code) {
-    TSound* sound = Services().sound;
+    TSound* sound = c.Engine().sound;
     const int ch = SoundChannelOf(object);
     if (!sound) return false;
     TSSound& s = sound->Stream();
@@ -126,7 +119,7 @@ bool StreamSoundCommands(ICommandContext& c, TVekObjectDataCustom& object, int32
 // ---- dsnd ------------------------------------------------------------------
 
 bool StaticSoundCommands(ICommandContext& c, TVekObjectDataCustom& object, int32_t code) {
-    TSound* sound = Services().sound;
+    TSound* sound = c.Engine().sound;
     const int ch = SoundChannelOf(object);
     if (!sound) return false;
     TDSound& s = sound->Static();
@@ -182,10 +175,10 @@ int32_t* VolumeOf(TSystemData& s, int32_t kind, bool mute) {
     }
 }
 
-void SetSetting(int32_t& field, int32_t value) {
+void SetSetting(ICommandContext& c, int32_t& field, int32_t value) {
     if (field == value) return;
     field = value;
-    SettingsChanged();
+    c.Engine().SettingsChanged();
 }
 
 int32_t VolumeValue(int32_t v, bool mute) { return mute ? (v != 0 ? 1 : 0) : std::clamp(v, 0, 255); }
@@ -201,8 +194,8 @@ int ActorNamed(const TSystemData& s, std::string_view name) {
 }  // namespace
 
 bool ConfigSoundCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
-    TSystemData& live = SystemData();
-    const TSystemData& factory = FactoryData();
+    TSystemData& live = c.Engine().settings;
+    const TSystemData& factory = c.Engine().factory;
     struct Plain {
         int32_t code;
         int kind;
@@ -219,7 +212,7 @@ bool ConfigSoundCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code
     };
     for (const Plain& p : kPlain) {
         if (p.code != code) continue;
-        if (p.form == 0) SetSetting(*VolumeOf(live, p.kind, p.mute), VolumeValue(c.ArgInt(1), p.mute));
+        if (p.form == 0) SetSetting(c, *VolumeOf(live, p.kind, p.mute), VolumeValue(c.ArgInt(1), p.mute));
         else Result(c, *VolumeOf(const_cast<TSystemData&>(p.form == 1 ? live : factory), p.kind, p.mute));
         return true;
     }
@@ -227,7 +220,7 @@ bool ConfigSoundCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code
         case C("vtv"):
         case C("vtm"): {
             const bool mute = code == C("vtm");
-            if (int32_t* field = VolumeOf(live, c.ArgInt(1), mute)) SetSetting(*field, VolumeValue(c.ArgInt(2), mute));
+            if (int32_t* field = VolumeOf(live, c.ArgInt(1), mute)) SetSetting(c, *field, VolumeValue(c.ArgInt(2), mute));
             return true;
         }
         case C("?vtv"):
@@ -247,8 +240,8 @@ bool ConfigSoundCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code
                 return true;
             }
             const auto a = static_cast<size_t>(actor);
-            if (code == C("cvv")) SetSetting(live.ActorVolume[a], VolumeValue(c.ArgInt(2), false));
-            else if (code == C("cvm")) SetSetting(live.ActorMute[a], VolumeValue(c.ArgInt(2), true));
+            if (code == C("cvv")) SetSetting(c, live.ActorVolume[a], VolumeValue(c.ArgInt(2), false));
+            else if (code == C("cvm")) SetSetting(c, live.ActorMute[a], VolumeValue(c.ArgInt(2), true));
             else if (code == C("?cvv")) Result(c, live.ActorVolume[a]);
             else if (code == C("?cvm")) Result(c, live.ActorMute[a]);
             else if (code == C("dcvv")) Result(c, factory.ActorVolume[a]);

@@ -1,6 +1,6 @@
 // The button family (see VekScriptButton.h). A flag is set by the low byte
 // of its value, so 256 counts as off.
-#include "script/VekScriptButton.h"
+#include "commands/VekScriptButton.h"
 
 #include "script/VekScriptSplit.h"
 #include "text/ButtonObject.h"

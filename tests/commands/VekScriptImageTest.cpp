@@ -1,10 +1,16 @@
 // The image and hit families run by a script thread: argument defaults and
-// flags, which queries clear the Result arrays, the reports, the indicator
-// objects and hit tests on shown and hidden pictures.
+// flags, which queries clear the Result arrays, the reports, the memo and
+// the lists that take it, the indicator objects and hit tests on shown and
+// hidden pictures.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "../scene/ImageTestSupport.h"
-#include "ScriptThread.h"
+#include "../script/ScriptThread.h"
+#include "scene/LineListObject.h"
 
 namespace vek {
 namespace {
@@ -100,6 +106,63 @@ TEST_F(ScriptImage, TextsNamesAndReports) {
     s.ClearErrorList();
     s.Command("\\mem,bg");
     EXPECT_NE(s.Errors().find("\\mem:list型を引数に指定してください"), std::string::npos) << s.Errors();
+}
+
+// An animation of one motion whose data carries a memo.
+std::vector<uint8_t> MemoAnimation(const std::string& memo) {
+    TAnimationFile file;
+    file.Data.Width = file.Data.Height = 4;
+    TABMPMotion10& m = file.Data.Motions.emplace_back();
+    m.Label = "*Default";
+    m.Layers.emplace_back().Keys = {test::PictureKey(0, 0, 4, 4)};
+    file.Data.Memo = memo;
+    file.Data.Prepare();
+    TAnimationFileEntry& e = file.Pictures.emplace_back();
+    e.Name = "p0";
+    e.FileName = "p0.png";
+    e.Kind = 2;
+    e.Bytes = test::PngFile(4, 4, 0xFFFFFFFF);
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(WriteAnimationFile(file, TAnimationWriteOptions{}, out, &error)) << error;
+    return out;
+}
+
+// A list object that keeps lines, as the list type will: it takes the memo.
+class LineKeeper final : public TVekObjectDataCustom, public ILineList {
+public:
+    explicit LineKeeper(std::string name) : TVekObjectDataCustom(std::move(name), kListTypeId, 0) {}
+    void SetText(std::string_view text) override { lines = text; }
+    std::string lines;
+};
+
+TEST_F(ScriptImage, TheMemoGoesToAListThatKeepsLinesAndAnyOtherNameIsReported) {
+    test::MemoryFiles files(false);
+    files.Put("memo.b", MemoAnimation("first\r\nsecond"));
+    s.Command("\\l,\"memo.b\"");
+    auto keeper = std::make_unique<LineKeeper>("keeper");
+    LineKeeper& lines = *keeper;
+    ASSERT_TRUE(s.thread.Objects().Add(std::move(keeper)));
+    s.Command("\\gvar,list,plain");  // a list object that keeps no lines yet
+    ASSERT_EQ(s.Errors(), "");
+    const struct {
+        const char* argument;
+        bool reported;
+    } cases[] = {
+        {"\"keeper\"", false},
+        {"plain", true},
+        {"bg", true},
+        {"\"nosuch\"", true},
+    };
+    for (const auto& c : cases) {
+        s.ClearErrorList();
+        s.Command(std::string("\\mem,") + c.argument);
+        EXPECT_EQ(s.Errors().find("\\mem:list型を引数に指定してください") != std::string::npos, c.reported)
+            << c.argument << "\n" << s.Errors();
+        // The memo is the answer either way.
+        EXPECT_EQ(s.Str("ResultStr[0]"), "first\r\nsecond") << c.argument;
+    }
+    EXPECT_EQ(lines.lines, "first\r\nsecond");
 }
 
 TEST_F(ScriptImage, HitAnswersForShownObjectsOnly) {

@@ -3,7 +3,7 @@
 // message windows and buttons). Each command reaches one operation or field
 // of TImageLib; queries whose names begin with "?" clear the Result arrays
 // first, the "g" queries overwrite only what they set.
-#include "script/VekScriptImage.h"
+#include "commands/VekScriptImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "scene/LineListObject.h"
 #include "scene/uVekObjectManager.h"
 #include "script/VekScriptSplit.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 #include "sound/SoundChannels.h"
 
 namespace vek {
@@ -21,11 +21,13 @@ namespace {
 
 constexpr int32_t C(const char* name) { return CommandCode(name); }
 
-int32_t StaticChannels() {
-    return SceneSound() ? SceneSound()->StaticChannelCount() : kStaticChannels;
+int32_t StaticChannels(ICommandContext& c) {
+    const IAnimationSound* sound = c.Engine().sceneSound;
+    return sound ? sound->StaticChannelCount() : kStaticChannels;
 }
-int32_t StreamChannels() {
-    return SceneStreams() ? SceneStreams()->StreamChannelCount() : kStreamChannels;
+int32_t StreamChannels(ICommandContext& c) {
+    const IStreamClock* streams = c.Engine().streams;
+    return streams ? streams->StreamChannelCount() : kStreamChannels;
 }
 
 int32_t RoundResult(double v) {
@@ -52,7 +54,7 @@ void Load(ICommandContext& c, TImageLib& image) {
     }
     if (!image.Load(names, false, false))
         c.Report(Sjis("\\l：画像のロードに失敗：") + names[0] + ":" + names[1]);
-    if (SystemData().OldLoadTimeInvalidity) c.ZeroNextFrame();
+    if (c.Engine().settings.OldLoadTimeInvalidity) c.ZeroNextFrame();
 }
 
 void Motion(ICommandContext& c, TImageLib& image) {
@@ -65,11 +67,13 @@ void Memo(ICommandContext& c, TImageLib& image) {
     const std::string& memo = image.Animation().MotionData().Memo;
     const std::string name = c.ArgString(1);
     TVekObjectDataCustom* target = name.empty() ? nullptr : c.Objects().Find(name);
-    if (target && target->TypeId == kListTypeId) {
-        if (auto* list = dynamic_cast<ILineList*>(target)) list->SetText(memo);
-    } else {
+    // Only a list object that keeps lines takes the memo; any other name,
+    // a "list" object that keeps none included, gets the report.
+    ILineList* list = target && target->TypeId == kListTypeId ? dynamic_cast<ILineList*>(target) : nullptr;
+    if (list)
+        list->SetText(memo);
+    else
         c.Report(Sjis("\\mem:list型を引数に指定してください"));
-    }
     c.ClearResults();
     c.SetResultStr(0, memo);
 }
@@ -162,14 +166,14 @@ bool ImageCommands(ICommandContext& c, TImageLib& image, int32_t code) {
         case C("?v"): Answer(c, image.Volume); break;
         case C("dc"): {
             const int32_t channel = c.ArgInt(1);
-            if (channel >= 0 && channel < StaticChannels()) image.SetCueChannel(channel);
+            if (channel >= 0 && channel < StaticChannels(c)) image.SetCueChannel(channel);
             else c.Report(Sjis("\\dc:範囲外のチャンネルを指定しました"));
             break;
         }
         case C("?dc"): Answer(c, image.CueChannel); break;
         case C("sc"): {
             const int32_t channel = c.ArgInt(1);
-            if (channel >= 0 && channel < StreamChannels()) image.SetStreamChannel(channel);
+            if (channel >= 0 && channel < StreamChannels(c)) image.SetStreamChannel(channel);
             else c.Report(Sjis("\\sc:範囲外のチャンネルを指定しました"));
             break;
         }

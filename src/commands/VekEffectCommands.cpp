@@ -1,13 +1,13 @@
 // The "eff" and "cam" command families (see VekEffectCommands.h). Both act
 // on the graphic and camera the context names: the thread's own, or the
 // partner thread's while the partner switch is on.
-#include "script/VekEffectCommands.h"
+#include "commands/VekEffectCommands.h"
 
 #include "base/ShiftJis.h"
 #include "graphics/VekGraphicLib.h"
 #include "scene/VekCameraLib.h"
 #include "script/VekScriptSplit.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 #include "sound/SoundChannels.h"
 
 namespace vek {
@@ -44,7 +44,7 @@ void Fade(ICommandContext& c, TVekGraphic& g, bool in) {
             g.ColorFade(time, priority, mode, color);
         }
     }
-    if (SystemData().OldLoadTimeInvalidity) c.ZeroNextFrame();
+    if (c.Engine().settings.OldLoadTimeInvalidity) c.ZeroNextFrame();
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ bool EffectCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
 bool CameraCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
     TCamera& cam = c.Camera();
     // Half the screen size settings, truncated: the view's centre.
-    const int32_t halfW = SystemData().ScreenWidth / 2, halfH = SystemData().ScreenHeight / 2;
+    const int32_t halfW = c.Engine().settings.ScreenWidth / 2, halfH = c.Engine().settings.ScreenHeight / 2;
     switch (code) {
         case C("i"): cam.Reset(); break;
         case C("p"): cam.SetTarget(c.ArgInt(3), c.ArgInt(1), c.ArgInt(2), 1, 1, 0); break;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../scene/ImageTestSupport.h"
-#include "InputThread.h"
-#include "script/VekObjectTypes.h"
+#include "../script/InputThread.h"
+#include "commands/ObjectTypeTable.h"
 #include "text/ButtonObject.h"
 
 namespace vek {
@@ -157,7 +157,7 @@ TEST_F(ButtonThread, AButtonVariableSavesAndLoadsAsAButton) {
     ByteWriter out;
     ASSERT_TRUE(thread.Objects().SaveObject("0_b1,0", out));
     ByteReader in(out.Data().data(), out.Data().size());
-    ASSERT_TRUE(thread.Objects().LoadObject(NewSceneObject("btn", "0_copy,0"), in));
+    ASSERT_TRUE(thread.Objects().LoadObject(NewSceneObject(EngineObjectTypes(), thread.Engine(), "btn", "0_copy,0"), in));
     TButtonLib& copy = Button("copy");
     EXPECT_TRUE(copy.Checked() && copy.Locked());
     EXPECT_EQ(copy.UserTexts[3], "four");

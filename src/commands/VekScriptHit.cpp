@@ -2,7 +2,7 @@
 // scene finds under a point (the given one, or the pointer), which stops at
 // the first blocking object, so an object covered by one is not hit.
 #include "scene/uVekObjectManager.h"
-#include "script/VekScriptImage.h"
+#include "commands/VekScriptImage.h"
 #include "script/VekScriptSplit.h"
 
 namespace vek {

@@ -1,7 +1,7 @@
 // The `inp` and `skey` command families (see VekScriptInput.h). The objects
 // themselves hold nothing: every command acts on the engine's input object
 // or on the thread (or, under the partner switch, its partner).
-#include "script/VekScriptInput.h"
+#include "commands/VekScriptInput.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../text/MessageTestSupport.h"
-#include "ScriptThread.h"
+#include "../script/ScriptThread.h"
 #include "text/MessageObject.h"
 
 namespace vek {
@@ -13,6 +13,7 @@ namespace {
 class ScriptMessage : public ::testing::Test {
 protected:
     void SetUp() override {
+        s.Engine().fonts = &fonts.font;
         s.Start("@@top\n\\gvar,msg,m\n\\scp,m\n\\clk\n");
         s.Steps(1);
         s.ClearErrorList();

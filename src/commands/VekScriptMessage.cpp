@@ -1,13 +1,13 @@
 // The message family (see VekScriptMessage.h). Tag commands add their tag as
 // text, so they take effect where they stand among the text; "t" takes its
 // item as written (a brace literal gives its inside) and never evaluates it.
-#include "script/VekScriptMessage.h"
+#include "commands/VekScriptMessage.h"
 
 #include <cstdio>
 
 #include "base/ShiftJis.h"
 #include "script/VekScriptSplit.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 #include "text/MessageObject.h"
 
 namespace vek {
@@ -95,9 +95,9 @@ bool MessageCommands(ICommandContext& c, TMessageLib& w, int32_t code) {
             const std::string file = c.ArgString(1);
             const std::string resolved = file.empty() ? std::string() : c.Resolve(file);
             const bool now = c.ArgEmpty(2) || c.ArgInt(2) == 1;
-            w.SetVoiceSuppressed(SystemData().SkipFlag);
+            w.SetVoiceSuppressed(c.Engine().settings.SkipFlag);
             w.PlayVoice(resolved, resolved, now);
-            if (SystemData().OldLoadTimeInvalidity) c.ZeroNextFrame();
+            if (c.Engine().settings.OldLoadTimeInvalidity) c.ZeroNextFrame();
             return true;
         }
         case C("wv"): w.SetVoiceVolume(c.ArgInt(1)); return true;

@@ -1,13 +1,13 @@
 // `cfg` font commands: fn fn2 faa faa2 fst fst2 fsc fsc2, their "?" forms
 // (the live values) and "d" forms (the factory values). A change of any
 // value applies the settings once, after the command.
-#include "script/VekConfigFonts.h"
+#include "commands/VekConfigFonts.h"
 
 #include <string>
 
 #include "base/ShiftJis.h"
 #include "script/VekScriptSplit.h"
-#include "services/SystemConfigLib.h"
+#include "services/EngineContext.h"
 
 namespace vek {
 namespace {
@@ -68,11 +68,11 @@ void Answer(ICommandContext& c, const std::array<TFontSetting, kSettingFonts>& f
 bool ConfigFontCommands(ICommandContext& c, TVekObjectDataCustom& object, int32_t code) {
     (void)object;
     for (const TFontCommand& k : kCommands) {
-        auto& fonts = SystemData().Font;
+        auto& fonts = c.Engine().settings.Font;
         if (code == CommandCode(k.set)) {
             bool changed = false;
             for (int32_t i = 0; i < kSettingFonts; ++i) changed |= SetFromArg(c, fonts[i], k.field, 1 + i);
-            if (changed) SettingsChanged();
+            if (changed) c.Engine().SettingsChanged();
             return true;
         }
         if (code == CommandCode(k.setOne)) {
@@ -82,7 +82,7 @@ bool ConfigFontCommands(ICommandContext& c, TVekObjectDataCustom& object, int32_
                          std::to_string(n));
                 return true;
             }
-            if (SetFromArg(c, fonts[n], k.field, 2)) SettingsChanged();
+            if (SetFromArg(c, fonts[n], k.field, 2)) c.Engine().SettingsChanged();
             return true;
         }
         if (code == CommandCode(k.query)) {
@@ -90,7 +90,7 @@ bool ConfigFontCommands(ICommandContext& c, TVekObjectDataCustom& object, int32_
             return true;
         }
         if (code == CommandCode(k.factory)) {
-            Answer(c, FactoryData().Font, k.field);
+            Answer(c, c.Engine().factory.Font, k.field);
             return true;
         }
     }

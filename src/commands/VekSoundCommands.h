@@ -4,8 +4,8 @@
 //
 // The channel of a sound object is the number after the last comma of its
 // name ("0_snd,3" is channel 3). The families reach the engine's one sound
-// object through SetSoundCommandServices, which the engine calls at setup
-// and clears at shutdown; a changed setting runs SettingsChanged().
+// object through the engine context (none: the commands do nothing); a
+// changed setting runs the context's SettingsChanged().
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,6 @@
 #include "script/VekCommandContext.h"
 
 namespace vek {
-
-class TSound;
-
-struct TSoundCommandServices {
-    TSound* sound = nullptr;  // none: sound commands do nothing
-};
-void SetSoundCommandServices(TSoundCommandServices services);
 
 bool StreamSoundCommands(ICommandContext& context, TVekObjectDataCustom& object, int32_t code);
 bool StaticSoundCommands(ICommandContext& context, TVekObjectDataCustom& object, int32_t code);

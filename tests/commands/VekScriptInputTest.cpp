@@ -3,7 +3,8 @@
 // the bindings in the thread's saved state.
 #include <gtest/gtest.h>
 
-#include "InputThread.h"
+#include "commands/ObjectTypeTable.h"
+#include "../script/InputThread.h"
 
 namespace vek {
 namespace {
@@ -207,7 +208,7 @@ TEST(ScriptInput, SystemKeyCommandsAndTheSavedState) {
 TEST(ScriptInput, PartnerSwitchBindsTheGameThreadsKeys) {
     InputThread t;
     t.Start("@@top\n\\stop\n");
-    TVekScript system("SystemThread");
+    TVekScript system("SystemThread", EngineObjectTypes(), &t.Engine());
     TScriptServices services;
     services.input = &t.rig.input;
     system.Initialize(services, &t.thread, 640, 480);

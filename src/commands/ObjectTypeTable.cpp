@@ -1,0 +1,46 @@
+// The engine's object type table (see ObjectTypeTable.h).
+#include "commands/ObjectTypeTable.h"
+
+#include "commands/VekConfigFonts.h"
+#include "commands/VekEffectCommands.h"
+#include "commands/VekScriptButton.h"
+#include "commands/VekScriptImage.h"
+#include "commands/VekScriptInput.h"
+#include "commands/VekScriptMessage.h"
+#include "commands/VekScriptSystem.h"
+#include "commands/VekSoundCommands.h"
+#include "scene/ImageObject.h"
+#include "text/ButtonObject.h"
+#include "text/MessageObject.h"
+
+namespace vek {
+
+namespace {
+
+// word, number, layer, constructor, command families
+constexpr TObjectTypeRow kTypes[] = {
+    {"sys", 1, 0, nullptr, {&SystemFamily}},    {"dat", 2, 0, nullptr, {}},    {"sdat", 3, 0, nullptr, {}},
+    {"snd", 4, 0, nullptr, {StreamSoundCommands}}, {"dsnd", 5, 0, nullptr, {StaticSoundCommands}},
+    {"img", 6, 1, &NewImageObject, {&ImageFamily, &HitFamily}},
+    {"msg", 7, 2, &NewMessageObject, {&ImageFamily, &HitFamily, &MessageFamily}},
+    {"btn", 8, 3, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
+    {"bar", 9, 3, nullptr, {}},
+    {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, &NewIndicatorObject, {&ImageFamily}},  {"csr", 12, 6, &NewIndicatorObject, {&ImageFamily}},
+    {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {}},
+    {"path", 16, 0, nullptr, {}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, nullptr, {}},
+    {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},
+    {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
+    {"file", 21, 0, nullptr, {}},
+    {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
+    {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {}},  {"list", 28, 0, nullptr, {}},
+    {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands}},
+    {"misc", 30, 0, nullptr, {}},  {"inp", 31, 0, nullptr, {&InputFamily}},
+    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
+    {"reg", 36, 0, nullptr, {}},   {"ext", 37, 9, nullptr, {}},
+};
+
+}  // namespace
+
+TObjectTypeTable EngineObjectTypes() { return kTypes; }
+
+}  // namespace vek

@@ -1,0 +1,86 @@
+// The engine context: the one object through which the engine's parts reach
+// the services and records of the running game, in place of process-wide
+// hooks. The engine system (host/VekSystemLib) owns it, fills it at set-up
+// and hands it down: to the script threads (TScriptServices::engine), from
+// them to every command family (ICommandContext::Engine) and to the
+// constructor of every scene object. A test makes one of its own.
+//
+// The context owns the records (settings, message table, random table, save
+// folder); the services are lent by their owner and outlive every reader.
+// A service left null means the feature is absent: no dialogs (texts go to
+// the terminal and the first button is taken), silent sound, no fonts.
+//
+// Lower layers (storage, graphics, sound, animation) never see the context:
+// their owner hands them the one service they need.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/RandomTable.h"
+#include "services/MessageTable.h"
+#include "services/SystemConfigLib.h"
+
+namespace vek {
+
+struct Platform;
+class IDialogs;
+class IFontTable;
+class TSound;
+class IAnimationSound;
+class IStreamClock;
+class IMessageBacklog;
+class IMessageVoice;
+
+struct TEngineContext {
+    // ---- records the context owns ----
+    // The live settings (Game.dat, the player's configuration, run-time
+    // flags) and the factory record the defaults are restored from.
+    TSystemData settings;
+    TSystemData factory;
+    // Every user-facing text of the host.
+    TMessageTable messages;
+    // The application title that "%%%app" stands for (Shift-JIS); Game.dat's
+    // title once the settings are read, or what a script set.
+    std::string title = "Untitle";
+    // The shared random table of animations, scroll bars and scripts.
+    TRandomTable random;
+    // Where saved games and the backup save live (a game-relative folder).
+    std::string saveFolder = "SaveData";
+
+    // ---- services lent by the owner; null: absent ----
+    Platform* platform = nullptr;
+    // The modal dialogs (services/Dialogs.h); none: texts go to the terminal
+    // and the first button is taken.
+    IDialogs* dialogs = nullptr;
+    // The font table every picture of the engine draws text through.
+    IFontTable* fonts = nullptr;
+    // The engine's sound object, for the sound commands.
+    TSound* sound = nullptr;
+    // The scene's view of the sound: cues and lip levels of animations, the
+    // clocks of sound-synced animations.
+    IAnimationSound* sceneSound = nullptr;
+    IStreamClock* streams = nullptr;
+    // The backlog and voices of message windows.
+    IMessageBacklog* backlog = nullptr;
+    IMessageVoice* voice = nullptr;
+    // Auto-play time a message window counts (the game thread's auto-play
+    // wait); none: not counted.
+    std::function<void(int32_t ms)> autoPlay;
+    // The engine's reaction to a changed setting (its settings applier);
+    // scripts and settings screens call SettingsChanged() after they changed
+    // the live record.
+    std::function<void()> settingsChanged;
+
+    void SettingsChanged() const {
+        if (settingsChanged) settingsChanged();
+    }
+    void AddAutoPlay(int32_t ms) const {
+        if (autoPlay) autoPlay(ms);
+    }
+};
+
+}  // namespace vek
