@@ -10,7 +10,7 @@ RUN_TARGETS ?= vek vekpack argbconv vekanim game_demo
 # Seconds each fuzz target runs from its seed corpus in `make fuzz`.
 FUZZ_SECONDS ?= 20
 
-.PHONY: run test build configure deps asan fuzz bench clean
+.PHONY: run test build configure deps asan tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -49,6 +49,17 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# The tests of the threaded code (the mixer, the sound channels and their
+# threads) under ThreadSanitizer; only the test program is built. It runs
+# without address randomisation: the sanitizer's fixed memory layout clashes
+# with the wider mmap randomisation of recent kernels.
+TSAN_TESTS ?= Sound*:Ogg*:WaveLoader*:SceneSoundAdapter*:HeadlessAudio*:-SoundEndToEnd*
+tsan: deps
+	cmake -S . -B build-tsan -G Ninja -DVEK_TSAN=ON -DVEK_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build-tsan -j $(JOBS) --target vek_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 $$TSAN_OPTIONS" \
+		setarch $$(uname -m) -R build-tsan/vek_tests --gtest_filter='$(TSAN_TESTS)'
+
 # libFuzzer targets (clang), each run for FUZZ_SECONDS from its seeds in
 # fuzz/corpus/; run one longer with e.g. build-fuzz/fuzz_reader -max_total_time=600 fuzz/corpus/fuzz_reader
 fuzz: deps
@@ -60,4 +71,4 @@ bench: build
 	$(BUILD)/vek_bench
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

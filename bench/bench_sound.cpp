@@ -10,6 +10,7 @@
 
 #include "SoundFixtures.h"
 #include "sound/OggPlayerLib.h"
+#include "sound/SoundChannels.h"
 #include "sound/ddsd7.h"
 #include "sound/uWaveLoader.h"
 
@@ -70,7 +71,7 @@ BENCHMARK(BM_MixNext16StreamsWithFades)->Unit(benchmark::kMillisecond);
 
 std::vector<std::shared_ptr<vek::TWaveData>> Effects() {
     std::vector<std::shared_ptr<vek::TWaveData>> v;
-    for (int i = 0; i < vek::TDDSD7::kStaticChannels; ++i) {
+    for (int i = 0; i < vek::kStaticChannels; ++i) {
         auto w = std::make_shared<vek::TWaveData>();
         w->samples = vek::test::Signal(44100, 2, 9000, static_cast<uint32_t>(i + 1));
         v.push_back(w);
@@ -83,7 +84,7 @@ void BM_Render15StaticVoices(benchmark::State& state) {
     const auto effects = Effects();
     vek::TDDSD7 device;
     device.Start(nullptr, 16384, nullptr, 0);
-    for (int i = 0; i < vek::TDDSD7::kStaticChannels; ++i) {
+    for (int i = 0; i < vek::kStaticChannels; ++i) {
         device.SetVoiceData(i, effects[static_cast<size_t>(i)]);
         device.PlayVoice(i, true, 0, -299);
     }

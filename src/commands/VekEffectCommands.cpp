@@ -8,13 +8,10 @@
 #include "scene/VekCameraLib.h"
 #include "script/VekScriptSplit.h"
 #include "services/EngineContext.h"
+#include "sound/SoundChannels.h"
 
 namespace vek {
 namespace {
-
-// The static (effect) and streaming channel sets of the sound object.
-constexpr int32_t kEffectChannels = 15;
-constexpr int32_t kStreamChannels = 16;
 
 constexpr int32_t C(const char* name) { return CommandCode(name); }
 
@@ -68,7 +65,7 @@ bool EffectCommands(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
         case C("?bg"): query(static_cast<int32_t>(g.Background())); break;
         case C("dc"): {
             const int32_t channel = c.ArgInt(1);
-            if (channel >= 0 && channel < kEffectChannels)
+            if (channel >= 0 && channel < kStaticChannels)
                 g.SetEffectSoundChannel(static_cast<uint8_t>(channel));
             else
                 c.Report(Sjis("\\dc:範囲外のチャンネルを指定しました"));

@@ -14,6 +14,7 @@
 #include "scene/uVekObjectManager.h"
 #include "script/VekScriptSplit.h"
 #include "services/EngineContext.h"
+#include "sound/SoundChannels.h"
 
 namespace vek {
 namespace {
@@ -22,11 +23,11 @@ constexpr int32_t C(const char* name) { return CommandCode(name); }
 
 int32_t StaticChannels(ICommandContext& c) {
     const IAnimationSound* sound = c.Engine().sceneSound;
-    return sound ? sound->StaticChannelCount() : kDefaultStaticChannels;
+    return sound ? sound->StaticChannelCount() : kStaticChannels;
 }
 int32_t StreamChannels(ICommandContext& c) {
     const IStreamClock* streams = c.Engine().streams;
-    return streams ? streams->StreamChannelCount() : kDefaultStreamChannels;
+    return streams ? streams->StreamChannelCount() : kStreamChannels;
 }
 
 int32_t RoundResult(double v) {

@@ -10,6 +10,7 @@
 #include "scene/uVekObjectManager.h"
 #include "script/VekScriptSplit.h"
 #include "services/EngineContext.h"
+#include "sound/SoundChannels.h"
 #include "sound/uSoundLib.h"
 
 namespace vek {
@@ -77,7 +78,7 @@ bool StreamSoundCommands(ICommandContext& c, TVekObjectDataCustom& object, int32
             s.SetEqualiser(ch, c.ArgInt(1), gains);
             break;
         }
-        case C("sw"): s.Swap(std::clamp(ch, 0, 15), std::clamp(c.ArgInt(1), 0, 15)); break;
+        case C("sw"): s.Swap(std::clamp(ch, 0, kStreamChannels - 1), std::clamp(c.ArgInt(1), 0, kStreamChannels - 1)); break;
         case C("gf"):
             c.ClearResults();
             c.SetResultStr(0, s.FileName(ch));

@@ -77,7 +77,7 @@ void TImageLib::Reset() {
     Speed = 100;
     for (std::string& t : filterTexts_) t.clear();
     if (sound_) {
-        SetStreamChannel((streams_ ? streams_->StreamChannelCount() : kDefaultStreamChannels) - 2);
+        SetStreamChannel((streams_ ? streams_->StreamChannelCount() : kStreamChannels) - 2);
         SetCueChannel(sound_->StaticChannelCount() - 4);
     }
     for (TKept& k : kept_) {

@@ -34,6 +34,7 @@
 #include "base/ByteStream.h"
 #include "base/MemoryStream.h"
 #include "scene/ImageRecord.h"
+#include "sound/SoundChannels.h"
 
 namespace vek {
 
@@ -51,10 +52,6 @@ public:
     // Playback position in ms (0 for a channel out of range).
     virtual double StreamPositionMs(int32_t channel) const = 0;
 };
-
-// Channel counts of the sound sets when no sound object tells them.
-inline constexpr int32_t kDefaultStaticChannels = 15;
-inline constexpr int32_t kDefaultStreamChannels = 16;
 
 class TImageLib : public TImageRecord {
 public:

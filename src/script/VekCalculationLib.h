@@ -36,6 +36,7 @@
 #include "script/VekCalculationOps.h"
 #include "script/VekCalculationStore.h"
 #include "script/VekCalculationValues.h"
+#include "sound/SoundChannels.h"
 
 namespace vek {
 
@@ -161,8 +162,8 @@ private:
     TValue* overrides_[3] = {nullptr, nullptr, nullptr};
     bool reporting_ = true;
     bool assigned_ = false;
-    int streamChannels_ = 16;
-    int effectChannels_ = 15;
+    int streamChannels_ = kStreamChannels;
+    int effectChannels_ = kStaticChannels;
 
     int depth_ = 0;  // active nested evaluations
     std::vector<std::unique_ptr<EvalFrame>> frames_;

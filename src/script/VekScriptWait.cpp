@@ -7,14 +7,10 @@
 #include "script/VekCalculationLib.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptLib.h"
+#include "sound/SoundChannels.h"
 #include "text/ButtonObject.h"
 
 namespace vek {
-namespace {
-
-constexpr int32_t kLastStreamChannel = 15;
-
-}  // namespace
 
 void TVekScript::CmdClk() {
     SetGameInt("ResultClkInt", 0);
@@ -61,14 +57,14 @@ void TVekScript::CmdBtn() {
 
 void TVekScript::CmdWav() {
     TScriptRoutine& r = stack_.Top();
-    r.soundChannel = std::clamp(ArgInt(1), 0, kLastStreamChannel);
+    r.soundChannel = std::clamp(ArgInt(1), 0, kStreamChannels - 1);
     r.waitKind = kWaitWave;
 }
 
 void TVekScript::CmdSndt() {
     SetGameInt("ResultClkInt", 0);
     TScriptRoutine& r = stack_.Top();
-    r.soundChannel = std::clamp(ArgInt(1), 0, kLastStreamChannel);
+    r.soundChannel = std::clamp(ArgInt(1), 0, kStreamChannels - 1);
     r.timer1 = ArgInt(2);
     r.timeoutLabel = args_[3].empty() ? std::string() : ArgLabel(3);
     r.waitKind = kWaitSound;

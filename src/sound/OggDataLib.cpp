@@ -21,22 +21,36 @@ TOggData::TOggData(size_t bufferBytes, Clock clock)
 TOggData::~TOggData() = default;
 
 bool TOggData::Open(std::vector<uint8_t> bytes, std::string* error) {
-    std::lock_guard<std::mutex> guard(lock_);
-    ResetLocked();
-    if (!file_.Open(std::move(bytes))) {
-        if (error) *error = Sjis("ファイルの読み込みに失敗");
-        return false;
+    // The headers are parsed and the loop points read before the lock is
+    // taken, so a refill (which decodes every channel in turn) never waits
+    // for a file to open; the result is swapped in under the lock.
+    TVorbisFile file;
+    std::array<TLoopPoint, kLoopPoints> loops{};
+    const bool ok = file.Open(std::move(bytes));
+    if (ok) {
+        std::vector<std::string> comments;
+        for (const std::string& c : file.Comments()) comments.push_back(Utf8ToSjis(c));
+        ParseLoopComments(comments, file.Rate(), loops);
     }
-    std::vector<std::string> comments;
-    for (const std::string& c : file_.Comments()) comments.push_back(Utf8ToSjis(c));
-    ParseLoopComments(comments, file_.Rate(), loops_);
-    loaded_ = true;
-    return true;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        ResetLocked();
+        file_.Swap(file);  // a failed open leaves the channel without a file
+        if (ok) {
+            loops_ = loops;
+            loaded_ = true;
+        }
+    }
+    // `file` holds the decoder the channel had before: it closes here,
+    // outside the lock.
+    if (!ok && error) *error = Sjis("ファイルの読み込みに失敗");
+    return ok;
 }
 
+// Everything but the decoder, which the caller takes out under the same lock
+// and closes after letting go of it.
 void TOggData::ResetLocked() {
     playing_ = looping_ = false;
-    file_.Close();
     loaded_ = false;
     decoded_ = false;
     std::fill(block_.begin(), block_.end(), int16_t{0});
@@ -49,8 +63,10 @@ void TOggData::ResetLocked() {
 }
 
 void TOggData::Reset() {
+    TVorbisFile closed;
     std::lock_guard<std::mutex> guard(lock_);
     ResetLocked();
+    file_.Swap(closed);
 }
 
 void TOggData::Play(bool loop) {

@@ -4,11 +4,14 @@
 // a fading fixed-point volume; it also measures the level and play time of
 // what the output is sounding.
 //
-// Threads: DecodeBlock runs where the output is refilled (the audio worker,
-// or the script's thread for the headless sink); everything else runs on the
-// script's thread. Every member below `lock_` is read and written only with
-// `lock_` held, so a Play, a fade or a seek is never lost or torn by a
-// refill.
+// Threads: DecodeBlock runs where the output is refilled (the refill
+// worker, or the script's thread for the headless sink); everything else runs
+// on the script's thread. Every member below `lock_` is read and written only
+// with `lock_` held, so a Play, a fade or a seek is never lost or torn by a
+// refill. The script's thread holds the lock only for short changes: Open
+// parses a file before it takes the lock and Reset closes the old decoder
+// after letting go, so a refill, which decodes every channel in turn, never
+// waits for a file to be parsed or freed.
 //
 // Index: OggDataLib.cpp (open, reset, transport, volume, queries),
 // OggDataDecode.cpp (DecodeBlock, format conversion, fill, DecodeWhole),
@@ -130,11 +133,13 @@ private:
     bool EqualiserNeeded() const;
     TPLAYSTATE StateLocked() const;
 
-    std::mutex lock_;
+    // Set at construction, read-only after: any thread.
     Clock clock_;
-    TVorbisFile file_;
     size_t bufferBytes_;
     size_t halfBytes_;
+    // Guards everything below.
+    std::mutex lock_;
+    TVorbisFile file_;
     std::vector<int16_t> block_;
     std::vector<char> scratch_;
     int half_ = 1;

@@ -6,10 +6,8 @@
 
 namespace vek {
 
-TOggPlayer::TOggPlayer(size_t bufferBytes) {
-    const size_t bytes = std::max<size_t>(bufferBytes & ~size_t{15}, 32);
-    halfBytes_ = bytes / 2;
-    buffer_.assign(bytes / 2, 0);
+TOggPlayer::TOggPlayer(size_t bufferBytes) : halfBytes_(std::max<size_t>(bufferBytes & ~size_t{15}, 32) / 2) {
+    buffer_.assign(halfBytes_, 0);
     sum_.assign(halfBytes_ / 2, 0);
 }
 

@@ -1,4 +1,4 @@
-// TOggPlayer: mixes the 16 streaming channels into one half of the output's
+// TOggPlayer: mixes the streaming channels into one half of the output's
 // stream buffer at a time.
 //
 // Threads: MixNext runs where the output is refilled; Attach and Swap run on
@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "sound/OggDataLib.h"
+#include "sound/SoundChannels.h"
 
 namespace vek {
 
 class TOggPlayer {
 public:
-    static constexpr int kSlots = 16;
+    static constexpr int kSlots = kStreamChannels;
 
     explicit TOggPlayer(size_t bufferBytes);
 
@@ -35,11 +36,13 @@ public:
     size_t HalfBytes() const { return halfBytes_; }
 
 private:
+    size_t halfBytes_;  // set at construction, read-only after
+    // Guards everything below: the slots and master factor the script's
+    // thread sets, the sums and halves the mix writes.
     std::mutex mix_;
     std::array<TOggData*, kSlots> slots_{};
     std::vector<int16_t> buffer_;
     std::vector<int32_t> sum_;
-    size_t halfBytes_;
     int half_ = 1;
     int32_t master_ = 255;
 };

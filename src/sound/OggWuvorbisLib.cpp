@@ -45,7 +45,7 @@ bool TVorbisFile::Open(std::vector<uint8_t> bytes) {
     // The memory belongs to this object, so close does nothing to it.
     ov_callbacks callbacks{&Impl::ReadCb, &Impl::SeekCb, nullptr, &Impl::TellCb};
     if (ov_open_callbacks(impl_.get(), &impl_->vf, nullptr, 0, callbacks) != 0) {
-        impl_->data.clear();
+        std::vector<uint8_t>().swap(impl_->data);
         return false;
     }
     open_ = true;
@@ -72,6 +72,17 @@ void TVorbisFile::Close() {
     pcmTotal_ = 0;
     comments_.clear();
     vendor_.clear();
+}
+
+void TVorbisFile::Swap(TVorbisFile& other) noexcept {
+    // The decoder's stream callbacks point at its Impl, which does not move.
+    std::swap(impl_, other.impl_);
+    std::swap(open_, other.open_);
+    std::swap(channels_, other.channels_);
+    std::swap(rate_, other.rate_);
+    std::swap(pcmTotal_, other.pcmTotal_);
+    comments_.swap(other.comments_);
+    vendor_.swap(other.vendor_);
 }
 
 bool TVorbisFile::Seekable() const { return open_ && ov_seekable(&impl_->vf) != 0; }

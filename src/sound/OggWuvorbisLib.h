@@ -24,6 +24,9 @@ public:
     // bytes are not Ogg Vorbis.
     bool Open(std::vector<uint8_t> bytes);
     void Close();
+    // Exchanges the decoders (and files) of two objects, so that one opened
+    // and parsed where nothing waits on it can be put in place at once.
+    void Swap(TVorbisFile& other) noexcept;
     bool IsOpen() const { return open_; }
 
     int Channels() const { return channels_; }

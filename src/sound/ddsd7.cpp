@@ -12,6 +12,7 @@ namespace vek {
 
 TDDSD7::TDDSD7() {
     for (auto& s : halfState_) s.store(kFree);
+    for (size_t i = 0; i < slotOf_.size(); ++i) slotOf_[i] = static_cast<uint8_t>(i);
 }
 
 TDDSD7::~TDDSD7() { Stop(); }
@@ -30,19 +31,26 @@ void TDDSD7::Start(IAudioOutput* output, size_t streamBytes, Refill refill, int6
     cursor_ = 0;
     entered_ = false;
     playable_ = {};
+    // Every buffer Render and Pump use is sized here, before any sound.
+    accum_.assign(kMixFrames * 2, 0);
+    nullSink_.assign(kMixFrames * 2, 0);
     // The first half starts as silence ready to sound; the second waits for
     // its first mix.
     halfState_[0].store(kReady);
     halfState_[1].store(kFree);
+    ringStarted_.store(false);
+    // Everything the audio thread and the worker read is set before either
+    // starts: the device may call Render from inside Open.
     output_ = nullptr;
-    threaded_ = false;
-    if (output && output->Open(this)) {
-        output_ = output;
-        threaded_ = output->Threaded();
-    }
+    threaded_ = output && output->Threaded();
     if (threaded_) {
         workerStop_ = false;
         worker_ = std::thread([this] { WorkerLoop(); });
+    }
+    if (output && output->Open(this)) {
+        output_ = output;
+    } else if (threaded_) {
+        Stop();
     }
 }
 
@@ -61,6 +69,7 @@ void TDDSD7::Stop() {
 }
 
 void TDDSD7::Pump(int64_t nowMs) {
+    for (Voice& v : voices_) Reclaim(v);
     if (threaded_) return;
     if (output_) {
         output_->Advance(nowMs);
@@ -71,9 +80,8 @@ void TDDSD7::Pump(int64_t nowMs) {
     const int64_t frames = nowMs * IAudioOutput::kRate / 1000 - pumpedMs_ * IAudioOutput::kRate / 1000;
     pumpedMs_ = nowMs;
     if (paused_.load() || frames <= 0) return;
-    nullSink_.resize(4096 * 2);
     for (int64_t left = frames; left > 0;) {
-        const auto n = static_cast<size_t>(std::min<int64_t>(left, 4096));
+        const auto n = static_cast<size_t>(std::min<int64_t>(left, kMixFrames));
         Render(nullSink_.data(), n);
         left -= static_cast<int64_t>(n);
     }
@@ -88,9 +96,16 @@ double TDDSD7::ClockMs() const {
     return baseMs_ + static_cast<double>(rendered_.load(std::memory_order_acquire)) * 1000.0 / IAudioOutput::kRate;
 }
 
+int TDDSD7::ReadyHalves() const {
+    int n = 0;
+    for (const auto& s : halfState_)
+        if (s.load(std::memory_order_acquire) == kReady) ++n;
+    return n;
+}
+
 void TDDSD7::SetStreamEnabled(bool on) { streamEnabled_.store(on); }
 
-// ---- static voices -----------------------------------------------------------
+// ---- static voices: the script's side -----------------------------------------
 
 int32_t TDDSD7::GainOf(int32_t attenuation) {
     if (attenuation <= -10000) return 0;
@@ -98,52 +113,83 @@ int32_t TDDSD7::GainOf(int32_t attenuation) {
     return static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, attenuation / 2000.0)));
 }
 
+// Hands the buffer the audio thread gave up back to the script's thread and
+// drops its PCM here. The middle buffer is not new only after Render took the
+// newest request, and then it holds the request Render used before, which it
+// no longer reads; only this thread ever changes a middle that is not new, so
+// the exchange cannot fail.
+void TDDSD7::Reclaim(Voice& v) {
+    uint8_t middle = v.middle.load(std::memory_order_acquire);
+    if (middle & kNewRequest) return;
+    if (v.middle.compare_exchange_strong(middle, v.back, std::memory_order_acq_rel)) {
+        v.back = middle;
+        v.requests[v.back].data.reset();
+    }
+}
+
+void TDDSD7::Send(Voice& v) {
+    Reclaim(v);
+    v.sent.serial = ++serial_;
+    v.requests[v.back] = v.sent;
+    v.back = v.middle.exchange(static_cast<uint8_t>(v.back | kNewRequest), std::memory_order_acq_rel) & 3;
+    // What comes back is a request Render never took or has left: its PCM
+    // may go (the script's thread frees it, never the audio thread).
+    v.requests[v.back].data.reset();
+}
+
 void TDDSD7::SetVoiceData(int channel, std::shared_ptr<const TWaveData> data) {
     if (channel < 0 || channel >= kStaticChannels) return;
-    std::shared_ptr<const TWaveData> old;
-    {
-        std::lock_guard<std::mutex> guard(voiceLock_);
-        Voice& v = voices_[static_cast<size_t>(channel)];
-        old = std::move(v.data);
-        v = Voice{};
-        v.data = std::move(data);
-    }
-    // `old` is let go outside the lock: the last owner frees it here, on the
-    // script's thread, never in Render.
+    Voice& v = VoiceOf(channel);
+    v.sent = VoiceRequest{};
+    v.sent.data = std::move(data);
+    Send(v);
 }
 
 void TDDSD7::PlayVoice(int channel, bool loop, size_t startFrame, int32_t attenuation) {
     if (channel < 0 || channel >= kStaticChannels) return;
-    std::lock_guard<std::mutex> guard(voiceLock_);
-    Voice& v = voices_[static_cast<size_t>(channel)];
-    if (!v.data) return;
-    v.position = startFrame;
-    v.gain = GainOf(attenuation);
-    v.looping = loop;
-    v.playing = startFrame < v.data->Frames();
-    if (!v.playing) v.looping = false;
+    Voice& v = VoiceOf(channel);
+    if (!v.sent.data) return;
+    v.sent.start = startFrame;
+    v.sent.gain = GainOf(attenuation);
+    v.sent.playing = startFrame < v.sent.data->Frames();
+    v.sent.looping = v.sent.playing && loop;
+    Send(v);
 }
 
 void TDDSD7::StopVoice(int channel) {
     if (channel < 0 || channel >= kStaticChannels) return;
-    std::lock_guard<std::mutex> guard(voiceLock_);
-    voices_[static_cast<size_t>(channel)].playing = false;
-    voices_[static_cast<size_t>(channel)].looping = false;
+    Voice& v = VoiceOf(channel);
+    v.sent.playing = v.sent.looping = false;
+    Send(v);
 }
 
 void TDDSD7::SwapVoices(int a, int b) {
     if (a < 0 || a >= kStaticChannels || b < 0 || b >= kStaticChannels) return;
-    std::lock_guard<std::mutex> guard(voiceLock_);
-    std::swap(voices_[static_cast<size_t>(a)], voices_[static_cast<size_t>(b)]);
+    std::swap(slotOf_[static_cast<size_t>(a)], slotOf_[static_cast<size_t>(b)]);
 }
 
-int TDDSD7::VoiceState(int channel) {
+int TDDSD7::VoiceState(int channel) const {
     if (channel < 0 || channel >= kStaticChannels) return 0;
-    std::lock_guard<std::mutex> guard(voiceLock_);
-    const Voice& v = voices_[static_cast<size_t>(channel)];
-    if (!v.data) return 0;
-    if (v.playing) return v.looping ? 3 : 2;
+    const Voice& v = VoiceOf(channel);
+    if (!v.sent.data) return 0;
+    if (v.sent.playing && v.ended.load(std::memory_order_acquire) != v.sent.serial) return v.sent.looping ? 3 : 2;
     return 1;
+}
+
+// ---- static voices: the audio side ----------------------------------------------
+
+void TDDSD7::TakeRequests() {
+    for (Voice& v : voices_) {
+        if (!(v.middle.load(std::memory_order_relaxed) & kNewRequest)) continue;
+        v.front = v.middle.exchange(v.front, std::memory_order_acq_rel) & 3;
+        const VoiceRequest& r = v.requests[v.front];
+        v.data = r.data.get();
+        v.serial = r.serial;
+        v.position = r.start;
+        v.playing = r.playing && v.data;
+        v.looping = r.looping;
+        v.gain = r.gain;
+    }
 }
 
 void TDDSD7::MixVoice(int32_t* acc, const int16_t* src, size_t frames, int32_t gain) {
@@ -156,9 +202,8 @@ void TDDSD7::MixVoice(int32_t* acc, const int16_t* src, size_t frames, int32_t g
 }
 
 void TDDSD7::RenderVoices(int32_t* acc, size_t frames) {
-    std::lock_guard<std::mutex> guard(voiceLock_);
     for (Voice& v : voices_) {
-        if (!v.playing || !v.data) continue;
+        if (!v.playing) continue;
         const size_t total = v.data->Frames();
         size_t done = 0;
         while (done < frames && v.playing) {
@@ -168,7 +213,10 @@ void TDDSD7::RenderVoices(int32_t* acc, size_t frames) {
             v.position += n;
             if (v.position >= total) {
                 v.position = 0;
-                if (!v.looping) v.playing = false;
+                if (!v.looping) {
+                    v.playing = false;
+                    v.ended.store(v.serial, std::memory_order_release);
+                }
             }
         }
     }
@@ -188,6 +236,8 @@ void TDDSD7::EnterHalf(int half) {
         uint8_t expected = from;
         if (halfState_[other].compare_exchange_strong(expected, kFree, std::memory_order_acq_rel)) break;
     }
+    ringStarted_.store(true, std::memory_order_release);
+    // Waking the worker takes no lock (see WorkerLoop).
     if (threaded_) workerWake_.notify_one();
     else FillHalf(half ^ 1);
 }
@@ -205,10 +255,22 @@ void TDDSD7::FillHalf(int half) {
     halfState_[static_cast<size_t>(half)].store(kReady, std::memory_order_release);
 }
 
+bool TDDSD7::RefillDue() const {
+    if (!ringStarted_.load(std::memory_order_acquire)) return false;
+    for (const auto& s : halfState_)
+        if (s.load(std::memory_order_acquire) == kFree) return true;
+    return false;
+}
+
 void TDDSD7::WorkerLoop() {
     std::unique_lock<std::mutex> lock(workerLock_);
     while (!workerStop_) {
-        workerWake_.wait_for(lock, std::chrono::milliseconds(10));
+        // The work is looked for before sleeping: a wake sent while the
+        // worker was filling is not lost. One sent between the look and the
+        // sleep (Render wakes without the lock, which it must not wait for)
+        // is made up by the 10 ms round.
+        if (!workerWake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return workerStop_ || RefillDue(); }))
+            continue;
         if (workerStop_) break;
         lock.unlock();
         for (int h = 0; h < 2; ++h)
@@ -218,7 +280,15 @@ void TDDSD7::WorkerLoop() {
 }
 
 void TDDSD7::Render(int16_t* out, size_t frames) {
-    if (accum_.size() < frames * 2) accum_.resize(frames * 2);
+    TakeRequests();
+    for (size_t done = 0; done < frames;) {
+        const size_t n = std::min(frames - done, kMixFrames);
+        RenderPiece(out + done * 2, n);
+        done += n;
+    }
+}
+
+void TDDSD7::RenderPiece(int16_t* out, size_t frames) {
     int32_t* acc = accum_.data();
     std::fill(acc, acc + frames * 2, 0);
     const bool stream = streamEnabled_.load(std::memory_order_acquire) && halfFrames_ > 0;

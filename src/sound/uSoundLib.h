@@ -1,12 +1,13 @@
-// The sound object: TSound owns the static set TDSound (15 channels of
-// decoded PCM) and the streaming set TSSound (16 Ogg Vorbis channels mixed
-// into the device's channel 15), the group volume tables, and the device
-// (the software mixer of ddsd7.h) they play through.
+// The sound object: TSound owns the static set TDSound (kStaticChannels
+// channels of decoded PCM) and the streaming set TSSound (kStreamChannels Ogg
+// Vorbis channels mixed into the device's last channel), the group volume
+// tables, and the device (the software mixer of ddsd7.h) they play through.
+// The counts are in SoundChannels.h.
 //
-// Threads: every operation here runs on the script's thread. The mixer's
-// output thread reaches only the device (its own locks) and, through the
-// refill, the player and channels (their locks); see ddsd7.h, OggPlayerLib.h
-// and OggDataLib.h.
+// Threads: every operation here runs on the script's thread, and every member
+// of these classes is that thread's own. The audio thread reaches only the
+// device (hand-overs through atomics), the refill worker only the player and
+// its channels (their locks); see ddsd7.h, OggPlayerLib.h and OggDataLib.h.
 //
 // Index: uSoundLib.cpp (TSound), uSoundStatic.cpp (TDSound), uSoundStream.cpp
 // (TSSound), uSoundState.cpp (saving and restoring both sets).
@@ -22,6 +23,7 @@
 #include "base/ByteStream.h"
 #include "sound/OggDataLib.h"
 #include "sound/OggPlayerLib.h"
+#include "sound/SoundChannels.h"
 #include "sound/ddsd7.h"
 #include "sound/uWaveLoader.h"
 
@@ -40,7 +42,7 @@ const char* PlayStateName(int state);
 
 class TDSound {
 public:
-    static constexpr int kChannels = 15;
+    static constexpr int kChannels = kStaticChannels;
 
     struct Record {
         std::string name;
@@ -101,7 +103,7 @@ private:
 
 class TSSound {
 public:
-    static constexpr int kChannels = 16;
+    static constexpr int kChannels = kStreamChannels;
 
     struct Record {
         std::string name;
@@ -156,7 +158,7 @@ public:
     TOggData* Channel(int index) { return InRange(index) ? channels_[static_cast<size_t>(index)].get() : nullptr; }
     size_t BufferBytes() const { return bufferBytes_; }
 
-    // The refill of the device's channel 15.
+    // The refill of the device's stream channel (kStreamDeviceChannel).
     const int16_t* Refill(double offsetMs);
 
     void SaveState(ByteWriter& out);

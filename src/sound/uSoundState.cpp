@@ -1,5 +1,6 @@
-// Saving and restoring both channel sets: 15 static records of 274 bytes,
-// then 16 stream records of 1313 bytes, packed little-endian.
+// Saving and restoring both channel sets: a record of 274 bytes per static
+// channel, then one of 1313 bytes per stream channel (the counts of
+// SoundChannels.h), packed little-endian.
 //
 // Saved state may be damaged: every field read back is brought into its
 // range (volumes, groups, states, finite gains and positions) before it

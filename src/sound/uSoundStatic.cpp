@@ -1,4 +1,4 @@
-// TDSound: the static set, 15 channels of decoded effects (see uSoundLib.h).
+// TDSound: the static set, the channels of decoded effects (see uSoundLib.h).
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,5 @@
-// TSSound: the streaming set, 16 Ogg Vorbis channels mixed by the player
-// into the device's channel 15 (see uSoundLib.h).
+// TSSound: the streaming set, the Ogg Vorbis channels mixed by the player
+// into the device's stream channel (see uSoundLib.h).
 #include <algorithm>
 #include <cmath>
 

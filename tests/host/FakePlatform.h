@@ -5,15 +5,10 @@
 
 #include <vector>
 
+#include "../FakeClock.h"
 #include "platform/Platform.h"
 
 namespace vek::test {
-
-struct FakeClock : IClock {
-    int64_t now = 1000;
-    int64_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-};
 
 struct FakeDisplay : IDisplay {
     int width = 0, height = 0;

@@ -1,22 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "../FakeClock.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
 #include "platform/Platform.h"
 
 namespace vek {
 namespace {
-
-// A clock that only moves when slept on, or when the test jumps it.
-struct StepClock : IClock {
-    int64_t now = 1000;
-    int sleeps = 0;
-    int64_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override {
-        now += ms;
-        ++sleeps;
-    }
-};
 
 TEST(FramePeriod, FollowsFpsLimitFlagsAndRunFlag) {
     struct Case {
@@ -42,14 +32,14 @@ TEST(FramePeriod, FollowsFpsLimitFlagsAndRunFlag) {
 }
 
 TEST(WaitFrame, TakesExactlyThePeriodOnAVirtualClock) {
-    StepClock clock;
+    test::FakeClock clock;
     int64_t last = clock.now;
     for (int i = 0; i < 5; ++i) EXPECT_EQ(WaitFrame(clock, last, 16), 16u);
     EXPECT_EQ(clock.now, 1000 + 5 * 16);
 }
 
 TEST(WaitFrame, ClampsStallsAndFramesWithoutClockAdvance) {
-    StepClock clock;
+    test::FakeClock clock;
     int64_t last = clock.now;
     clock.now += 10000;  // a 10-second stall
     EXPECT_EQ(WaitFrame(clock, last, 16), 5000u);

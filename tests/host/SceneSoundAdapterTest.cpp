@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../sound/SoundFixtures.h"
+#include "../FakeClock.h"
 #include "platform/Platform.h"
 #include "sound/uSoundLib.h"
 #include "base/Names.h"
@@ -16,15 +17,8 @@
 namespace vek {
 namespace {
 
-class StillClock final : public IClock {
-public:
-    int64_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-    int64_t now = 5;
-};
-
 TEST(SceneSoundAdapter, AnEmbeddedCuePlaysOnAStaticVoice) {
-    StillClock clock;
+    test::FakeClock clock{5};
     TSound sound(nullptr, clock, 16384, 0);
     sound.SetOutputEnabled(false);
     TSceneSoundAdapter adapter(sound);
@@ -67,7 +61,7 @@ TEST(SceneSoundAdapter, AWindowsVoicePlaysOnItsChannelAndFadesWithItsActor) {
                  if (FoldCase(n) != "voice.ogg") return nullptr;
                  return std::make_unique<TMemoryStream>(ogg);
              });
-    StillClock clock;
+    test::FakeClock clock{5};
     TSound sound(nullptr, clock, 16384, 0);
     TSceneSoundAdapter adapter(sound);
     TMessageLib window;

@@ -6,17 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "../FakeClock.h"
 #include "input/uInputDevice.h"
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
 
 namespace vek::test {
-
-struct ManualClock : IClock {
-    int64_t now = 1000;
-    int64_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-};
 
 struct CursorDisplay : IDisplay {
     bool active = true;
@@ -65,7 +60,7 @@ struct ScriptedKeys : IInput {
 
 // A 640 x 480 input surface on the fakes, past its start-up suppression.
 struct InputRig {
-    ManualClock clock;
+    FakeClock clock;
     CursorDisplay display;
     ScriptedKeys keys;
     TInput input{&keys, &display, &clock, 640, 480};

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
 #include <thread>
 
+#include "../FakeClock.h"
 #include "SoundFixtures.h"
 #include "base/Names.h"
 #include "platform/Platform.h"
@@ -16,12 +18,8 @@
 namespace vek {
 namespace {
 
-class ManualClock final : public IClock {
-public:
-    int64_t NowMs() override { return now; }
-    void SleepMs(uint32_t ms) override { now += ms; }
-    int64_t now = 5;  // a young clock: the first start must not be dropped
-};
+// A young clock: the first start must not be dropped by the retrigger guard.
+constexpr int64_t kYoungClock = 5;
 
 // Game files served from memory through the data-file layer's hooks.
 class SoundFiles {
@@ -66,7 +64,7 @@ TEST(SoundStatic, AttenuationFollowsVolumeAndGroup) {
 TEST(SoundStatic, RetriggerGuardAndStartOffsets) {
     SoundFiles files;
     files.Add("a.wav", test::MakeWav(Ramp(1000), 2, 44100));
-    ManualClock clock;
+    test::FakeClock clock{kYoungClock};
     TSound sound(nullptr, clock, 16384, 40);
     sound.SetOutputEnabled(false);  // static voices only
     TDSound& s = sound.Static();
@@ -99,10 +97,43 @@ TEST(SoundStatic, RetriggerGuardAndStartOffsets) {
     EXPECT_EQ(s.State(99), 0);
 }
 
+// A swap moves a playing sound with its position; the state of each channel
+// follows its sound, also after a one-shot has ended on the mixer's side.
+TEST(SoundStatic, SwappedChannelsKeepTheirSoundAndState) {
+    SoundFiles files;
+    files.Add("a.wav", test::MakeWav(Ramp(100), 2, 44100));
+    files.Add("b.wav", test::MakeWav(std::vector<int16_t>(200, 7), 2, 44100));
+    test::FakeClock clock{kYoungClock};
+    TSound sound(nullptr, clock, 16384, 40);
+    sound.SetOutputEnabled(false);
+    TDSound& s = sound.Static();
+    ASSERT_TRUE(s.Load(0, "a.wav", 0, false, 0));
+    ASSERT_TRUE(s.Load(1, "b.wav", 0, false, 0));
+    s.Play(0, false, 0);
+    EXPECT_EQ(Render(sound, 10)[18], 10);
+    s.Swap(0, 1);
+    EXPECT_EQ(s.State(1), psPLAY);
+    EXPECT_EQ(s.State(0), psSTOP);
+    EXPECT_EQ(s.FileName(1), "a.wav");
+    EXPECT_EQ(Render(sound, 1)[0], 11);  // on where it was
+    s.Play(0, true, 0);                  // b, never started: no guard
+    EXPECT_EQ(Render(sound, 1)[0], 12 + 7);
+    Render(sound, 88);  // a ends at its 100th frame
+    EXPECT_EQ(s.State(1), psSTOP);
+    EXPECT_EQ(s.State(0), psLOOP);
+    s.Swap(0, 1);
+    EXPECT_EQ(s.State(0), psSTOP);
+    EXPECT_EQ(s.State(1), psLOOP);
+    EXPECT_EQ(Render(sound, 1)[1], 7);
+    s.Reset(1);
+    EXPECT_EQ(s.State(1), psNONE);
+    EXPECT_EQ(Render(sound, 1)[1], 0);
+}
+
 TEST(SoundStatic, ForcedSilentModeLoadsWithoutSound) {
     SoundFiles files;
     files.Add("a.wav", test::MakeWav(Ramp(100), 2, 44100));
-    ManualClock clock;
+    test::FakeClock clock{kYoungClock};
     TSound sound(nullptr, clock, 16384, 40);
     sound.Static().SetForceSilent(true);
     EXPECT_TRUE(sound.Static().Load(0, "a.wav", 0, false, 0));
@@ -115,7 +146,7 @@ TEST(SoundState, SaveAndRestoreBothSets) {
     files.Add("loop.wav", test::MakeWav(Ramp(100), 2, 44100));
     files.Add("short.wav", test::MakeWav(Ramp(100), 2, 44100));
     files.Add("m.ogg", test::MakeOgg(test::Signal(44100 * 2, 2, 8000), 2, 44100));
-    ManualClock clock;
+    test::FakeClock clock{kYoungClock};
     TSound sound(nullptr, clock, 16384, 40);
     ASSERT_TRUE(sound.Static().Load(0, "loop.wav", 0, false, 0));
     ASSERT_TRUE(sound.Static().Load(1, "short.wav", 0, false, 2));
@@ -146,7 +177,7 @@ TEST(SoundState, SaveAndRestoreBothSets) {
 }
 
 TEST(SoundState, DamagedStateIsRefusedOrSanitised) {
-    ManualClock clock;
+    test::FakeClock clock{kYoungClock};
     TSound sound(nullptr, clock, 16384, 40);
     ByteWriter out;
     sound.SaveState(out);
@@ -173,62 +204,181 @@ TEST(SoundState, DamagedStateIsRefusedOrSanitised) {
     EXPECT_TRUE(sound.LoadState(all));
 }
 
-// An output that pulls on a thread of its own, as a real device does.
+// An output that pulls on a thread of its own, as a real device does, in
+// pieces of uneven length. It starts pulling when the test lets it and, like a
+// device whose buffer is long enough, never outruns the stream's refills: it
+// waits while no half of the ring is ready (a piece is never longer than a
+// half, so it enters at most one). What it records is then the mix that one
+// thread makes of the same requests, sample for sample.
 class ThreadedOutput final : public IAudioOutput {
 public:
+    static constexpr size_t kPieces[] = {317, 1024, 64, 2048, 1500};
+
+    explicit ThreadedOutput(size_t frames) : recorded(frames * 2) {}
+    ~ThreadedOutput() override { Close(); }
     bool Open(IAudioRenderer* r) override {
-        running_ = true;
         thread_ = std::thread([this, r] {
-            std::vector<int16_t> buf(512 * 2);
-            while (running_) {
-                r->Render(buf.data(), 512);
-                std::this_thread::yield();
+            const auto* device = dynamic_cast<const TDDSD7*>(r);
+            while (!go_ && !stop_) std::this_thread::yield();
+            const size_t total = recorded.size() / 2;
+            for (size_t done = 0, k = 0; done < total && !stop_;) {
+                if (device && device->ReadyHalves() == 0) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                const size_t n = std::min(kPieces[k++ % std::size(kPieces)], total - done);
+                r->Render(recorded.data() + done * 2, n);
+                done += n;
             }
+            finished_ = true;
         });
         return true;
     }
     void Close() override {
-        running_ = false;
+        stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
     void SetPaused(bool) override {}
     bool Threaded() const override { return true; }
     void Advance(int64_t) override {}
 
+    void Go() { go_ = true; }
+    bool Finished() const { return finished_; }
+
+    std::vector<int16_t> recorded;  // the audio thread's until Close
+
 private:
-    std::atomic<bool> running_{false};
+    std::atomic<bool> go_{false}, stop_{false}, finished_{false};
     std::thread thread_;
 };
 
-TEST(SoundThreads, ChannelsChangeWhileTheOutputMixes) {
+// What is heard: a looping effect and a one-shot that ends midway, a looping
+// stream fading in through the equaliser and a 22,050 Hz mono one-shot with
+// AGC that also ends midway.
+void StartHeardSounds(TSound& sound) {
+    TDSound& s = sound.Static();
+    TSSound& m = sound.Stream();
+    ASSERT_TRUE(s.Load(0, "loop.wav", 0, false, 0));
+    ASSERT_TRUE(s.Load(1, "once.wav", 0, false, 0));
+    s.SetVolume(0, 200);
+    s.Play(0, true, 0);
+    s.Play(1, false, 0);
+    ASSERT_TRUE(m.Load(0, "m.ogg", 0, false, 0));
+    ASSERT_TRUE(m.Load(1, "v.ogg", 0, false, 1));
+    m.SetVolume(0, 60, 0);
+    m.Play(0, true);
+    m.SetVolume(0, 255, 500);
+    m.SetEqualiser(0, 300, {255, 128, 200, 255});
+    m.SetAgc(1, 128, 255, 50, 7);
+    m.Play(1, false);
+    // Group 7 is silent: whatever sounds in it adds zeros to the mix.
+    sound.SetGroupVolume(7, 0);
+}
+
+// One round of changes that must not be heard: channels of the silent group
+// are loaded, started, changed, stopped and reset, while the heard channels
+// wait the round out on other channels and go back at its end (the mix is a
+// sum: where a channel sits does not count, but a mix that saw a swap half
+// done would hear one twice or miss one), and are asked where they are.
+void ChurnSilentChannels(TSound& sound, int round) {
+    TDSound& s = sound.Static();
+    TSSound& m = sound.Stream();
+    const int parkedStream = 6 + round % 5 * 2;  // 6..15
+    const int parkedEffects[2] = {10 + round % 3, 13 + round % 2};
+    m.Swap(0, parkedStream);
+    m.Swap(1, parkedStream + 1);
+    s.Swap(0, parkedEffects[0]);
+    s.Swap(1, parkedEffects[1]);
+
+    const int stream = 2 + round % 4;
+    m.Load(stream, round % 2 ? "m.ogg" : "v.ogg", 0, round % 3 == 0, 7);
+    m.Play(stream, round % 2 == 0);
+    m.SetVolume(stream, round * 37 % 511, round % 50);
+    m.SetEqualiser(stream, 10, {255, 128, 64, 255});
+    m.SetAgc(stream, 128, 255, 50, 7);
+    m.Seek(stream, round * 7 % 1000);
+    if (round % 9 == 0) m.SkipSilence(stream, 10);
+    if (round % 5 == 0) m.Pause(stream);
+    if (round % 3 == 1) m.Stop(stream);
+    if (round % 7 == 0) m.Reset(stream);
+    (void)m.PlayPosition(parkedStream);
+    (void)m.Level(parkedStream + 1, 2);
+    (void)m.State(stream);
+    (void)m.Volume(parkedStream);
+
+    const int effect = 2 + round % 8, other = 2 + (round + 3) % 8;
+    s.Load(effect, "loop.wav", 0, true, 7);
+    s.Play(effect, round % 2 == 0, round % 20);
+    s.Swap(effect, other);
+    for (int i = 0; i < 16; ++i) {
+        s.Swap(parkedEffects[0], effect);
+        s.Swap(parkedEffects[0], effect);
+    }
+    if (round % 4 == 3) s.Stop(other);
+    if (round % 6 == 5) s.Reset(effect);
+    (void)s.State(parkedEffects[0]);
+    (void)s.State(parkedEffects[1]);
+
+    s.Swap(1, parkedEffects[1]);
+    s.Swap(0, parkedEffects[0]);
+    m.Swap(1, parkedStream + 1);
+    m.Swap(0, parkedStream);
+}
+
+// Index of the first sample where two mixes differ (their length if none).
+size_t FirstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return static_cast<size_t>(ia - a.begin());
+}
+
+TEST(SoundThreads, MixOnTheAudioThreadEqualsTheSingleThreadedMix) {
     SoundFiles files;
-    files.Add("m.ogg", test::MakeOgg(test::Signal(20000, 2, 8000), 2, 44100, {"COMMENT=*loopsample,0,100,15000"}));
-    files.Add("a.wav", test::MakeWav(Ramp(500), 2, 44100));
-    ManualClock clock;
-    ThreadedOutput output;
+    files.Add("loop.wav", test::MakeWav(test::Signal(3000, 2, 9000, 3), 2, 44100));
+    files.Add("once.wav", test::MakeWav(test::Signal(20000, 2, 7000, 4), 2, 44100));
+    files.Add("m.ogg", test::MakeOgg(test::Signal(30000, 2, 8000), 2, 44100, {"COMMENT=*loopsample,0,1000,25000"}));
+    files.Add("v.ogg", test::MakeOgg(test::Signal(15000, 1, 6000, 5), 1, 22050));
+    constexpr size_t kFrames = 44100 * 2;
+
+    // One thread: every round of changes between two pieces.
+    std::vector<int16_t> expected(kFrames * 2);
     {
-        TSound sound(&output, clock, 16384, 0);
-        for (int round = 0; round < 200; ++round) {
-            const int ch = round % 4;
-            sound.Stream().Load(ch, "m.ogg", 0, round % 3 == 0, 0);
-            sound.Stream().Play(ch, round % 2 == 0);
-            sound.Stream().SetVolume(ch, round % 256, round % 50);
-            sound.Stream().SetEqualiser(ch, 10, {255, 128, 64, 255});
-            sound.Stream().SetAgc(ch, 128, 255, 50, 7);
-            sound.Stream().Seek(ch, round * 7);
-            (void)sound.Stream().PlayPosition(ch);
-            (void)sound.Stream().Level(ch, 2);
-            sound.Stream().Swap(ch, (ch + 1) % 4);
-            if (round % 7 == 0) sound.Stream().Reset(ch);
-            sound.Static().Load(ch, "a.wav", 0, true, 0);
-            sound.Static().Play(ch, round % 2 == 0, 0);
-            sound.Static().Swap(ch, 14 - ch);
-            if (round % 5 == 0) sound.ResetAll();
-            clock.now += 3;
-            std::this_thread::yield();
+        test::FakeClock clock{kYoungClock};
+        TSound sound(nullptr, clock, 16384, 0);
+        StartHeardSounds(sound);
+        int round = 0;
+        for (size_t done = 0, k = 0; done < kFrames; ++round) {
+            ChurnSilentChannels(sound, round);
+            const size_t n = std::min(ThreadedOutput::kPieces[k++ % std::size(ThreadedOutput::kPieces)], kFrames - done);
+            sound.Device().Render(expected.data() + done * 2, n);
+            done += n;
         }
-        EXPECT_GT(sound.Device().FramesRendered(), 0u);
+        EXPECT_EQ(sound.Device().Underruns(), 0u);
+        EXPECT_EQ(sound.Static().State(1), psSTOP);  // the one-shots have ended
+        EXPECT_EQ(sound.Stream().State(1), psSTOP);
+        EXPECT_EQ(sound.Stream().State(0), psLOOP);
+    }
+    // Loud throughout: a lost, doubled or torn block would show.
+    EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](int16_t v) { return std::abs(v) > 9000; }), 1000);
+
+    // The audio thread mixes, the worker refills, this thread changes
+    // channels all the while.
+    ThreadedOutput output(kFrames);
+    {
+        test::FakeClock clock{kYoungClock};
+        TSound sound(&output, clock, 16384, 0);
+        StartHeardSounds(sound);
+        output.Go();
+        for (int round = 0; !output.Finished(); ++round) {
+            ChurnSilentChannels(sound, round);
+            clock.now += 3;
+        }
+        EXPECT_EQ(sound.Device().Underruns(), 0u);
+        EXPECT_EQ(sound.Static().State(1), psSTOP);
+        EXPECT_EQ(sound.Static().State(0), psLOOP);
+        EXPECT_EQ(sound.Stream().State(1), psSTOP);
+        EXPECT_EQ(sound.Stream().State(0), psLOOP);
     }  // the output and its worker stop before the channels go
+    EXPECT_EQ(FirstDifference(output.recorded, expected), expected.size());
 }
 
 }  // namespace
