@@ -3,8 +3,10 @@
 // multiply-shift hash whose multiplier is searched for until no two codes
 // share a slot. A lookup is one multiplication, one shift and one compare,
 // whatever the number of commands, and never allocates. A name longer than
-// four bytes (it could never be called), a row without a handler or a name
-// written twice stops the build.
+// four bytes (it could never be called) or a name written twice stops the
+// build. (A row without a handler is not caught here: with the undefined-
+// behaviour sanitizer the compiler cannot test a function's address in a
+// constant evaluation. Such a row answers as an unknown command.)
 //
 // The handler type is the family's own: a family that acts on one part of
 // the thread or of the object finds it once and hands it to every handler.
@@ -40,7 +42,6 @@ public:
             codes[i] = CommandCode(rows[i].name);
             // A throw in a constant evaluation is a build error with this text.
             if (codes[i] == -1 || codes[i] == 0) throw "command name empty or longer than four bytes";
-            if (!rows[i].handler) throw "command row without a handler";
             for (size_t j = 0; j < i; ++j)
                 if (codes[j] == codes[i]) throw "command name given twice";
         }
