@@ -36,7 +36,7 @@ TEST(ScriptSystem, CommandsLeaveTheirRequestsWithTheLabel) {
 TEST(ScriptSystem, SettingsRoundTripThroughTheirQueries) {
     ScriptThread t;
     t.Start(R"(@@top
-\gvar,int,lk,lk0,inm,run,run0,pm,pm9
+\gvar,int,lk,lk0,inm,run,run0,pm,pm9,pmNeg,pm0
 \gvar,str,sr,ev,n2,v
 \gvar,sys,system
 \scp,system
@@ -61,6 +61,12 @@ TEST(ScriptSystem, SettingsRoundTripThroughTheirQueries) {
 \p,9
 \?p
 \cal,pm9=ResultInt[0]
+\p,-1
+\?p
+\cal,pmNeg=ResultInt[0]
+\p,0
+\?p
+\cal,pm0=ResultInt[0]
 \sr,@@scene2
 \?sr
 \cal,sr=ResultStr[0]
@@ -81,7 +87,10 @@ TEST(ScriptSystem, SettingsRoundTripThroughTheirQueries) {
     EXPECT_EQ(t.Int("run"), 25);
     EXPECT_EQ(t.Int("run0"), 10000);
     EXPECT_EQ(t.Int("pm"), 2);
-    EXPECT_EQ(t.Int("pm9"), 0);
+    // A number that is no play mode changes nothing; 0 ends the mode.
+    EXPECT_EQ(t.Int("pm9"), 2);
+    EXPECT_EQ(t.Int("pmNeg"), 2);
+    EXPECT_EQ(t.Int("pm0"), 0);
     EXPECT_EQ(t.Str("sr"), "@@scene2");
     EXPECT_EQ(t.Str("ev"), "@@tick");
     EXPECT_EQ(t.Str("n2"), "c");
