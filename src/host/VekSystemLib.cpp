@@ -154,6 +154,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     engine_.platform = services.platform;
     engine_.dialogs = services.platform->dialogs.get();
+    engine_.shell = services.platform->shell.get();
     LoadRandomTable();
     ReadVoiceData(engine_.settings);
     SetupSound();

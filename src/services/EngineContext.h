@@ -28,6 +28,7 @@ namespace vek {
 
 struct Platform;
 class IDialogs;
+class IShell;
 class IFontTable;
 class TSound;
 class IAnimationSound;
@@ -64,6 +65,10 @@ struct TEngineContext {
     // The modal dialogs (services/Dialogs.h); none: texts go to the terminal
     // and the first button is taken.
     IDialogs* dialogs = nullptr;
+    // The desktop's shell services (platform/Shell.h): clipboard, opening
+    // addresses, special folders, the key store; none: the commands that
+    // need them give their failure value.
+    IShell* shell = nullptr;
     // The font table every picture of the engine draws text through.
     IFontTable* fonts = nullptr;
     // The engine's sound object, for the sound commands.
