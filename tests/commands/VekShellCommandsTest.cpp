@@ -209,13 +209,29 @@ TEST_F(ShellCommands, FoldersClockAndOpening) {
 }
 
 TEST_F(ShellCommands, NetworkAcceptsEverythingAndExtPausesAFrame) {
-    s.Command(R"(\scp,tcp)");
-    s.Command(R"(\open,"example.com",80)");
-    s.Command(R"(\anything)");
-    EXPECT_EQ(s.Errors(), "");
-    s.Command(R"(\scp,ext)");
-    s.Command(R"(\s,"hello")");
+    s.Start(R"(@@top
+\gvar,int,sent,after
+\scp,tcp
+\open,"example.com",80
+\anything
+\scp,ext
+\s,"hello"
+\cal,sent=1
+\i
+\cal,after=1
+@@idle
+\wait,1000
+\go,@@idle
+)");
+    s.Steps(1);
     EXPECT_EQ(s.thread.RequestText(), "hello");
+    EXPECT_EQ(s.Int("sent"), 0);  // one frame drawn before the next command
+    s.Steps(1);
+    EXPECT_EQ(s.Int("sent"), 1);
+    EXPECT_EQ(s.Int("after"), 0);
+    s.Steps(1);
+    EXPECT_EQ(s.Int("after"), 1);
+    EXPECT_EQ(s.Errors(), "");
     s.Command(R"(\unknown)");
     EXPECT_NE(s.Errors().find("未定義の命令"), std::string::npos) << s.Errors();
 }

@@ -92,22 +92,23 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-bool OpenWithDesktop(const std::string& target) {
+bool OpenWithDesktop(const std::string& target, const char* program, int* pidOut) {
     ReapOpeners();
     if (target.empty() || target[0] == '-' || target.find('\0') != std::string::npos) return false;
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return false;
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::string program = "xdg-open";
-    std::vector<char*> argv = {program.data(), const_cast<char*>(target.c_str()), nullptr};
+    std::string name = program;
+    std::vector<char*> argv = {name.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv.data(), environ);
+    const int failed = posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
-        std::fprintf(stderr, "vek: xdg-open could not be started\n");
+        std::fprintf(stderr, "vek: %s could not be started\n", program);
         return false;
     }
-    Openers().push_back(pid);
+    if (pidOut) *pidOut = pid;
+    else Openers().push_back(pid);
     return true;
 }
 

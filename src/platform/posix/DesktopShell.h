@@ -17,8 +17,9 @@ class TKeyStore;
 // Starts xdg-open with the target as its one argument (posix_spawn with an
 // argument vector: no command interpreter sees the text) and does not wait
 // for it. False when it could not be started, or when the target is empty
-// or would read as an option.
-bool OpenWithDesktop(const std::string& target);
+// or would read as an option. `program` is the opener looked up in PATH;
+// *pid (when given) receives the child's id for a caller that waits.
+bool OpenWithDesktop(const std::string& target, const char* program = "xdg-open", int* pid = nullptr);
 
 // An environment to look names up in: the variable's value, nullopt when
 // it is not set.
