@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../script/ScriptThread.h"
+#include "script/VekScriptSettings.h"
 
 namespace vek {
 namespace {
@@ -133,6 +134,42 @@ TEST(ScriptSystem, PositionsOfTheScriptAndOfTheCallers) {
     EXPECT_EQ(t.Str("l1"), "@@top");
     EXPECT_EQ(t.Int("n1"), 3);
     EXPECT_EQ(t.Str("l9"), "back");  // beyond the routines: cleared, then the return
+    EXPECT_EQ(t.Errors(), "");
+}
+
+// Names are cut to 63 bytes and screen settings to 127, never inside a
+// two-byte character: a cut that would split one leaves it out whole.
+TEST(ScriptSystem, LongTextsAreCutAtACharacterBoundary) {
+    ScriptThread t;
+    t.Command(R"(\scp,sys)");
+    const std::string a62(62, 'a'), a126(126, 'a');
+    const struct {
+        std::string text;       // UTF-8
+        std::string command;    // with the text in place of %
+        size_t limit;
+        std::string expected;   // UTF-8
+    } cases[] = {
+        {a62 + "表", "\\n,\"%\"", 63, a62},
+        {a62 + "b表", "\\n,\"%\"", 63, a62 + "b"},
+        {std::string(30, 'x') + "表表表表表表表表表表表表表表表表表", "\\n,\"%\"", 63, std::string(30, 'x') + "表表表表表表表表表表表表表表表表"},
+        {a126 + "表", "\\lf,\"%\"", 127, a126},
+        {a126 + "表", "\\sf,\"%\"", 127, a126},
+        {a126 + "表", "\\mf,\"%\"", 127, a126},
+        {a126 + "b表", "\\hf,\"%\"", 127, a126 + "b"},
+    };
+    for (const auto& k : cases) {
+        std::string command = k.command;
+        command.replace(command.find('%'), 1, k.text);
+        t.Command(command);
+        const TThreadSettings& s = t.thread.Settings();
+        const std::string& stored = command[1] == 'n'    ? s.names[0]
+                                    : command[1] == 'l' ? s.loadScreen
+                                    : command[1] == 's' ? s.saveScreen
+                                    : command[1] == 'm' ? s.menuScreen
+                                                        : s.logScreen;
+        EXPECT_LE(stored.size(), k.limit) << command;
+        EXPECT_EQ(SjisToUtf8(stored), k.expected) << command;
+    }
     EXPECT_EQ(t.Errors(), "");
 }
 
