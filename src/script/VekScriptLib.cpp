@@ -16,6 +16,7 @@
 #include "services/EngineContext.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptIndicator.h"
+#include "scene/TransitionPlayer.h"
 #include "script/VekScriptSplit.h"
 #include "text/ButtonObject.h"
 
@@ -60,11 +61,13 @@ TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext*
       calc_(factory_.get()),
       stack_(name_),
       types_(types),
-      graphic_(std::make_unique<TVekGraphic>()) {
+      graphic_(std::make_unique<TVekGraphic>()),
+      transition_(std::make_unique<TTransitionPlayer>(engine_)) {
     for (const TObjectTypeRow& row : types_)
         if (!typeRows_[row.id]) typeRows_[row.id] = &row;
     // The effect family's freeze asks for the scene drawn up to a priority.
     graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
+    graphic_->TransitionAnimation = transition_.get();
     // The camera shakes by the engine's random table: the read position
     // advances by one and the entry there is taken modulo 40.
     camera_.NextRandom = [&table = engine_->random] { return static_cast<uint32_t>(table.RandomInt(40)); };

@@ -43,6 +43,7 @@
 namespace vek {
 
 class TVekReader;
+class TTransitionPlayer;
 class IRegexService;
 class ILineReplacer;
 class TInput;
@@ -398,6 +399,8 @@ private:
 
     int width_ = 0, height_ = 0;
     std::unique_ptr<TVekGraphic> graphic_;
+    // Plays the graphic's ".b" transitions.
+    std::unique_ptr<TTransitionPlayer> transition_;
     TCamera camera_;
     uint32_t lastPointerButtons_ = 0;
 

@@ -18,6 +18,7 @@
 
 #include "commands/ObjectTypeTable.h"
 #include "animation/AnimationBmpWriter.h"
+#include "animation/MotionMovieWriter.h"
 #include "base/ByteStream.h"
 #include "base/MemoryStream.h"
 #include "base/ShiftJis.h"
@@ -324,6 +325,25 @@ void Animations() {
     Seed("fuzz_animation", "abmp7.b", out);
 }
 
+// Motion movies: every raw format, the JPEG formats with and without alpha,
+// linked frames and a sparse index.
+void MotionMovies() {
+    const TBitmap pic = Picture(5, 3);
+    TMotionMovieFile raw;
+    raw.Length = 500;
+    raw.IndexStep = 2;
+    for (int32_t format : {16, 17, 18, 19}) raw.Frames.push_back({format, EncodeRawFrame(format, pic)});
+    raw.Frames.push_back({0, {}, 1});
+    Seed("fuzz_motion_movie", "raw.m", WriteMotionMovie(raw));
+    TMotionMovieFile jpeg;
+    jpeg.Length = 300;
+    jpeg.Sound = Text("RIFF");
+    jpeg.Frames.push_back({0, EncodeJpeg(pic, 80)});
+    jpeg.Frames.push_back({1, EncodeJpeg(pic, 80, true)});
+    jpeg.Frames.push_back({2, JpegAlphaFrameData(EncodeJpeg(pic, 80), EncodeJpeg(Picture(3, 2), 80, true))});
+    Seed("fuzz_motion_movie", "jpeg.m", WriteMotionMovie(jpeg));
+}
+
 // A graphic's saved state with a frozen picture, whole (even first byte),
 // and what follows the fixed block (odd: the target puts a real block in
 // front).
@@ -402,6 +422,7 @@ int main(int argc, char** argv) {
     TextFiles();
     BitmapFont();
     Animations();
+    MotionMovies();
     GraphicState();
     Messages();
     std::printf("fuzzseed: %d files in %s\n", g_files, g_root.string().c_str());

@@ -13,9 +13,10 @@
 \a,241,"keyclick"
 // Every object of the story lives for the whole game: the title and each
 // scene load new pictures into them. From back to front: the background,
-// the girl, the title, the message window and the three buttons; the last
-// ones are screen-fixed (depth 1000 and above), so the camera leaves them be.
-\gvar,img,bg,girl
+// the street lamp's glow, the girl, the title, the message window and the
+// three buttons; the last ones are screen-fixed (depth 1000 and above), so
+// the camera leaves them be.
+\gvar,img,bg,lamp,girl
 \gvar,msg,logo,win
 \gvar,btn,choice1,choice2,choice3
 \gvar,int,route,visits

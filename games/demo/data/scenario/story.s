@@ -67,7 +67,8 @@
 \msg
 \clk
 
-// Night falls on the town: a slow dissolve.
+// Night falls on the town: night-blue blinds drawn over the screen fold
+// up onto the street, where the middle lamp flickers (a motion movie).
 \scp,win
 \cc
 \d,1
@@ -76,8 +77,12 @@
 \scp,bg
 \l,"graphics\street.png"
 \e,1
+\scp,lamp
+\l,"graphics\lamp.m"
+\p,370,298,50,0
+\e,1
 \scp,eff
-\fdi,0,1500
+\fdi,0,1500,"graphics\blinds.b"
 \wait,1500
 \scp,win
 \e,1
@@ -132,6 +137,8 @@
 \d,1
 \scp,eff
 \c
+\scp,lamp
+\d,1
 \scp,bg
 \l,"graphics\hill.png"
 \e,1
@@ -173,6 +180,8 @@
 \d,1
 \scp,eff
 \c
+\scp,lamp
+\d,1
 \scp,bg
 \l,"graphics\room.png"
 \e,1
