@@ -42,6 +42,7 @@ constexpr Moment kMoments[] = {
     {144, kText, "the title dissolving into the park"},
     {224, kText, "a line half typed, with ruby"},
     {272, kText, "the voiced line, her smile", "demo-park.png"},
+    {441, kPicturesOnly, "night falling on the town: the blinds fold up, the lamp flickers"},
     {480, kText, "the town at night"},
     {568, kText, "the choice, the pointer on the first button", "demo-choice.png"},
     {616, kPicturesOnly, "the wipe opening onto the hill"},

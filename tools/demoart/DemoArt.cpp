@@ -365,7 +365,7 @@ void Rule(Canvas& c) {
     });
 }
 
-// The middle street lamp's glow flickering, as a motion movie of 120 x 120
+// The left street lamp's glow flickering, as a motion movie of 120 x 120
 // 32-bit frames (alpha kept), 100 ms each; the steady frames are one
 // picture that the others link to.
 std::vector<uint8_t> LampMovie() {

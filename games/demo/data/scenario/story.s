@@ -68,7 +68,7 @@
 \clk
 
 // Night falls on the town: night-blue blinds drawn over the screen fold
-// up onto the street, where the middle lamp flickers (a motion movie).
+// up onto the street, where the lamp on the left flickers (a motion movie).
 \scp,win
 \cc
 \d,1
@@ -79,7 +79,7 @@
 \e,1
 \scp,lamp
 \l,"graphics\lamp.m"
-\p,370,298,50,0
+\p,90,298,50,0
 \e,1
 \scp,eff
 \fdi,0,1500,"graphics\blinds.b"
