@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AnimationTestUtil.h"
 #include "animation/AnimationBmpLib.h"
 #include "animation/MotionMovie.h"
 #include "animation/MotionMovieWriter.h"
@@ -285,6 +286,32 @@ TEST(MotionMovie, PlaysInsideAnAnimationAtItsOwnSpeed) {
     EXPECT_EQ(at.FrameTime, 2500);
     picture->OnSelectFrame(at.FrameTime);
     EXPECT_EQ(Pixel(picture, 0, 0), 0xFF000030u);
+
+    // The same movie as picture entry 0 (kind 4) of a ".b" file: the layer
+    // draws the movie's picture with its frame time, and the hook shows it.
+    TAnimationFile anim;
+    anim.Data.Width = anim.Data.Height = 1;
+    TABMPKey k0 = TABMPKey::NewKey(0), k1 = TABMPKey::NewKey(4000);
+    k0.Type = k1.Type = 2;
+    k1.FrameTime = 4000;
+    anim.Data.Motions.emplace_back().Layers.emplace_back().Keys = {k0, k1};
+    anim.Data.Prepare();
+    anim.Pictures.push_back({"clip", "", 4, file});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(WriteAnimationFile(anim, TAnimationWriteOptions{}, bytes, &error)) << error;
+    TAnimationBMP b;
+    TMemoryStream in(bytes);
+    ASSERT_TRUE(b.Load(in, "scene.b")) << b.LastError();
+    ASSERT_TRUE(b.Pictures[0]->Movie);
+    b.Advance(1200, false, 0, {});
+    test::TRecordingDraw draw;
+    b.Draw(&draw, 255, 0, {}, 0, 0xFFFFFF, -1);
+    ASSERT_EQ(draw.draws.size(), 1u);
+    EXPECT_EQ(draw.draws[0].image, b.Pictures[0]->Picture());
+    EXPECT_EQ(draw.draws[0].frame, 1200);
+    draw.draws[0].image->OnSelectFrame(draw.draws[0].frame);
+    EXPECT_EQ(Pixel(draw.draws[0].image, 0, 0), 0xFF000020u);
 
     // A movie that does not load leaves the entry empty and says why.
     TMemoryStream broken(std::vector<uint8_t>(file.begin(), file.begin() + 40));
