@@ -7,6 +7,10 @@
 
 #include "base/ByteStream.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vek {
 namespace {
 
@@ -31,22 +35,63 @@ void ConvertBgr24(const uint8_t* s, uint32_t* d, int32_t n) {
         d[x] = 0xFF000000u | uint32_t{s[2]} << 16 | uint32_t{s[1]} << 8 | s[0];
 }
 
+// 16-bit pixels through two 256-entry tables, one per byte: in 5-6-5 and
+// 4-4-4-4 every widened channel is an OR of bits that come from one byte
+// each (green's top and bottom bits from the high byte, its middle from the
+// low), so a pixel is two lookups and an OR.
+struct TPixelTables {
+    uint32_t low[256];
+    uint32_t high[256];
+};
+
 // 5-6-5: each channel widened by repeating its top bits (red and blue by
 // >> 3, so 31 gives 251, not 255: the format's own rounding).
-void Convert565(const uint8_t* s, uint32_t* d, int32_t n) {
-    for (int32_t x = 0; x < n; ++x, s += 2) {
-        const uint32_t v = uint32_t{s[0]} | uint32_t{s[1]} << 8;
-        const uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-        d[x] = 0xFF000000u | (r << 3 | r >> 3) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 3);
+constexpr TPixelTables Tables565() {
+    TPixelTables t{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        const uint32_t r5 = b >> 3, gHigh = b & 7, gLow = b >> 5, b5 = b & 31;
+        t.high[b] = 0xFF000000u | (r5 << 3 | r5 >> 3) << 16 | (gHigh << 5 | gHigh >> 1) << 8;
+        t.low[b] = (gLow << 2) << 8 | (b5 << 3 | b5 >> 3);
     }
+    return t;
 }
 
-// 4-4-4-4, alpha in the top nibble: each nibble n becomes n * 17.
-void Convert4444(const uint8_t* s, uint32_t* d, int32_t n) {
-    for (int32_t x = 0; x < n; ++x, s += 2) {
-        const uint32_t v = uint32_t{s[0]} | uint32_t{s[1]} << 8;
-        d[x] = ((v >> 12) * 17) << 24 | ((v >> 8 & 15) * 17) << 16 | ((v >> 4 & 15) * 17) << 8 | (v & 15) * 17;
+// 4-4-4-4, alpha on top: each nibble n becomes n * 17.
+constexpr TPixelTables Tables4444() {
+    TPixelTables t{};
+    for (uint32_t b = 0; b < 256; ++b) {
+        t.high[b] = ((b >> 4) * 17) << 24 | ((b & 15) * 17) << 16;
+        t.low[b] = ((b >> 4) * 17) << 8 | (b & 15) * 17;
     }
+    return t;
+}
+
+constexpr TPixelTables k565 = Tables565();
+constexpr TPixelTables k4444 = Tables4444();
+
+void Convert16(const TPixelTables& t, const uint8_t* s, uint32_t* d, int32_t n) {
+    for (int32_t x = 0; x < n; ++x, s += 2) d[x] = t.low[s[0]] | t.high[s[1]];
+}
+
+// 5-6-5 eight pixels at a time where SSE2 exists (the same arithmetic as
+// the tables, in 16-bit lanes), the tables for the rest of the row.
+void Convert565(const uint8_t* s, uint32_t* d, int32_t n) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i f8 = _mm_set1_epi16(0xF8), fc = _mm_set1_epi16(0xFC), three = _mm_set1_epi16(3),
+                  alpha = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+    for (; x + 8 <= n; x += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * x));
+        const __m128i r = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 8), f8), _mm_srli_epi16(v, 14));
+        const __m128i g = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 3), fc), _mm_and_si128(_mm_srli_epi16(v, 9), three));
+        const __m128i b = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(v, 3), f8), _mm_and_si128(_mm_srli_epi16(v, 3), three));
+        const __m128i bg = _mm_or_si128(b, _mm_slli_epi16(g, 8));
+        const __m128i ra = _mm_or_si128(r, alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_unpacklo_epi16(bg, ra));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 4), _mm_unpackhi_epi16(bg, ra));
+    }
+#endif
+    Convert16(k565, s + 2 * x, d + x, n - x);
 }
 
 }  // namespace
@@ -264,7 +309,7 @@ bool TMotionMovie::DecodeRaw(int32_t format, std::span<const uint8_t> data) {
             case 16: ConvertBgr24(src, d, width); break;
             case 17: std::memcpy(d, src, static_cast<size_t>(rowBytes)); break;
             case 18: Convert565(src, d, width); break;
-            default: Convert4444(src, d, width); break;
+            default: Convert16(k4444, src, d, width); break;
         }
     }
     return true;

@@ -79,6 +79,31 @@ TEST(MotionMovie, RawFormatsConvertEveryPixelOfOddRows) {
     }
 }
 
+TEST(MotionMovie, LongRowsOf565AndOf4444MatchTheFormulaInEveryColumn) {
+    // Rows wide enough for the converters' wide paths and their tails.
+    std::vector<uint16_t> values;
+    for (uint32_t i = 0; i < 21; ++i) values.push_back(static_cast<uint16_t>(i * 0x3C17u + (i & 1) * 0x8421u));
+    values[0] = 0xFFFF;
+    values[1] = 0x0000;
+    std::vector<uint8_t> rows;
+    for (uint16_t v : values) rows.insert(rows.end(), {uint8_t(v), uint8_t(v >> 8)});
+    for (int32_t format : {18, 19}) {
+        TARGB8888Movie movie;
+        ASSERT_TRUE(movie.Load(Movie({Raw(format, 21, 1, rows)}, 100)));
+        for (size_t x = 0; x < values.size(); ++x) {
+            const uint32_t v = values[x];
+            uint32_t want;
+            if (format == 18) {
+                const uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+                want = 0xFF000000u | (r << 3 | r >> 3) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 3);
+            } else {
+                want = (v >> 12) * 17 << 24 | (v >> 8 & 15) * 17 << 16 | (v >> 4 & 15) * 17 << 8 | (v & 15) * 17;
+            }
+            EXPECT_EQ(Pixel(movie.Picture(), static_cast<int>(x), 0), want) << format << " column " << x;
+        }
+    }
+}
+
 TEST(MotionMovie, TimeSelectsFramesAndLinkedRunsDecodeOnce) {
     // Five frames over 1000 ms; frames 2 and 3 show frame 1's data.
     TARGB8888Movie movie;
