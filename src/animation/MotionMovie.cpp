@@ -108,6 +108,8 @@ void TMotionMovie::Reset() {
     bytes_.clear();
     bytes_.shrink_to_fit();
     index_.clear();
+    front_ = TBitmap();
+    back_ = TBitmap();
     soundStart_ = soundSize_ = framesStart_ = 0;
     framesSize_ = length_ = frameCount_ = 0;
     shownData_ = kNoData;
