@@ -60,6 +60,7 @@ void BM_PluginCommand(benchmark::State& state, const char* command) {
     }
 }
 BENCHMARK_CAPTURE(BM_PluginCommand, add_one_argument, "\\add,1");
+BENCHMARK_CAPTURE(BM_PluginCommand, add_eight_arguments, "\\add,1,2,3,4,5,6,7,8");
 BENCHMARK_CAPTURE(BM_PluginCommand, echo_eight_arguments_with_results, "\\echo,1,2,3,4,5,6,7,8");
 
 }  // namespace

@@ -10,6 +10,10 @@
 namespace vek {
 
 void CopyToBuffer(char* buffer, size_t size, std::string_view text) {
+    if (text.size() < size) {  // fits whole, with room for the zero byte
+        std::memcpy(buffer, text.data(), text.size());
+        return;
+    }
     size_t end = 0;
     while (end < text.size()) {
         const size_t next = NextCharPos(text, end);
