@@ -9,10 +9,10 @@
 // every scene object (it is freed after the script threads).
 #pragma once
 
+#include <vek/plugin.h>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vek/plugin.h>
 
 #include "scene/uVekObjectManager.h"
 

@@ -17,7 +17,8 @@ namespace vek {
 namespace {
 
 bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && FindIgnoreCase(text, suffix, text.size() - suffix.size()) != std::string_view::npos;
+    return text.size() >= suffix.size() &&
+           FindIgnoreCase(text, suffix, text.size() - suffix.size()) != std::string_view::npos;
 }
 
 std::string RealPath(const std::string& path) {

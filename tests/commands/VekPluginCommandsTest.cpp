@@ -25,9 +25,12 @@ TEST(PluginBuffers, TextsAreCutAtACharacterBoundaryAndAlwaysEndInZero) {
         std::string text;
         size_t kept;
     } cases[] = {
-        {"", 0}, {"abc", 3}, {a.substr(0, 255), 255}, {a, 255},
-        {a.substr(0, 253) + kana, 255},          // the character fits whole
-        {a.substr(0, 254) + kana + "b", 254},    // it would not: cut before it
+        {"", 0},
+        {"abc", 3},
+        {a.substr(0, 255), 255},
+        {a, 255},
+        {a.substr(0, 253) + kana, 255},               // the character fits whole
+        {a.substr(0, 254) + kana + "b", 254},         // it would not: cut before it
         {a.substr(0, 254) + kana.substr(0, 1), 255},  // a lone lead byte is one byte
     };
     for (const auto& c : cases) {

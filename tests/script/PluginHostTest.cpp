@@ -56,7 +56,8 @@ TEST_F(PluginHost, TheLastLibraryOfAWordMakesTheObjectAndEveryCreateMeetsItsDest
     Install(VEK_TEST_PLUGIN_B, "Two.SO");
     {
         TVekDLLCustomObject host(game_.string());
-        ASSERT_TRUE(host.LoadPlugins(Settings({{"DLL\\one.dll", "TPlug"}, {"dll\\TWO.dll", "tplug"}}), EngineObjectTypes()))
+        ASSERT_TRUE(
+            host.LoadPlugins(Settings({{"DLL\\one.dll", "TPlug"}, {"dll\\TWO.dll", "tplug"}}), EngineObjectTypes()))
             << host.Error();
         ASSERT_EQ(host.PluginCount(), 2u);
         EXPECT_EQ(host.PluginTypeWord(0), "tplug");
@@ -148,8 +149,11 @@ TEST_F(PluginHost, OnlyRegularFilesInsideTheGameFolderAreFound) {
     // None of them stops the load; the good one loads, nothing else does.
     TVekDLLCustomObject host(game_.string());
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(host.LoadPlugins(Settings({{"DLL\\missing.dll", "a"}, {"DLL\\windows.dll", "b"},
-                                           {"DLL\\link.dll", "c"}, {"Linked\\evil.dll", "d"}, {"DLL\\good.dll", "e"}})));
+    EXPECT_TRUE(host.LoadPlugins(Settings({{"DLL\\missing.dll", "a"},
+                                           {"DLL\\windows.dll", "b"},
+                                           {"DLL\\link.dll", "c"},
+                                           {"Linked\\evil.dll", "d"},
+                                           {"DLL\\good.dll", "e"}})));
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(host.PluginCount(), 1u);
     EXPECT_EQ(host.PluginTypeWord(0), "e");
@@ -165,7 +169,7 @@ TEST_F(PluginHost, LibrariesThatDoNotLoadFailWithTheirMessage) {
     std::string elf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(elf.size(), 20u);
     ASSERT_EQ(elf.substr(1, 3), "ELF");
-    const bool x86 = elf[18] == 62;  // EM_X86_64
+    const bool x86 = elf[18] == 62;               // EM_X86_64
     elf[18] = static_cast<char>(x86 ? 183 : 62);  // EM_AARCH64 or EM_X86_64
     elf[19] = 0;
     std::ofstream(game_ / "DLL" / "foreign.so", std::ios::binary) << elf;
@@ -184,8 +188,8 @@ TEST_F(PluginHost, LibrariesThatDoNotLoadFailWithTheirMessage) {
         {
             TVekDLLCustomObject host(game_.string());
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(host.LoadPlugins(
-                Settings({{"DLL\\good.dll", "g"}, {std::string("DLL\\") + c.file + ".dll", "x"}, {"DLL\\never.dll", "n"}})))
+            EXPECT_FALSE(host.LoadPlugins(Settings(
+                {{"DLL\\good.dll", "g"}, {std::string("DLL\\") + c.file + ".dll", "x"}, {"DLL\\never.dll", "n"}})))
                 << c.file;
             const std::string told = testing::internal::GetCapturedStderr();
             EXPECT_EQ(host.Error(), c.error) << c.file;
