@@ -21,6 +21,10 @@ TEST(PluginsEndToEnd, AGameDrivesPluginObjectsAndEveryInstanceIsDestroyedBeforeT
     EXPECT_NE(run.output.find("/DLL/testplug.so (tplug)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("/DLL/counter.so (counter)"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("DLL\\notbuilt.dll has no Linux build"), std::string::npos) << run.output;
+    // Paths that leave the game folder are refused, and play goes on.
+    EXPECT_NE(run.output.find("plug-in ..\\..\\evil.dll refused: \"..\" is refused"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("plug-in /tmp/evil.dll refused: absolute paths are refused"), std::string::npos)
+        << run.output;
 
     const std::string vars = game.Read("vars.json");
     const struct {
