@@ -9,6 +9,7 @@
 #include "commands/VekListCommands.h"
 #include "commands/VekNetworkCommands.h"
 #include "commands/VekPathCommands.h"
+#include "commands/VekPluginCommands.h"
 #include "commands/VekRegistryCommands.h"
 #include "commands/VekReplaceCommands.h"
 #include "commands/VekScriptButton.h"
@@ -47,6 +48,9 @@ constexpr TObjectTypeRow kTypes[] = {
     {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands, ConfigSettingCommands}},
     {"misc", 30, 0, nullptr, {&MiscFamily}},  {"inp", 31, 0, nullptr, {&InputFamily}},
     {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {&ClipboardFamily}},  {"dlgs", 34, 0, nullptr, {}},
+    // Plug-in objects: made by the plug-in host under the words the
+    // libraries offer, so the row has no word of its own.
+    {"", 35, 0, nullptr, {&PluginFamily}},
     {"reg", 36, 0, nullptr, {&RegistryFamily}},   {"ext", 37, 9, nullptr, {&ExtFamily}},
 };
 
