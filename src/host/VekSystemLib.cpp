@@ -215,7 +215,7 @@ bool TVekSystem::SetupPlugins() {
 // engine context.
 bool TVekSystem::SetupThreads() {
     const TSystemData& s = engine_.settings;
-    TScriptServices scriptServices{services_.regex, services_.lineReplacer, input_.get(), &readLog_};
+    TScriptServices scriptServices{services_.regex, services_.lineReplacer, input_.get(), &readLog_, &viewedLog_};
     gameThread_ = std::make_unique<TVekScript>("GameThread", EngineObjectTypes(), &engine_);
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
     systemThread_ = std::make_unique<TVekScript>("SystemThread", EngineObjectTypes(), &engine_);

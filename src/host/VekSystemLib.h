@@ -209,10 +209,11 @@ private:
     uint64_t polledFrame_ = ~uint64_t{0};
     // The rows an interlaced frame draws and presents (0 even, 1 odd).
     int32_t interlaceParity_ = 0;
-    std::unique_ptr<TVekScript> gameThread_;
-    std::unique_ptr<TVekScript> systemThread_;
+    // Before the threads: the game thread writes both logs as it is freed.
     TLabelLog readLog_;
     TLabelLog viewedLog_;
+    std::unique_ptr<TVekScript> gameThread_;
+    std::unique_ptr<TVekScript> systemThread_;
     bool ready_ = false;
     bool active_ = true;
     uint32_t frameCounter_ = 0;
