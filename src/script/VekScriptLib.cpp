@@ -76,6 +76,8 @@ TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext*
         const size_t slash = file.find_last_of('\\');
         return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
     };
+    // Files found for the script count as viewed (when a prefix asks).
+    path_.Found = [this](const std::string& name) { fileViews_.Found(name); };
     // Clicks that waits hand to buttons go to this thread's game buttons.
     waits_.buttonClick = [this](int x, int y, std::string& name, int32_t values[4], std::string texts[4]) {
         TButtonHit hit;
@@ -99,6 +101,7 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     parent_ = parent;
     reader_->SetRegexService(services.regex);
     reader_->SetLineReplacer(services.lineReplacer);
+    fileViews_.SetCounts(services.viewedLog);
     // Read tracking costs a lookup per line; without a log there is none.
     if (services.readLog)
         reader_->SetLineEntered([this](const std::string& key, int32_t lines) { LineEntered(key, lines); });
@@ -135,6 +138,7 @@ void TVekScript::Reset() {
     calc_.ResetVariables();
     reader_->Clear();
     path_.ClearFolders();
+    fileViews_.ClearPrefixes();
     systemKeys_.ClearBindings();
     ResetStack();
     settings_.ResetToDefaults();
@@ -368,6 +372,30 @@ void TVekScript::LineEntered(const std::string& key, int32_t linesSinceLabel) {
     if (services_.readLog->Record(key, linesSinceLabel) && settings_.playMode == kPlaySkipRead) StopPlayMode();
 }
 
+bool TVekScript::PositionRead() {
+    if (!services_.readLog) return false;
+    std::string file, label;
+    int32_t lines = 0;
+    Position(0, file, label, lines);
+    if (stack_.Count() > 1) {
+        std::string callerFile, callerLabel;
+        int32_t callerLines = 0;
+        if (Position(1, callerFile, callerLabel, callerLines) && callerLabel.size() > 2 &&
+            !callerLabel.starts_with("@@!")) {
+            // The routine stack keeps the script file; the read log keys by
+            // the file that holds the label, which may be an included one
+            // (known while that script is the loaded one).
+            std::string labelFile;
+            if (SameName(callerFile, reader_->CurrentFileName())) labelFile = reader_->LabelFileName(callerLabel);
+            file = labelFile.empty() ? callerFile : std::move(labelFile);
+            label = std::move(callerLabel);
+            lines = callerLines;
+        }
+    }
+    if (label.empty()) return false;
+    return lines < services_.readLog->Value(file + label);
+}
+
 void TVekScript::ReportPosition() {
     const std::string label = reader_->CurrentLabelName();
     const std::string file = reader_->LabelFileName(label);
@@ -455,7 +483,7 @@ void TVekScript::SaveState(ByteWriter& out) {
     s.Save(out);
     out.CountedString(frameEventLabel_);
     out.U8(readLogOff_ ? 1 : 0);
-    out.Zeros(1025);  // file-view switch and prefixes
+    fileViews_.WriteBlock(out);
     out.I32(0);       // movie-player state: none
 }
 
@@ -491,13 +519,15 @@ bool TVekScript::LoadState(ByteReader& in, std::string& error) {
     if (!s.Load(in)) return fail("thread state: settings record is cut short");
     std::string frameLabel = s.frameEventFollows ? in.CountedString() : std::string();
     const uint8_t readOff = in.U8();
-    if (!in.Skip(1025)) return fail("thread state: file-view block is cut short");
+    const std::optional<TFileViewSettings> views = TFileViewLog::ReadBlock(in);
+    if (!views) return fail("thread state: file-view block is cut short");
     if (s.flashFollows) in.I32();
     if (!in.Ok()) return fail("thread state: ends early");
     stack_ = std::move(stack);
     settings_ = std::move(s);
     frameEventLabel_ = std::move(frameLabel);
     readLogOff_ = readOff != 0;
+    fileViews_.Apply(*views);
     StopPlayMode();
     UpdateSelfFile();
     MarkAllDirty();

@@ -39,6 +39,7 @@
 #include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
 #include "script/uVekPath.h"
+#include "storage/FileViewLog.h"
 
 namespace vek {
 
@@ -89,6 +90,7 @@ struct TScriptServices {
     ILineReplacer* lineReplacer = nullptr;
     TInput* input = nullptr;     // clicks and keys; none: no input
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
+    TLabelLog* viewedLog = nullptr;  // viewed-files counts; none: nothing is counted
 };
 
 class TVekScript final : public ICommandContext {
@@ -215,6 +217,12 @@ public:
     std::string& FreeText() override { return freeText_; }
     uint32_t LastElapsed() const override { return lastElapsed_; }
     bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) override;
+
+    TLabelLog* ReadLog() override { return services_.readLog; }
+    bool ReadLogStopped() const override { return readLogOff_; }
+    void SetReadLogStopped(bool stopped) override { readLogOff_ = stopped; }
+    bool PositionRead() override;
+    TFileViewLog& FileViews() override { return fileViews_; }
 
     TVekReader& Reader() override { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
@@ -421,6 +429,7 @@ private:
     std::string freeText_;
     uint32_t lastElapsed_ = 0;  // what the last step counted, for the system object's query
     bool readLogOff_ = false;
+    TFileViewLog fileViews_;
     bool autoCancel_ = true;
     int32_t autoPlayClickTime_ = 0;
 };

@@ -37,6 +37,7 @@ class IMessageBacklog;
 class IMessageVoice;
 class TMotionDataManager;
 class TARGB8888Manager;
+class IObjectTypeExtension;
 
 struct TEngineContext {
     // ---- records the context owns ----
@@ -82,6 +83,10 @@ struct TEngineContext {
     // none: each animation keeps its own.
     TMotionDataManager* motions = nullptr;
     TARGB8888Manager* images = nullptr;
+    // The object types the plug-in libraries offer, asked before the
+    // built-in types when an object is declared or loaded; none: only the
+    // built-in types.
+    IObjectTypeExtension* objectTypes = nullptr;
     // The backlog and voices of message windows.
     IMessageBacklog* backlog = nullptr;
     IMessageVoice* voice = nullptr;

@@ -375,6 +375,10 @@ void TextFiles() {
     Seed("fuzz_list_text", "mixed-breaks", Text("a\r\nb\nc\rd\n"));
     Seed("fuzz_list_text", "one-line", Text("no break at the end"));
     Seed("fuzz_list_text", "only-breaks", Text("\r\n\n\r\r"));
+    // A saved record (16-bit length, then the counted file name), then the file.
+    Seed("fuzz_file_text", "table",
+         Text(std::string("\x0b\x00\x09\x00table.txt", 13) + "name=\x8C\x95\r\nHP=120\n42\rlast"));
+    Seed("fuzz_file_text", "other-name", Text(std::string("\x0b\x00\x09\x00other.txt", 13) + "a=1\r\na=2\r\n"));
     Seed("fuzz_text_code", "one-byte", Text("A1"));
     Seed("fuzz_text_code", "plain", Text("save slot 3"));
     // The first byte chooses a read (0) or a write (1).
