@@ -17,6 +17,7 @@
 #include "script/VekSystemRequest.h"
 #include "services/EngineContext.h"
 #include "storage/TLabelLog.h"
+#include "storage/VekLogData.h"
 
 namespace vek {
 
@@ -147,6 +148,8 @@ public:
     // The two label logs both threads share: read text and viewed files.
     TLabelLog& ReadLog() { return readLog_; }
     TLabelLog& ViewedLog() { return viewedLog_; }
+    // The backlog ring both threads and every message window share.
+    TVekLogData& Backlog() { return backlog_; }
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
@@ -203,10 +206,14 @@ private:
     uint64_t polledFrame_ = ~uint64_t{0};
     // The rows an interlaced frame draws and presents (0 even, 1 odd).
     int32_t interlaceParity_ = 0;
-    std::unique_ptr<TVekScript> gameThread_;
-    std::unique_ptr<TVekScript> systemThread_;
+    // The two label logs and the backlog ring, before the threads that use
+    // them: the game thread writes the logs to the system data file until
+    // it is gone.
     TLabelLog readLog_;
     TLabelLog viewedLog_;
+    TVekLogData backlog_;
+    std::unique_ptr<TVekScript> gameThread_;
+    std::unique_ptr<TVekScript> systemThread_;
     bool ready_ = false;
     bool active_ = true;
     uint32_t frameCounter_ = 0;
