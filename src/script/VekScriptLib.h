@@ -96,7 +96,7 @@ struct TScriptServices {
     // section is written and a read one is dropped.
     TLabelLog* viewedLog = nullptr;
     // The engine's backlog ring, shared by both threads and carried in
-    // saves; none: the thread keeps an empty ring of its own for its saves.
+    // saves; none: the engine context's, else a ring of the thread's own.
     TVekLogData* backlog = nullptr;
 };
 
@@ -187,7 +187,8 @@ public:
         std::function<void()> apply;
     };
     void SetEngineDataHook(TEngineDataHook hook) { engineData_ = std::move(hook); }
-    // The ring saves carry: the engine's, or the thread's own without one.
+    // The ring saves carry: the services', the engine context's, or the
+    // thread's own without either.
     TVekLogData& Backlog();
     TTextDialogState& TextDialog() { return textDialog_; }
     TPlayerRecords& PlayerRecords() { return players_; }
@@ -202,10 +203,13 @@ public:
     // that does not read shows "ReadSaveFileError" and leaves the game as it
     // was. Call it between steps; from inside a command use RequestLoad.
     bool LoadGame(const std::string& name);
-    // A load asked for from inside one of this thread's own commands: it is
-    // carried out when the current top-level command has finished, since
-    // the load replaces the routines and variables that command still uses.
-    // The outcome goes to `done` (may be empty) when it ran.
+    // A load asked for from inside one of this thread's own commands (or an
+    // event handler): it is carried out when the current top-level command
+    // (or the outermost event) has finished, since the load replaces the
+    // routines, variables and objects that command still uses; the step then
+    // ends and the loaded game goes on from the next frame. Outside any
+    // command it runs at once. The outcome goes to `done` (may be empty),
+    // which runs on the loaded thread (a place to set its Result values).
     void RequestLoad(const std::string& name, std::function<void(bool loaded)> done = {});
     bool LoadPending() const { return pendingLoad_.has_value(); }
     // SaveData\<name> as system data: the game thread writes it once it is

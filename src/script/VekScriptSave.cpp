@@ -195,6 +195,11 @@ bool TVekScript::LoadGame(const std::string& name) {
 
 void TVekScript::RequestLoad(const std::string& name, std::function<void(bool)> done) {
     pendingLoad_ = TPendingLoad{name, std::move(done)};
+    // Outside any command there is nothing to wait for.
+    if (commandDepth_ == 0 && eventDepth_ == 0) {
+        RunPendingLoad();
+        loadedInCommand_ = false;
+    }
 }
 
 void TVekScript::RunPendingLoad() {
@@ -212,8 +217,10 @@ void TVekScript::OpenSystemData() {
     // Only the game thread of an engine keeps system data; a thread made
     // without one (tools, fuzzing) leaves the working folder alone.
     if (parent_ || ownEngine_) return;
-    if (!EnsureSaveFolder(engine_->saveFolder))
+    if (!EnsureSaveFolder(engine_->saveFolder)) {
         std::fprintf(stderr, "vek: the save folder \"%s\" cannot be made\n", engine_->saveFolder.c_str());
+        ShowNotice(*engine_, "", engine_->messages.Value("SaveDirectoryERROR"), "OK");
+    }
     if (!ReadSystemData("SystemData.dat")) ReadSystemData("SystemData.dat.bak");
     initialised_ = true;
 }

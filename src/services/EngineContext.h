@@ -32,7 +32,7 @@ class IFontTable;
 class TSound;
 class IAnimationSound;
 class IStreamClock;
-class IMessageBacklog;
+class TVekLogData;
 class IMessageVoice;
 class TMotionDataManager;
 class TARGB8888Manager;
@@ -77,8 +77,10 @@ struct TEngineContext {
     // none: each animation keeps its own.
     TMotionDataManager* motions = nullptr;
     TARGB8888Manager* images = nullptr;
-    // The backlog and voices of message windows.
-    IMessageBacklog* backlog = nullptr;
+    // The backlog ring (the engine's, shared by both threads): message
+    // windows add to it, the backlog commands and screens read it, saves
+    // carry it. And the voices of message windows.
+    TVekLogData* backlog = nullptr;
     IMessageVoice* voice = nullptr;
     // Auto-play time a message window counts (the game thread's auto-play
     // wait); none: not counted.
