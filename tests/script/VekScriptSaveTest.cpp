@@ -257,7 +257,7 @@ TEST(ScriptSave, ALoadAskedForInACommandWaitsForTheCommandToEnd) {
     services.regex = &regex;
     ASSERT_TRUE(thread.Initialize(services, nullptr, 64, 48));
     sandbox.PackFile("main.s", R"(@@top
-\gvar,int,a
+\gvar,int,a,go
 \gvar,loader,l
 \cal,a=5
 \clk
@@ -266,6 +266,14 @@ TEST(ScriptSave, ALoadAskedForInACommandWaitsForTheCommandToEnd) {
 \qload
 \cal,a=a+100
 \clk
+@@OnFrameEvent
+\if,go==1
+\cal,go=0
+\scp,l
+\qload
+\cal,a=a+1000
+\end
+\ret
 )");
     thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
     thread.Step(25, false, true);
@@ -281,6 +289,18 @@ TEST(ScriptSave, ALoadAskedForInACommandWaitsForTheCommandToEnd) {
     // load; the commands after \qload did not run in the old game.
     EXPECT_EQ(thread.Calculation().Evaluate("a", 0).integer, 5);
     EXPECT_EQ(thread.Calculation().Evaluate("ResultInt[0]", 0).integer, 1);
+    EXPECT_EQ(thread.Routines().Top().waitKind, kWaitClick);
+
+    // From an event handler: the load waits until the event has returned
+    // and put the caller's routines and results back.
+    g_loadDone = false;
+    thread.ExecuteCommand("\\cal,a=50");
+    thread.ExecuteCommand("\\cal,go=1");
+    thread.Step(25, false, true);
+    EXPECT_TRUE(g_loadDone);
+    EXPECT_EQ(thread.Calculation().Evaluate("a", 0).integer, 5);
+    EXPECT_EQ(thread.Calculation().Evaluate("go", 0).integer, 0);
+    EXPECT_EQ(thread.Routines().Count(), 1u);
     EXPECT_EQ(thread.Routines().Top().waitKind, kWaitClick);
 }
 
