@@ -100,6 +100,14 @@ struct TScriptServices {
     TVekLogData* backlog = nullptr;
 };
 
+// The saved bytes of a label log, kept while the log's stamp stays.
+struct TSavedLogBytes {
+    const TLabelLog* log = nullptr;
+    uint64_t stamp = 0;
+    bool valid = false;
+    std::vector<uint8_t> bytes;
+};
+
 class TVekScript final : public ICommandContext {
 public:
     // `types`: the object types scripts can declare and the command families
@@ -509,6 +517,8 @@ private:
     int eventDepth_ = 0;
     // A load replaced the thread during this step's commands: the step ends.
     bool loadedInCommand_ = false;
+    // The viewed-files and read logs as the system data file holds them.
+    TSavedLogBytes savedLogs_[2];
 };
 
 }  // namespace vek

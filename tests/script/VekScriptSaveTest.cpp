@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "script/VekReaderLib.h"
 #include "storage/LooseFiles.h"
+#include "storage/TLabelLog.h"
 #include "storage/VekLogData.h"
 #include "storage/VekSaveData.h"
 
@@ -230,6 +231,40 @@ TEST(ScriptSave, SystemVariablesSurviveARestartAndComeFromTheBackup) {
     // Another code key: refused.
     s.Engine().settings.CodeKey ^= 1;
     EXPECT_FALSE(s.thread.ReadSystemDataBytes(good));
+}
+
+TEST(ScriptSave, SystemDataCarriesTheLogsAsTheyAreNow) {
+    test::TestSandbox sandbox("vek-systemlogs");
+    TLabelLog readLog, viewedLog;
+    TScriptServices services;
+    services.readLog = &readLog;
+    services.viewedLog = &viewedLog;
+    TVekScript thread("GameThread", EngineObjectTypes(), &sandbox.Engine());
+    ASSERT_TRUE(thread.Initialize(services, nullptr, 16, 16));
+    readLog.Record("a.s@@one", 3);
+    const std::vector<uint8_t> first = thread.SystemDataBytes();
+    EXPECT_EQ(thread.SystemDataBytes(), first);
+    // Each change reaches the next file, including one made by swapping
+    // in another log, as reading system data does.
+    readLog.Record("a.s@@two", 1);
+    viewedLog.Record("cg\\01.png", 1);
+    const std::vector<uint8_t> second = thread.SystemDataBytes();
+    EXPECT_NE(second, first);
+    TLabelLog other;
+    other.Record("b.s@@x", 9);
+    std::swap(readLog, other);
+    const std::vector<uint8_t> third = thread.SystemDataBytes();
+    EXPECT_NE(third, second);
+
+    TLabelLog readBack, viewedBack;
+    services.readLog = &readBack;
+    services.viewedLog = &viewedBack;
+    TVekScript next("GameThread", EngineObjectTypes(), &sandbox.Engine());
+    ASSERT_TRUE(next.Initialize(services, nullptr, 16, 16));
+    ASSERT_TRUE(next.ReadSystemDataBytes(third));
+    EXPECT_EQ(readBack.Value("b.s@@x"), 9);
+    EXPECT_EQ(readBack.Value("a.s@@one"), -1);
+    EXPECT_EQ(viewedBack.Value("CG\\01.PNG"), 1);
 }
 
 // A command of the test's own type that asks its thread to load a save and
