@@ -1,10 +1,19 @@
 // The engine's object type table (see ObjectTypeTable.h).
 #include "commands/ObjectTypeTable.h"
 
+#include "commands/VekClipboardCommands.h"
 #include "commands/VekConfigFonts.h"
+#include "commands/VekConfigSettings.h"
 #include "commands/VekEffectCommands.h"
+#include "commands/VekExtCommands.h"
+#include "commands/VekFileCommands.h"
+#include "commands/VekFileLogCommands.h"
 #include "commands/VekListCommands.h"
+#include "commands/VekNetworkCommands.h"
 #include "commands/VekPathCommands.h"
+#include "commands/VekPluginCommands.h"
+#include "commands/VekReadLogCommands.h"
+#include "commands/VekRegistryCommands.h"
 #include "commands/VekReplaceCommands.h"
 #include "commands/VekScriptButton.h"
 #include "commands/VekScriptImage.h"
@@ -14,6 +23,7 @@
 #include "commands/VekScriptMisc.h"
 #include "commands/VekScriptSystem.h"
 #include "commands/VekSoundCommands.h"
+#include "scene/FileObject.h"
 #include "scene/ImageObject.h"
 #include "scene/ListObject.h"
 #include "text/ButtonObject.h"
@@ -36,13 +46,18 @@ constexpr TObjectTypeRow kTypes[] = {
     {"path", 16, 0, nullptr, {&PathFamily}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, nullptr, {}},
     {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
-    {"file", 21, 0, nullptr, {}},
-    {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
-    {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {&MathFamily}},  {"list", 28, 0, &NewListObject, {&ListFamily}},
-    {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands}},
+    {"file", 21, 0, &NewFileObject, {&FileFamily}},
+    {"tcp", 22, 0, nullptr, {&NetworkFamily}},   {"dlg", 23, 0, nullptr, {}},
+    {"slog", 24, 0, nullptr, {&ReadLogFamily}},
+    {"flog", 25, 0, nullptr, {&FileLogFamily}},
+    {"math", 27, 0, nullptr, {&MathFamily}},  {"list", 28, 0, &NewListObject, {&ListFamily}},
+    {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands, ConfigSettingCommands}},
     {"misc", 30, 0, nullptr, {&MiscFamily}},  {"inp", 31, 0, nullptr, {&InputFamily}},
-    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
-    {"reg", 36, 0, nullptr, {}},   {"ext", 37, 9, nullptr, {}},
+    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {&ClipboardFamily}},  {"dlgs", 34, 0, nullptr, {}},
+    // Plug-in objects: made by the plug-in host under the words the
+    // libraries offer, so the row has no word of its own.
+    {"", 35, 0, nullptr, {&PluginFamily}},
+    {"reg", 36, 0, nullptr, {&RegistryFamily}},   {"ext", 37, 9, nullptr, {&ExtFamily}},
 };
 
 }  // namespace

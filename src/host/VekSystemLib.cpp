@@ -31,6 +31,7 @@
 #include "base/ErrorLog.h"
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
+#include "script/PluginHost.h"
 #include "script/VekScriptLib.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
@@ -157,11 +158,13 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     services_ = services;
     engine_.platform = services.platform;
     engine_.dialogs = services.platform->dialogs.get();
+    engine_.shell = services.platform->shell.get();
     LoadRandomTable();
     ReadVoiceData(engine_.settings);
     SetupSound();
     SetupFonts();
     SetupDisplayAndInput();
+    if (!SetupPlugins()) return false;
     if (!SetupThreads()) return false;
     SetupSettings();
     SetState(ssIdle, 0);
@@ -199,12 +202,23 @@ void TVekSystem::SetupDisplayAndInput() {
     device_->Init();
 }
 
+// The plug-in object libraries of the settings. One that is there but does
+// not load fails set-up like any library the engine needs, after its own
+// message.
+bool TVekSystem::SetupPlugins() {
+    plugins_ = std::make_unique<TVekDLLCustomObject>();
+    engine_.objectTypes = plugins_.get();
+    if (plugins_->LoadPlugins(engine_.settings.DLLObject, EngineObjectTypes())) return true;
+    std::fprintf(stderr, "vek: %s\n", SjisToUtf8(plugins_->Error()).c_str());
+    ShowNotice(engine_, "", plugins_->Error(), engine_.messages.Value("OK"));
+    return false;
+}
+
 // The game thread and the system thread that leans on it, both on the
 // engine context.
 bool TVekSystem::SetupThreads() {
     const TSystemData& s = engine_.settings;
-    TScriptServices scriptServices{services_.regex, services_.lineReplacer, input_.get(), &readLog_};
-    scriptServices.viewedLog = &viewedLog_;
+    TScriptServices scriptServices{services_.regex, services_.lineReplacer, input_.get(), &readLog_, &viewedLog_};
     scriptServices.backlog = &backlog_;
     engine_.backlog = &backlog_;
     gameThread_ = std::make_unique<TVekScript>("GameThread", EngineObjectTypes(), &engine_);

@@ -35,6 +35,7 @@ class IGlyphRasterizer;
 class TInput;
 class IRegexService;
 class ILineReplacer;
+class TVekDLLCustomObject;
 struct TSystemData;
 
 enum TEngineState : uint8_t {
@@ -173,6 +174,7 @@ private:
     void SetupFonts();
     void SetupDisplayAndInput();
     bool SetupThreads();
+    bool SetupPlugins();
     void SetupSettings();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
@@ -188,6 +190,10 @@ private:
     // hold their entries.
     std::unique_ptr<TMotionDataManager> motions_;
     std::unique_ptr<TARGB8888Manager> images_;
+    // The plug-in object libraries: made before the threads and freed after
+    // them, so every plug-in object is destroyed before its library is
+    // finalised and unloaded.
+    std::unique_ptr<TVekDLLCustomObject> plugins_;
     // Pushes the live settings into the display and the subsystems.
     TSettingsApplier applier_;
     // Created at setup; freed after the threads (whose waits ask it).
@@ -206,9 +212,8 @@ private:
     uint64_t polledFrame_ = ~uint64_t{0};
     // The rows an interlaced frame draws and presents (0 even, 1 odd).
     int32_t interlaceParity_ = 0;
-    // The two label logs and the backlog ring, before the threads that use
-    // them: the game thread writes the logs to the system data file until
-    // it is gone.
+    // Before the threads: the game thread writes both logs as it is freed;
+    // the backlog ring both threads and every message window share.
     TLabelLog readLog_;
     TLabelLog viewedLog_;
     TVekLogData backlog_;

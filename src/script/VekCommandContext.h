@@ -23,6 +23,8 @@ class TInput;
 class TVekSystemKey;
 class TVekReader;
 class TVekPath;
+class TLabelLog;
+class TFileViewLog;
 struct TThreadSettings;
 struct TEngineContext;
 
@@ -94,6 +96,22 @@ public:
     // path resolver, which the "rep" and "path" objects steer.
     virtual TVekReader& Reader() = 0;
     virtual TVekPath& Path() = 0;
+
+    // ---- the read-text and viewed-files logs ----
+    // The engine's read-text log, which both threads share; nullptr when the
+    // thread keeps none.
+    virtual TLabelLog* ReadLog() = 0;
+    // While stopped, the thread records no read positions.
+    virtual bool ReadLogStopped() const = 0;
+    virtual void SetReadLogStopped(bool stopped) = 0;
+    // Whether the text at the thread's position was read before: its own
+    // position, or inside a subroutine called from a plain "@@" label, the
+    // position of that call (so a message routine asks about the line that
+    // called it).
+    virtual bool PositionRead() = 0;
+    // The thread's counting of the files it shows (its switch and prefixes)
+    // and the engine's viewed-files log behind it.
+    virtual TFileViewLog& FileViews() = 0;
 
     // ---- input ----
     // The engine's input object, or nullptr when the thread has none.

@@ -73,6 +73,8 @@ TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext*
         const size_t slash = file.find_last_of('\\');
         return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
     };
+    // Files found for the script count as viewed (when a prefix asks).
+    path_.Found = [this](const std::string& name) { fileViews_.Found(name); };
     // Clicks that waits hand to buttons go to this thread's game buttons.
     waits_.buttonClick = [this](int x, int y, std::string& name, int32_t values[4], std::string texts[4]) {
         TButtonHit hit;
@@ -96,6 +98,7 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     parent_ = parent;
     reader_->SetRegexService(services.regex);
     reader_->SetLineReplacer(services.lineReplacer);
+    fileViews_.SetCounts(services.viewedLog);
     // Read tracking costs a lookup per line; without a log there is none.
     if (services.readLog)
         reader_->SetLineEntered([this](const std::string& key, int32_t lines) { LineEntered(key, lines); });
@@ -133,6 +136,7 @@ void TVekScript::Reset() {
     calc_.ResetVariables();
     reader_->Clear();
     path_.ClearFolders();
+    fileViews_.ClearPrefixes();
     systemKeys_.ClearBindings();
     ResetStack();
     settings_.ResetToDefaults();
@@ -147,7 +151,6 @@ void TVekScript::Reset() {
     objects_.SetCamera(0, 0, 1, 1, 0);
     textDialog_.Reset();
     players_.Reset();
-    fileView_ = TFileViewBlock{};
     if (width_ > 0) Compose(false, true);
 }
 
@@ -370,6 +373,30 @@ void TVekScript::PointerToScene(int x, int y, uint32_t buttons) {
 void TVekScript::LineEntered(const std::string& key, int32_t linesSinceLabel) {
     if (!services_.readLog || readLogOff_) return;
     if (services_.readLog->Record(key, linesSinceLabel) && settings_.playMode == kPlaySkipRead) StopPlayMode();
+}
+
+bool TVekScript::PositionRead() {
+    if (!services_.readLog) return false;
+    std::string file, label;
+    int32_t lines = 0;
+    Position(0, file, label, lines);
+    if (stack_.Count() > 1) {
+        std::string callerFile, callerLabel;
+        int32_t callerLines = 0;
+        if (Position(1, callerFile, callerLabel, callerLines) && callerLabel.size() > 2 &&
+            !callerLabel.starts_with("@@!")) {
+            // The routine stack keeps the script file; the read log keys by
+            // the file that holds the label, which may be an included one
+            // (known while that script is the loaded one).
+            std::string labelFile;
+            if (SameName(callerFile, reader_->CurrentFileName())) labelFile = reader_->LabelFileName(callerLabel);
+            file = labelFile.empty() ? callerFile : std::move(labelFile);
+            label = std::move(callerLabel);
+            lines = callerLines;
+        }
+    }
+    if (label.empty()) return false;
+    return lines < services_.readLog->Value(file + label);
 }
 
 void TVekScript::ReportPosition() {

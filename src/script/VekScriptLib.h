@@ -42,6 +42,7 @@
 #include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
 #include "script/uVekPath.h"
+#include "storage/FileViewLog.h"
 
 namespace vek {
 
@@ -92,8 +93,8 @@ struct TScriptServices {
     ILineReplacer* lineReplacer = nullptr;
     TInput* input = nullptr;     // clicks and keys; none: no input
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
-    // The viewed-files log saved with the system data; none: an empty
-    // section is written and a read one is dropped.
+    // Viewed-files counts, saved with the system data; none: nothing is
+    // counted, an empty section is written and a read one is dropped.
     TLabelLog* viewedLog = nullptr;
     // The engine's backlog ring, shared by both threads and carried in
     // saves; none: the engine context's, else a ring of the thread's own.
@@ -200,7 +201,6 @@ public:
     TVekLogData& Backlog();
     TTextDialogState& TextDialog() { return textDialog_; }
     TPlayerRecords& PlayerRecords() { return players_; }
-    TFileViewBlock& FileViewBlock() { return fileView_; }
 
     // ---- save files and system data (VekScriptSave.cpp) ----
     // Saves the game into SaveData\<name> (system data first, then the
@@ -284,6 +284,12 @@ public:
     std::string& FreeText() override { return freeText_; }
     uint32_t LastElapsed() const override { return lastElapsed_; }
     bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) override;
+
+    TLabelLog* ReadLog() override { return services_.readLog; }
+    bool ReadLogStopped() const override { return readLogOff_; }
+    void SetReadLogStopped(bool stopped) override { readLogOff_ = stopped; }
+    bool PositionRead() override;
+    TFileViewLog& FileViews() override { return fileViews_; }
 
     TVekReader& Reader() override { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
@@ -488,6 +494,7 @@ private:
     std::string freeText_;
     uint32_t lastElapsed_ = 0;  // what the last step counted, for the system object's query
     bool readLogOff_ = false;
+    TFileViewLog fileViews_;
     bool autoCancel_ = true;
     int32_t autoPlayClickTime_ = 0;
 
@@ -504,7 +511,6 @@ private:
     std::unique_ptr<TVekLogData> ownBacklog_;
     TTextDialogState textDialog_;
     TPlayerRecords players_;
-    TFileViewBlock fileView_;
     TEngineDataHook engineData_;
     struct TPendingLoad {
         std::string name;

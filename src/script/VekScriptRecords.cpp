@@ -47,18 +47,4 @@ void TPlayerRecords::Reset() {
     std::memcpy(movie.data() + 148, v.Data().data(), 4);
 }
 
-void SaveFileViewBlock(const TFileViewBlock& block, ByteWriter& out) {
-    out.U8(block.off ? 1 : 0);
-    for (const std::string& p : block.prefixes) out.ShortString(p, 16);
-}
-
-bool ParseFileViewBlock(ByteReader& in, TFileViewBlock& block) {
-    TFileViewBlock read;
-    read.off = in.U8() != 0;
-    for (std::string& p : read.prefixes) p = in.ShortString(16);
-    if (!in.Ok()) return false;
-    block = std::move(read);
-    return true;
-}
-
 }  // namespace vek

@@ -1,7 +1,6 @@
 // Small records of a thread's saved state that belong to parts which do not
 // run yet, kept so that a save carries them whole and a load gives them back:
-// the text-input dialog's settings, the movie and Flash players' records and
-// the file-view block.
+// the text-input dialog's settings and the movie and Flash players' records.
 #pragma once
 
 #include <array>
@@ -42,17 +41,5 @@ struct TPlayerRecords {
     // 200, volume 255; the Flash record zero.
     void Reset();
 };
-
-// The file-view block: a switch (when set, no file views are counted) and
-// 64 file-name prefixes of up to 15 bytes. 1,025 bytes in a save.
-inline constexpr size_t kFileViewPrefixes = 64;
-inline constexpr size_t kFileViewBlockSize = 1 + kFileViewPrefixes * 16;
-struct TFileViewBlock {
-    bool off = false;
-    std::array<std::string, kFileViewPrefixes> prefixes;
-};
-void SaveFileViewBlock(const TFileViewBlock& block, ByteWriter& out);
-// False when cut short.
-bool ParseFileViewBlock(ByteReader& in, TFileViewBlock& block);
 
 }  // namespace vek

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ struct TVekScript::StagedState {
     TThreadSettings settings;
     std::string frameLabel;
     bool readOff = false;
-    TFileViewBlock fileView;
+    std::optional<TFileViewSettings> fileView;
     std::array<uint8_t, kFlashRecordSize> flash{};
     bool hasFlash = false;
 };

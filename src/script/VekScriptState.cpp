@@ -52,7 +52,7 @@ void TVekScript::SaveState(ByteWriter& out) {
     s.Save(out);
     out.CountedString(frameEventLabel_);
     out.U8(readLogOff_ ? 1 : 0);
-    SaveFileViewBlock(fileView_, out);
+    fileViews_.WriteBlock(out);
     out.Bytes(players_.flash.data(), players_.flash.size());
 }
 
@@ -104,7 +104,8 @@ bool TVekScript::ParseState(ByteReader& in, StagedState& st, std::string& error)
     if (st.settings.frameEventFollows) st.frameLabel = in.CountedString();
     st.readOff = in.U8() != 0;
     if (!in.Ok()) return fail("ends early");
-    if (!ParseFileViewBlock(in, st.fileView)) return fail("file-view block is cut short");
+    st.fileView = TFileViewLog::ReadBlock(in);
+    if (!st.fileView) return fail("file-view block is cut short");
     st.hasFlash = st.settings.flashFollows != 0;
     if (st.hasFlash && !in.Bytes(st.flash.data(), st.flash.size())) return fail("Flash record is cut short");
     return true;
@@ -154,7 +155,7 @@ void TVekScript::ApplyState(StagedState& st) {
     settings_ = std::move(st.settings);
     frameEventLabel_ = std::move(st.frameLabel);
     readLogOff_ = st.readOff;
-    fileView_ = std::move(st.fileView);
+    fileViews_.Apply(*st.fileView);
     if (st.hasFlash) players_.flash = st.flash;
 
     StopPlayMode();

@@ -25,6 +25,10 @@ public:
     bool Record(std::string_view key, int32_t value, bool force = false);
     // The stored value, or -1.
     int32_t Value(std::string_view key);
+    // Counts one more under `key`: a missing or negative value becomes 1, a
+    // value at or above `limit` stays. The value now stored; -1 for an
+    // empty key. One lookup, changed in place.
+    int32_t Increase(std::string_view key, int32_t limit);
     void Clear() {
         table_.Clear();
         Restamp();

@@ -91,6 +91,13 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
     // Only the packs: the player's configuration, saves and error log that
     // `make run` leaves in the built game must not change the run.
     for (const char* left : {"GameData/System", "SaveData", "ERRORLOG.txt"}) fs::remove_all(game.Dir() / left);
+    // The line under the title is drawn by `math rnd` from the random table,
+    // which the demo leaves to chance: a table of the test's own (read at
+    // start-up, as a loose file) shows the same line in every run.
+    std::string table;
+    for (uint32_t i = 0; i < 1024; ++i)
+        for (int b = 0; b < 4; ++b) table += static_cast<char>((i * 2654435761u >> 1) >> (8 * b));
+    game.Write("System/etc/RandomTable.dat", table);
     const fs::path frames = game.Dir() / "frames";
     std::string at;
     for (const Moment& m : kMoments) at += (at.empty() ? "" : ",") + std::to_string(m.frame);

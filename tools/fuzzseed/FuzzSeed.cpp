@@ -25,6 +25,7 @@
 #include "graphics/ImageCodecs.h"
 #include "graphics/VekGraphicLib.h"
 #include "graphics/uARGBSaveFile.h"
+#include "platform/KeyStore.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekScriptLib.h"
 #include "storage/BpeLib.h"
@@ -154,6 +155,15 @@ void Storage() {
     TMemoryStream stream;
     log.SaveToStream(stream);
     Seed("fuzz_label_log", "two.log", Bytes(stream.Buffer().begin(), stream.Buffer().end()));
+
+    TKeyStore keys;
+    keys.WriteText("HKEY_CURRENT_USER\\Software\\Maker", "Name", "text");
+    keys.WriteInteger("HKEY_CURRENT_USER\\Software\\Maker\\Game", "Runs", 3);
+    keys.CreateKey("HKEY_LOCAL_MACHINE\\Empty");
+    // The file as it is (even first byte), and its body behind the magic the
+    // target puts in front of an odd first byte.
+    Seed("fuzz_keystore", "three.keys", Prefixed(0, Text(keys.Encode())));
+    Seed("fuzz_keystore", "body", Prefixed(1, Text(keys.Encode().substr(16))));
 
     for (int version : {10, 20, 30}) {
         TFilePackOptions options;
@@ -347,6 +357,10 @@ void TextFiles() {
     Seed("fuzz_list_text", "mixed-breaks", Text("a\r\nb\nc\rd\n"));
     Seed("fuzz_list_text", "one-line", Text("no break at the end"));
     Seed("fuzz_list_text", "only-breaks", Text("\r\n\n\r\r"));
+    // A saved record (16-bit length, then the counted file name), then the file.
+    Seed("fuzz_file_text", "table",
+         Text(std::string("\x0b\x00\x09\x00table.txt", 13) + "name=\x8C\x95\r\nHP=120\n42\rlast"));
+    Seed("fuzz_file_text", "other-name", Text(std::string("\x0b\x00\x09\x00other.txt", 13) + "a=1\r\na=2\r\n"));
     Seed("fuzz_text_code", "one-byte", Text("A1"));
     Seed("fuzz_text_code", "plain", Text("save slot 3"));
     // The first byte chooses a read (0) or a write (1).

@@ -20,6 +20,8 @@
 \gvar,btn,choice1,choice2,choice3
 \gvar,int,route,visits
 \gvar,str,routes
+// Lines under the title, one drawn at random each time it shows.
+\gvar,list,taglines
 \scp,bg
 \p,0,0,0,0
 \scp,girl

@@ -8,6 +8,19 @@
 \scp,logo
 \cc
 \t,{[s,56,56][p,232,40]—[•é‚ê‚Ì‹u‚Å[s,20,20][c,$FFC8D4F8][p,356,120]Vek ƒfƒ‚[c]}
+// Under the name, a line of the list at random (each is 13 characters of
+// 18 pixels, so one place centres them all).
+\scp,taglines
+\l,"scenario\taglines.txt"
+\?c
+\scp,math
+\rnd,ResultInt[0]
+\scp,taglines
+\?s,ResultInt[0]
+\scp,logo
+\t,{[s,18,18][c,$FFF0D8B0][p,283,166]}
+\o,ResultStr[0]
+\t,{[c]}
 \mc
 \e,1
 \sub,@@button,"common.s",choice1,270,330,1,"start","‚Í‚¶‚ß‚é",82
