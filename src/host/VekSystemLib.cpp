@@ -130,7 +130,10 @@ TVekSystem::TVekSystem()
 // Members go in reverse order of declaration: the threads (whose waits and
 // objects ask the sound, the fonts and the context) before the services,
 // and the context last.
-TVekSystem::~TVekSystem() = default;
+TVekSystem::~TVekSystem() {
+    // What outlives a play-through is kept when the engine closes.
+    if (gameThread_) gameThread_->WriteSystemData("SystemData.dat");
+}
 
 // \wav, \sndt and auto mode ask the streaming channels.
 void TVekSystem::ConnectSoundWaits(TVekScript& thread) {
@@ -216,6 +219,8 @@ bool TVekSystem::SetupPlugins() {
 bool TVekSystem::SetupThreads() {
     const TSystemData& s = engine_.settings;
     TScriptServices scriptServices{services_.regex, services_.lineReplacer, input_.get(), &readLog_, &viewedLog_};
+    scriptServices.backlog = &backlog_;
+    engine_.backlog = &backlog_;
     gameThread_ = std::make_unique<TVekScript>("GameThread", EngineObjectTypes(), &engine_);
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
     systemThread_ = std::make_unique<TVekScript>("SystemThread", EngineObjectTypes(), &engine_);
@@ -603,6 +608,7 @@ void TVekSystem::ResetEngine() {
     if (input_) input_->ResetInput();
     systemThread_->Reset();
     gameThread_->Reset();
+    backlog_.Clear();
     ApplySettings();
     PassPlaySettings();
     images_->Flush();

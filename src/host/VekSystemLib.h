@@ -17,6 +17,7 @@
 #include "script/VekSystemRequest.h"
 #include "services/EngineContext.h"
 #include "storage/TLabelLog.h"
+#include "storage/VekLogData.h"
 
 namespace vek {
 
@@ -148,6 +149,8 @@ public:
     // The two label logs both threads share: read text and viewed files.
     TLabelLog& ReadLog() { return readLog_; }
     TLabelLog& ViewedLog() { return viewedLog_; }
+    // The backlog ring both threads and every message window share.
+    TVekLogData& Backlog() { return backlog_; }
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
@@ -209,9 +212,11 @@ private:
     uint64_t polledFrame_ = ~uint64_t{0};
     // The rows an interlaced frame draws and presents (0 even, 1 odd).
     int32_t interlaceParity_ = 0;
-    // Before the threads: the game thread writes both logs as it is freed.
+    // Before the threads: the game thread writes both logs as it is freed;
+    // the backlog ring both threads and every message window share.
     TLabelLog readLog_;
     TLabelLog viewedLog_;
+    TVekLogData backlog_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     bool ready_ = false;

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +37,7 @@
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
 #include "script/VekObjectTypes.h"
+#include "script/VekScriptRecords.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
@@ -49,6 +52,7 @@ class IRegexService;
 class ILineReplacer;
 class TInput;
 class TLabelLog;
+class TVekLogData;
 class TVekScript;
 
 // The position of a click that has none (a key click, auto and skip modes).
@@ -90,7 +94,20 @@ struct TScriptServices {
     ILineReplacer* lineReplacer = nullptr;
     TInput* input = nullptr;     // clicks and keys; none: no input
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
-    TLabelLog* viewedLog = nullptr;  // viewed-files counts; none: nothing is counted
+    // Viewed-files counts, saved with the system data; none: nothing is
+    // counted, an empty section is written and a read one is dropped.
+    TLabelLog* viewedLog = nullptr;
+    // The engine's backlog ring, shared by both threads and carried in
+    // saves; none: the engine context's, else a ring of the thread's own.
+    TVekLogData* backlog = nullptr;
+};
+
+// The saved bytes of a label log, kept while the log's stamp stays.
+struct TSavedLogBytes {
+    const TLabelLog* log = nullptr;
+    uint64_t stamp = 0;
+    bool valid = false;
+    std::vector<uint8_t> bytes;
 };
 
 class TVekScript final : public ICommandContext {
@@ -158,11 +175,62 @@ public:
     bool FastFrame() const override { return fastFrame_; }
     TVekScript* PartnerThread() { return parent_; }
 
-    // The thread's part of a save (routine stack, reader, path resolver,
-    // stores, settings record and what follows it). A damaged record gives
-    // false and a message.
+    // The thread's part of a save, in its fixed order: routine stack,
+    // reader, path resolver, backlog, sound, the two indicators, graphic,
+    // system keys, camera, movie record, text-input dialog, game and local
+    // stores, the engine's extra data, the settings record, the per-frame
+    // event label, the read-log switch, the file-view block and the Flash
+    // record (VekScriptState.cpp).
     void SaveState(ByteWriter& out);
+    // Loads in two steps: every block is read aside first (a block that
+    // runs past the end or does not read fails, and the thread is exactly
+    // as it was); then the thread is reset and the blocks put in place. A
+    // damaged state gives false and a message.
     bool LoadState(ByteReader& in, std::string& error);
+
+    // The engine's own extra data in a save: written by `save`, read aside
+    // by `parse` (false fails the load) and put in place by `apply` once
+    // every block has read. Without a hook the data is zero bytes.
+    struct TEngineDataHook {
+        std::function<void(ByteWriter&)> save;
+        std::function<bool(ByteReader&)> parse;
+        std::function<void()> apply;
+    };
+    void SetEngineDataHook(TEngineDataHook hook) { engineData_ = std::move(hook); }
+    // The ring saves carry: the services', the engine context's, or the
+    // thread's own without either.
+    TVekLogData& Backlog();
+    TTextDialogState& TextDialog() { return textDialog_; }
+    TPlayerRecords& PlayerRecords() { return players_; }
+
+    // ---- save files and system data (VekScriptSave.cpp) ----
+    // Saves the game into SaveData\<name> (system data first, then the
+    // state, a thumbnail and the titles); false for an empty or refused name
+    // or a failed write, and then the old file stays.
+    bool SaveGame(const std::string& name, bool compress = true);
+    // Loads SaveData\<name>: false silently when it does not exist; a save
+    // that does not read shows "ReadSaveFileError" and leaves the game as it
+    // was. Call it between steps; from inside a command use RequestLoad.
+    bool LoadGame(const std::string& name);
+    // A load asked for from inside one of this thread's own commands (or an
+    // event handler): it is carried out when the current top-level command
+    // (or the outermost event) has finished, since the load replaces the
+    // routines, variables and objects that command still uses; the step then
+    // ends and the loaded game goes on from the next frame. Outside any
+    // command it runs at once. The outcome goes to `done` (may be empty),
+    // which runs on the loaded thread (a place to set its Result values).
+    void RequestLoad(const std::string& name, std::function<void(bool loaded)> done = {});
+    bool LoadPending() const { return pendingLoad_.has_value(); }
+    // SaveData\<name> as system data: the game thread writes it once it is
+    // fully initialised; any other caller succeeds without writing.
+    bool WriteSystemData(const std::string& name);
+    // Reads SaveData\<name> into the system store and both logs, all or
+    // nothing; false (and nothing changed) for a file that fails a check.
+    bool ReadSystemData(const std::string& name);
+    // The sealed system data file's bytes as WriteSystemData writes them,
+    // and the reading of such bytes (all or nothing).
+    std::vector<uint8_t> SystemDataBytes();
+    bool ReadSystemDataBytes(std::span<const uint8_t> file);
 
     // "file label(line行,column桁)" of the current position, or "EOF".
     std::string PositionText() const;
@@ -432,6 +500,34 @@ private:
     TFileViewLog fileViews_;
     bool autoCancel_ = true;
     int32_t autoPlayClickTime_ = 0;
+
+    // ---- saved state (VekScriptState.cpp) ----
+    struct StagedState;
+    class StagingFactory;
+    bool ParseState(ByteReader& in, StagedState& staged, std::string& error);
+    void ApplyState(StagedState& staged);
+    // A load asked for inside a command, once that command has finished.
+    void RunPendingLoad();
+    // The save folder and the system data, at Initialize (game thread).
+    void OpenSystemData();
+
+    std::unique_ptr<TVekLogData> ownBacklog_;
+    TTextDialogState textDialog_;
+    TPlayerRecords players_;
+    TEngineDataHook engineData_;
+    struct TPendingLoad {
+        std::string name;
+        std::function<void(bool)> done;
+    };
+    std::optional<TPendingLoad> pendingLoad_;
+    // The game thread writes system data only after Initialize.
+    bool initialised_ = false;
+    // Events run inside the step: a load waits until the outermost is over.
+    int eventDepth_ = 0;
+    // A load replaced the thread during this step's commands: the step ends.
+    bool loadedInCommand_ = false;
+    // The viewed-files and read logs as the system data file holds them.
+    TSavedLogBytes savedLogs_[2];
 };
 
 }  // namespace vek
