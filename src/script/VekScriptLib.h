@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +48,7 @@ class IRegexService;
 class ILineReplacer;
 class TInput;
 class TLabelLog;
+class TVekLogData;
 class TVekScript;
 
 // The position of a click that has none (a key click, auto and skip modes).
@@ -88,6 +90,12 @@ struct TScriptServices {
     ILineReplacer* lineReplacer = nullptr;
     TInput* input = nullptr;     // clicks and keys; none: no input
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
+    // The viewed-files log saved with the system data; none: an empty
+    // section is written and a read one is dropped.
+    TLabelLog* viewedLog = nullptr;
+    // The engine's backlog ring, shared by both threads and carried in
+    // saves; none: the thread keeps an empty ring of its own for its saves.
+    TVekLogData* backlog = nullptr;
 };
 
 class TVekScript final : public ICommandContext {
@@ -180,6 +188,28 @@ public:
     // false and a message.
     void SaveState(ByteWriter& out);
     bool LoadState(ByteReader& in, std::string& error);
+
+    // ---- save files and system data (VekScriptSave.cpp) ----
+    // Saves the game into SaveData\<name> (system data first, then the
+    // state, a thumbnail and the titles); false for an empty or refused name
+    // or a failed write, and then the old file stays.
+    bool SaveGame(const std::string& name, bool compress = true);
+    // Loads SaveData\<name>: false silently when it does not exist; a save
+    // that does not read shows "ReadSaveFileError" and leaves the game as it
+    // was. Call it between steps; from inside a command use RequestLoad.
+    bool LoadGame(const std::string& name);
+    // A load asked for from inside one of this thread's own commands: it is
+    // carried out when the current top-level command has finished, since
+    // the load replaces the routines and variables that command still uses.
+    // The outcome goes to `done` (may be empty) when it ran.
+    void RequestLoad(const std::string& name, std::function<void(bool loaded)> done = {});
+    bool LoadPending() const { return pendingLoad_.has_value(); }
+    // SaveData\<name> as system data: the game thread writes it once it is
+    // fully initialised; any other caller succeeds without writing.
+    bool WriteSystemData(const std::string& name);
+    // Reads SaveData\<name> into the system store and both logs, all or
+    // nothing; false (and nothing changed) for a file that fails a check.
+    bool ReadSystemData(const std::string& name);
 
     // "file label(line行,column桁)" of the current position, or "EOF".
     std::string PositionText() const;
@@ -443,6 +473,15 @@ private:
     bool readLogOff_ = false;
     bool autoCancel_ = true;
     int32_t autoPlayClickTime_ = 0;
+
+    // ---- saved state kept for parts that do not run yet ----
+    struct TPendingLoad {
+        std::string name;
+        std::function<void(bool)> done;
+    };
+    std::optional<TPendingLoad> pendingLoad_;
+    // The game thread writes system data only after Initialize.
+    bool initialised_ = false;
 };
 
 }  // namespace vek
