@@ -1,9 +1,7 @@
 // The system actions that save or load (see VekSystemLib.h): quick save into
 // the first free or the oldest slot, quick load through the list form,
 // loading the "select" save, and the save and load of the save screen.
-#include <cmath>
-
-#include "base/ShiftJis.h"
+#include "base/DayCount.h"
 #include "host/VekSystemLib.h"
 #include "screens/QuickSaveLoad.h"
 #include "script/VekScriptLib.h"
@@ -18,33 +16,6 @@ namespace {
 
 constexpr const char* kQuickLayout = "System\\QuickSaveLoad\\Layout.dat";
 constexpr const char* kSelectSave = "SelectSaveData.svd";
-
-// A day count since 1899-12-30 as a civil date and time of day.
-void FillDate(double days, TQuickSlot& slot) {
-    const auto ms = static_cast<int64_t>(std::llround(days * 86400000.0));
-    int64_t day = ms / 86400000;
-    int64_t rest = ms % 86400000;
-    if (rest < 0) {
-        rest += 86400000;
-        --day;
-    }
-    // Days from 1970-01-01, then the civil calendar (proleptic Gregorian).
-    int64_t z = day - 25569 + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    slot.year = static_cast<int32_t>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-    slot.month = static_cast<int32_t>(m);
-    slot.day = static_cast<int32_t>(d);
-    const int64_t seconds = rest / 1000;
-    slot.hour = static_cast<int32_t>(seconds / 3600);
-    slot.minute = static_cast<int32_t>(seconds / 60 % 60);
-    slot.second = static_cast<int32_t>(seconds % 60);
-}
 
 std::optional<std::string> SaveFilePath(const std::string& saveFolder, const std::string& file) {
     return ResolveGamePathForRead(saveFolder + "\\" + file);
@@ -63,7 +34,13 @@ std::vector<TQuickSlot> QuickSlots(const TEngineContext& engine) {
             if (save.ReadSave(*path, false, false)) {
                 slot.readable = true;
                 slot.time = save.SaveTime();
-                FillDate(slot.time, slot);
+                const TCivilTime t = CivilTimeOfDayCount(slot.time);
+                slot.year = t.year;
+                slot.month = t.month;
+                slot.day = t.day;
+                slot.hour = t.hour;
+                slot.minute = t.minute;
+                slot.second = t.second;
                 for (int i = 0; i < 4; ++i) slot.names[static_cast<size_t>(i)] = save.Title(i);
                 slot.text = save.Message();
             }

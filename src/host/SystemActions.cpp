@@ -31,6 +31,7 @@ void TVekSystem::ResetEngine() {
     if (input_) input_->ResetInput();
     systemThread_->Reset();
     gameThread_->Reset();
+    backlog_.Clear();
     for (ISystemScreen* screen : {menu_.get(), fileScreen_.get(), backlogScreen_.get()}) screen->Reset();
     if (sound_) sound_->ResetAll();
     ApplySettings();

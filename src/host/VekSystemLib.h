@@ -19,6 +19,7 @@
 #include "script/VekSystemRequest.h"
 #include "services/EngineContext.h"
 #include "storage/TLabelLog.h"
+#include "storage/VekLogData.h"
 
 namespace vek {
 
@@ -170,6 +171,8 @@ public:
     // The two label logs both threads share: read text and viewed files.
     TLabelLog& ReadLog() { return readLog_; }
     TLabelLog& ViewedLog() { return viewedLog_; }
+    // The backlog ring both threads and the message windows share.
+    TVekLogData& Backlog() { return backlog_; }
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
@@ -246,6 +249,8 @@ private:
     uint64_t polledFrame_ = ~uint64_t{0};
     // The rows an interlaced frame draws and presents (0 even, 1 odd).
     int32_t interlaceParity_ = 0;
+    // Before the threads, whose message windows send to it.
+    TVekLogData backlog_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     TLabelLog readLog_;

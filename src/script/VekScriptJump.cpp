@@ -65,6 +65,20 @@ bool TVekScript::CanReturnToScene() const {
     return !settings_.sceneLabel.empty() && reader_->FindLabel(settings_.sceneLabel) >= 0;
 }
 
+// A load asked for by one of this thread's own commands waits for the end of
+// the top-level command: the load replaces the routines and variables the
+// command still works on.
+void TVekScript::LoadGameFile(const std::string& name, std::function<void(bool loaded)> done) {
+    if (commandDepth_ > 0) {
+        RequestLoad(name, std::move(done));
+        return;
+    }
+    const bool loaded = LoadGame(name);
+    if (done) done(loaded);
+}
+
+void TVekScript::ClearSystemStore() { calc_.ClearStore(kStoreSystem); }
+
 bool TVekScript::ReturnToScene() { return CanReturnToScene() && GoTo(settings_.sceneLabel, "self"); }
 
 void TVekScript::CmdJmp() {

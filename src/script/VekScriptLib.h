@@ -264,6 +264,12 @@ public:
     std::string& FreeText() override { return freeText_; }
     uint32_t LastElapsed() const override { return lastElapsed_; }
     bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) override;
+    bool SaveGameFile(const std::string& name) override { return SaveGame(name, true); }
+    void LoadGameFile(const std::string& name, std::function<void(bool loaded)> done) override;
+    bool WriteSystemDataFile(const std::string& name) override { return WriteSystemData(name); }
+    bool ReadSystemDataFile(const std::string& name) override { return ReadSystemData(name); }
+    void ClearSystemStore() override;
+    TVekLogData* BacklogData() override { return services_.backlog; }
 
     TVekReader& Reader() override { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }

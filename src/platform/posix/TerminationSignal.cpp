@@ -2,6 +2,7 @@
 #include "platform/posix/TerminationSignal.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace vek {
 namespace {
