@@ -206,7 +206,6 @@ bool TVekSystem::SetupThreads() {
     const TSystemData& s = engine_.settings;
     TScriptServices scriptServices{services_.regex, services_.lineReplacer, input_.get(), &readLog_};
     scriptServices.viewedLog = &viewedLog_;
-    // One backlog ring for both threads and every message window.
     scriptServices.backlog = &backlog_;
     engine_.backlog = &backlog_;
     gameThread_ = std::make_unique<TVekScript>("GameThread", EngineObjectTypes(), &engine_);

@@ -171,7 +171,7 @@ public:
     // The two label logs both threads share: read text and viewed files.
     TLabelLog& ReadLog() { return readLog_; }
     TLabelLog& ViewedLog() { return viewedLog_; }
-    // The backlog ring both threads and the message windows share.
+    // The backlog ring both threads and every message window share.
     TVekLogData& Backlog() { return backlog_; }
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
@@ -249,12 +249,14 @@ private:
     uint64_t polledFrame_ = ~uint64_t{0};
     // The rows an interlaced frame draws and presents (0 even, 1 odd).
     int32_t interlaceParity_ = 0;
-    // Before the threads, whose message windows send to it.
+    // The two label logs and the backlog ring, before the threads that use
+    // them: the game thread writes the logs to the system data file until
+    // it is gone.
+    TLabelLog readLog_;
+    TLabelLog viewedLog_;
     TVekLogData backlog_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
-    TLabelLog readLog_;
-    TLabelLog viewedLog_;
     bool ready_ = false;
     bool active_ = true;
     uint32_t frameCounter_ = 0;

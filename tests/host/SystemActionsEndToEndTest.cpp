@@ -50,13 +50,13 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(SystemActionsEndToEnd, TheSystemThreadHearsItsEventsAndRunsTheFallbackLabels) {
+TEST(SystemActionsEndToEnd, TheSystemThreadHearsItsEventsAndRunsTheFallbackLabelsThenASceneReturns) {
     // The menu, the save screen and quick save have no layout in this game:
     // each runs its label in SysStartUp.s, whose end returns to the game.
     GameCopy game("systhread");
     Played run = Play(game, "--frames 40");
     ASSERT_EQ(run.result.status, 0) << run.result.output;
-    ExpectVars(run, {{"menuRan", "1"}, {"saveRan", "1"}, {"quickRan", "1"}, {"done", "1"},
+    ExpectVars(run, {{"menuRan", "1"}, {"saveRan", "1"}, {"quickRan", "1"}, {"done", "1"}, {"sceneRuns", "2"},
                      // The system thread's stop event runs before its reset.
                      {"gameStops", "3"}, {"sysResumes", "3"}, {"sysStops", "3"}, {"gameResumes", "3"}});
 }

@@ -24,6 +24,9 @@
 \gvar,msg,logo,win
 \gvar,btn,choice1,choice2,choice3
 \gvar,int,route,visits
+// Endings seen in this run: kept in the system store, which a loaded save
+// leaves as it is.
+\svar,int,endings
 \gvar,str,routes
 \scp,bg
 \p,0,0,0,0

@@ -1,6 +1,6 @@
 // Entering and leaving the system thread: each thread hears its stop and
 // resume events, and the screens and quick save without a layout run their
-// fallback labels in SysStartUp.s.
+// fallback labels in SysStartUp.s. Then a scene return.
 @@top
 \svar,int,gameStops,gameResumes,sysStops,sysResumes,menuRan,saveRan,quickRan
 \gvar,int,done
@@ -13,6 +13,16 @@
 \qs
 \wait,50
 \cal,done=1
+// Scene return jumps back to the scene label once.
+\gvar,int,sceneRuns
+\sr,@@scene
+
+@@scene
+\cal,sceneRuns=sceneRuns+1
+\if,sceneRuns==1
+\scp,sys
+\rsr
+\fi
 
 @@idle
 \wait,1000
