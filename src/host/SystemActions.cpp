@@ -33,11 +33,13 @@ void TVekSystem::ResetEngine() {
     gameThread_->Reset();
     backlog_.Clear();
     for (ISystemScreen* screen : {menu_.get(), fileScreen_.get(), backlogScreen_.get()}) screen->Reset();
-    if (sound_) sound_->ResetAll();
     ApplySettings();
     PassPlaySettings();
     images_->Flush();
-    if (sound_) sound_->Waves().Flush();
+    if (sound_) {
+        sound_->ResetAll();
+        sound_->Waves().Flush();
+    }
     FlushFileCache();
     SetState(ssGame, 0);
     Present(true);

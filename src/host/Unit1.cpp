@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
@@ -27,6 +28,7 @@
 #include "script/VekScriptLib.h"
 #include "storage/DataFile.h"
 #include "storage/GamePathPolicy.h"
+#include "storage/LooseFiles.h"
 
 namespace vek {
 namespace {
@@ -68,10 +70,11 @@ void RemoveBackupSave(const std::string& saveFolder) {
     const std::optional<std::string> folder = ResolveGamePathForRead(saveFolder);
     if (!folder) return;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
-        if (FoldCase(Utf8ToSjis(entry.path().filename().string())) != "backupsavedata.svd") continue;
-        std::filesystem::remove(entry.path(), error);
-    }
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
+        if (FoldCase(Utf8ToSjis(entry.path().filename().string())) == "backupsavedata.svd") found.push_back(entry.path());
+    for (const auto& path : found) std::filesystem::remove(path, error);
+    if (!found.empty()) LooseFiles().Forget();
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The engine system's frame loop (see VekSystemLib.h).
 //
 // Index: pacing and caption helpers; setup and start; FrameStep; RunStep and
-// the request table; presentation; reset and the system thread.
+// the request table; presentation. The actions the requests lead to are in
+// SystemActions.cpp (reset, the system thread, play modes), SaveActions.cpp
+// (quick save and load), SystemStates.cpp (the states with a question or a
+// screen) and PseudoFiles.cpp (the generated files).
 #include "commands/ObjectTypeTable.h"
 #include "host/VekSystemLib.h"
 
