@@ -1,11 +1,10 @@
 // The `dat` command family (see VekSaveDataCommands.h). Every name is a file
-// of the save folder and goes through the game path rules, so a name with
-// "..", a drive or a leading separator never leaves the folder, and a name
-// in another letter case finds the file that is there. Saving and loading
+// of the save folder and goes through the save folder's rules, so a name
+// with "..", a drive or a leading separator never leaves the folder, and a
+// name in another letter case finds the file that is there. Saving and loading
 // act on the partner thread while the partner switch is on.
 #include "commands/VekSaveDataCommands.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -15,8 +14,7 @@
 #include "scene/ImageRecord.h"
 #include "script/VekCommandContext.h"
 #include "services/EngineContext.h"
-#include "storage/GamePathPolicy.h"
-#include "storage/LooseFiles.h"
+#include "storage/SaveFolder.h"
 #include "storage/VekSaveData.h"
 
 namespace vek {
@@ -26,11 +24,10 @@ using Handler = void (*)(ICommandContext& c);
 
 constexpr size_t kTitleBytes = 127;
 
-std::string SavePath(ICommandContext& c, const std::string& name) { return c.Engine().saveFolder + "\\" + name; }
+const std::string& Folder(ICommandContext& c) { return c.Engine().saveFolder; }
 
 std::optional<std::string> ExistingSave(ICommandContext& c, const std::string& name) {
-    if (name.empty()) return std::nullopt;
-    return ResolveGamePathForRead(SavePath(c, name));
+    return FindSaveFile(Folder(c), name);
 }
 
 void Save(ICommandContext& c) {
@@ -51,11 +48,8 @@ void Load(ICommandContext& c) {
 }
 
 void Delete(ICommandContext& c) {
-    const auto path = ExistingSave(c, c.ArgString(1));
-    const bool deleted = path && std::remove(path->c_str()) == 0;
-    // The folder listing would still show the file.
-    if (deleted) LooseFiles().Forget();
-    AnswerInt(c, deleted ? 1 : 0);
+    const std::string name = c.ArgString(1);
+    AnswerInt(c, ExistingSave(c, name) && DeleteSaveFile(Folder(c), name) ? 1 : 0);
 }
 
 // The header of the named save, or nothing when it does not read.
@@ -81,20 +75,23 @@ void Details(ICommandContext& c) {
 // The whole save is read and written again with the new titles; the write
 // replaces the file only once it is complete.
 void Retitle(ICommandContext& c) {
-    const auto path = ExistingSave(c, c.ArgString(1));
+    const std::string name = c.ArgString(1);
+    const auto path = ExistingSave(c, name);
     TVekSaveData save;
     bool done = false;
     if (path && save.ReadSave(*path, true, true)) {
         std::string titles[4];
         for (size_t i = 0; i < 4; ++i) titles[i] = CutSjis(c.ArgString(i + 2), kTitleBytes);
         save.SetInfo(titles[0], titles[1], titles[2], titles[3], save.Message(), save.SaveTime());
-        done = save.WriteSave(*path, save.Enciphered(), save.Compressed());
+        const std::vector<uint8_t> bytes = save.Build(save.Enciphered(), save.Compressed());
+        done = !bytes.empty() && WriteSaveFile(Folder(c), name, bytes);
     }
     AnswerInt(c, done ? 1 : 0);
 }
 
 // Read whole, then written through the atomic writer: a copy onto itself
-// is a successful no-op instead of a truncated file.
+// (the same file, in any letter case) is a successful no-op instead of a
+// truncated file.
 void Copy(ICommandContext& c) {
     const std::string from = c.ArgString(1), to = c.ArgString(2);
     if (from.empty() || to.empty()) {
@@ -104,10 +101,9 @@ void Copy(ICommandContext& c) {
     bool done = false;
     std::vector<uint8_t> bytes;
     const auto source = ExistingSave(c, from);
-    if (source && ReadHostFile(*source, bytes)) {
-        const auto target = ResolveGamePathForWrite(SavePath(c, to));
-        if (target && *target == *source) done = true;
-        else if (target) done = WriteGameFile(SavePath(c, to), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (source && ReadSaveFile(Folder(c), from, bytes)) {
+        const auto target = ExistingSave(c, to);
+        done = (target && *target == *source) || WriteSaveFile(Folder(c), to, bytes);
     }
     AnswerInt(c, done ? 1 : 0);
 }

@@ -14,6 +14,7 @@
 #include "script/VekScriptLib.h"
 #include "storage/GamePathPolicy.h"
 #include "storage/LooseFiles.h"
+#include "storage/SaveFolder.h"
 #include "storage/VekSaveData.h"
 
 namespace vek {
@@ -101,8 +102,7 @@ bool TVekSystem::PseudoFileExists(const std::string& name) {
     switch (parsed.kind) {
         case TPseudoKind::None: return false;
         case TPseudoKind::SaveImage:
-            return !parsed.fields.empty() &&
-                   ResolveGamePathForRead(engine_.saveFolder + "\\" + parsed.fields[0]).has_value();
+            return !parsed.fields.empty() && SaveFileExists(engine_.saveFolder, parsed.fields[0]);
         case TPseudoKind::FileImport: return ResolveGamePathForRead(parsed.fields[0]).has_value();
         default: return true;
     }
@@ -113,7 +113,7 @@ std::unique_ptr<TMemoryStream> TVekSystem::OpenPseudoFile(const std::string& nam
     const std::vector<std::string>& f = parsed.fields;
     if (parsed.kind == TPseudoKind::SaveImage) {
         if (f.empty()) return nullptr;
-        const auto path = ResolveGamePathForRead(engine_.saveFolder + "\\" + f[0]);
+        const auto path = FindSaveFile(engine_.saveFolder, f[0]);
         TVekSaveData save;
         if (!path || !save.ReadSave(*path, false, true) || save.Thumbnail().empty()) return nullptr;
         return std::make_unique<TMemoryStream>(save.Thumbnail());

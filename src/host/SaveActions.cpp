@@ -8,7 +8,7 @@
 #include "services/Dialogs.h"
 #include "services/MessageTable.h"
 #include "storage/DataFile.h"
-#include "storage/GamePathPolicy.h"
+#include "storage/SaveFolder.h"
 #include "storage/VekSaveData.h"
 
 namespace vek {
@@ -18,7 +18,7 @@ constexpr const char* kQuickLayout = "System\\QuickSaveLoad\\Layout.dat";
 constexpr const char* kSelectSave = "SelectSaveData.svd";
 
 std::optional<std::string> SaveFilePath(const std::string& saveFolder, const std::string& file) {
-    return ResolveGamePathForRead(saveFolder + "\\" + file);
+    return FindSaveFile(saveFolder, file);
 }
 
 // Every quick-save slot as its file and header say.

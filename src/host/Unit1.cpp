@@ -28,7 +28,7 @@
 #include "script/VekScriptLib.h"
 #include "storage/DataFile.h"
 #include "storage/GamePathPolicy.h"
-#include "storage/LooseFiles.h"
+#include "storage/SaveFolder.h"
 
 namespace vek {
 namespace {
@@ -74,7 +74,7 @@ void RemoveBackupSave(const std::string& saveFolder) {
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
         if (FoldCase(Utf8ToSjis(entry.path().filename().string())) == "backupsavedata.svd") found.push_back(entry.path());
     for (const auto& path : found) std::filesystem::remove(path, error);
-    if (!found.empty()) LooseFiles().Forget();
+    if (!found.empty()) SaveFolderChanged();
 }
 
 }  // namespace
@@ -297,7 +297,7 @@ void TForm1::Shutdown() {
     if (system_ && started_) {
         if (shutdownHook_) std::exchange(shutdownHook_, nullptr)(*system_);
         WriteConfigWithoutOverride();
-        system_->GameThread().WriteSystemData("SystemData.dat");
+        // The system data is written as the engine system goes, below.
         RemoveBackupSave(system_->Engine().saveFolder);
     }
     system_.reset();

@@ -133,6 +133,8 @@ TVekSystem::TVekSystem()
 // objects ask the sound, the fonts and the context) before the services,
 // and the context last.
 TVekSystem::~TVekSystem() {
+    // What outlives a play-through is kept when the engine closes.
+    if (gameThread_) gameThread_->WriteSystemData("SystemData.dat");
     if (services_.platform) SetHooks({}, {});
 }
 

@@ -105,6 +105,7 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     height_ = height;
     objects_.SetScreenSize(width, height);
     graphic_->SetSize(width, height);
+    OpenSystemData();
     Compose(false, true);
     return true;
 }
@@ -144,6 +145,9 @@ void TVekScript::Reset() {
     graphic_->Reset();
     camera_.Reset();
     objects_.SetCamera(0, 0, 1, 1, 0);
+    textDialog_.Reset();
+    players_.Reset();
+    fileView_ = TFileViewBlock{};
     if (width_ > 0) Compose(false, true);
 }
 
@@ -240,6 +244,7 @@ void TVekScript::RunCommands(uint32_t limit) {
         if (drawWait_ > 0 || requestCode_ != TSystemRequest::None) break;
         if (stack_.Top().waitKind == kWaitNone) ExecuteCommand(reader_->ReadCommand());
         else TestWait();
+        if (std::exchange(loadedInCommand_, false)) break;  // the loaded game goes on next frame
         if (stack_.Top().waitKind > kWaitPlay || ReportedSince(errors)) break;
         if (reader_->AtEnd()) break;
     }
@@ -456,74 +461,6 @@ void TVekScript::AdvanceScene(uint32_t ms) {
     const TScriptRoutine& top = stack_.Top();
     StepIndicators(objects_, WaitIndicatorMotion(top.waitKind, settings_.playMode, top.timer1 > 0), step);
     graphic_->UpdateTransition(step);
-}
-
-// ---- saved state -----------------------------------------------------------
-
-void TVekScript::SaveState(ByteWriter& out) {
-    stack_.Save(out);
-    reader_->SaveState(out);
-    path_.SaveState(out);
-    // The backlog, sound and indicator states join before the graphic as
-    // those parts arrive; the key bindings sit between graphic and camera.
-    graphic_->SaveState(out);
-    systemKeys_.SaveBindings(out);
-    camera_.SaveState(out);
-    calc_.SaveStore(kStoreGame, out);
-    calc_.SaveStore(kStoreLocal, out);
-    TThreadSettings s = settings_;
-    s.frameEventFollows = 1;
-    s.flashFollows = 1;
-    s.Save(out);
-    out.CountedString(frameEventLabel_);
-    out.U8(readLogOff_ ? 1 : 0);
-    out.Zeros(1025);  // file-view switch and prefixes
-    out.I32(0);       // movie-player state: none
-}
-
-bool TVekScript::LoadState(ByteReader& in, std::string& error) {
-    TScriptThread stack(name_);
-    if (!stack.Load(in)) {
-        error = "thread state: routine stack is damaged or cut short";
-        return false;
-    }
-    if (!reader_->LoadState(in)) {
-        error = "thread state: script position does not fit the game's files";
-        return false;
-    }
-    auto fail = [&](const char* what) {
-        // Part of the state is in place; a half-loaded thread must not run.
-        error = what;
-        Reset();
-        return false;
-    };
-    if (!path_.LoadState(in)) return fail("thread state: search folders are damaged");
-    std::string graphicError;
-    if (!graphic_->LoadState(in, graphicError)) {
-        error = "thread state: " + graphicError;
-        Reset();
-        return false;
-    }
-    std::string keysError;
-    if (!systemKeys_.LoadBindings(in, &keysError)) return fail("thread state: system keys are damaged");
-    if (!camera_.LoadState(in)) return fail("thread state: camera record is cut short");
-    if (!calc_.LoadStore(kStoreGame, in, error) || !calc_.LoadStore(kStoreLocal, in, error))
-        return fail("thread state: variables are damaged");
-    TThreadSettings s;
-    if (!s.Load(in)) return fail("thread state: settings record is cut short");
-    std::string frameLabel = s.frameEventFollows ? in.CountedString() : std::string();
-    const uint8_t readOff = in.U8();
-    if (!in.Skip(1025)) return fail("thread state: file-view block is cut short");
-    if (s.flashFollows) in.I32();
-    if (!in.Ok()) return fail("thread state: ends early");
-    stack_ = std::move(stack);
-    settings_ = std::move(s);
-    frameEventLabel_ = std::move(frameLabel);
-    readLogOff_ = readOff != 0;
-    StopPlayMode();
-    UpdateSelfFile();
-    MarkAllDirty();
-    return true;
 }
 
 }  // namespace vek

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,7 @@
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
 #include "script/VekObjectTypes.h"
+#include "script/VekScriptRecords.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
@@ -183,11 +185,33 @@ public:
     bool FastFrame() const override { return fastFrame_; }
     TVekScript* PartnerThread() { return parent_; }
 
-    // The thread's part of a save (routine stack, reader, path resolver,
-    // stores, settings record and what follows it). A damaged record gives
-    // false and a message.
+    // The thread's part of a save, in its fixed order: routine stack,
+    // reader, path resolver, backlog, sound, the two indicators, graphic,
+    // system keys, camera, movie record, text-input dialog, game and local
+    // stores, the engine's extra data, the settings record, the per-frame
+    // event label, the read-log switch, the file-view block and the Flash
+    // record (VekScriptState.cpp).
     void SaveState(ByteWriter& out);
+    // Loads in two steps: every block is read aside first (a block that
+    // runs past the end or does not read fails, and the thread is exactly
+    // as it was); then the thread is reset and the blocks put in place. A
+    // damaged state gives false and a message.
     bool LoadState(ByteReader& in, std::string& error);
+
+    // The engine's own extra data in a save: written by `save`, read aside
+    // by `parse` (false fails the load) and put in place by `apply` once
+    // every block has read. Without a hook the data is zero bytes.
+    struct TEngineDataHook {
+        std::function<void(ByteWriter&)> save;
+        std::function<bool(ByteReader&)> parse;
+        std::function<void()> apply;
+    };
+    void SetEngineDataHook(TEngineDataHook hook) { engineData_ = std::move(hook); }
+    // The ring saves carry: the engine's, or the thread's own without one.
+    TVekLogData& Backlog();
+    TTextDialogState& TextDialog() { return textDialog_; }
+    TPlayerRecords& PlayerRecords() { return players_; }
+    TFileViewBlock& FileViewBlock() { return fileView_; }
 
     // ---- save files and system data (VekScriptSave.cpp) ----
     // Saves the game into SaveData\<name> (system data first, then the
@@ -210,6 +234,10 @@ public:
     // Reads SaveData\<name> into the system store and both logs, all or
     // nothing; false (and nothing changed) for a file that fails a check.
     bool ReadSystemData(const std::string& name);
+    // The sealed system data file's bytes as WriteSystemData writes them,
+    // and the reading of such bytes (all or nothing).
+    std::vector<uint8_t> SystemDataBytes();
+    bool ReadSystemDataBytes(std::span<const uint8_t> file);
 
     // "file label(line行,column桁)" of the current position, or "EOF".
     std::string PositionText() const;
@@ -269,7 +297,7 @@ public:
     bool WriteSystemDataFile(const std::string& name) override { return WriteSystemData(name); }
     bool ReadSystemDataFile(const std::string& name) override { return ReadSystemData(name); }
     void ClearSystemStore() override;
-    TVekLogData* BacklogData() override { return services_.backlog; }
+    TVekLogData* BacklogData() override { return &Backlog(); }
 
     TVekReader& Reader() override { return *reader_; }
     TVekCalculation& Calculation() { return calc_; }
@@ -480,7 +508,21 @@ private:
     bool autoCancel_ = true;
     int32_t autoPlayClickTime_ = 0;
 
-    // ---- saved state kept for parts that do not run yet ----
+    // ---- saved state (VekScriptState.cpp) ----
+    struct StagedState;
+    class StagingFactory;
+    bool ParseState(ByteReader& in, StagedState& staged, std::string& error);
+    void ApplyState(StagedState& staged);
+    // A load asked for inside a command, once that command has finished.
+    void RunPendingLoad();
+    // The save folder and the system data, at Initialize (game thread).
+    void OpenSystemData();
+
+    std::unique_ptr<TVekLogData> ownBacklog_;
+    TTextDialogState textDialog_;
+    TPlayerRecords players_;
+    TFileViewBlock fileView_;
+    TEngineDataHook engineData_;
     struct TPendingLoad {
         std::string name;
         std::function<void(bool)> done;
@@ -488,6 +530,10 @@ private:
     std::optional<TPendingLoad> pendingLoad_;
     // The game thread writes system data only after Initialize.
     bool initialised_ = false;
+    // Events run inside the step: a load waits until the outermost is over.
+    int eventDepth_ = 0;
+    // A load replaced the thread during this step's commands: the step ends.
+    bool loadedInCommand_ = false;
 };
 
 }  // namespace vek

@@ -30,6 +30,8 @@
 #include "storage/BpeLib.h"
 #include "storage/PackWriter.h"
 #include "storage/TLabelLog.h"
+#include "storage/VekLogData.h"
+#include "storage/VekSaveData.h"
 #include "storage/uHashTable.h"
 #include "text/ButtonLib.h"
 #include "text/MessageLib.h"
@@ -379,6 +381,36 @@ void Messages() {
 
 }  // namespace
 
+// Saves, system data, the backlog and thread states as the engine writes them.
+void Saves() {
+    TVekLogData log;
+    log.Add("first[n]", "Ann", 0, 200, 0, 0, "v01.ogg");
+    log.Add("[rb,x,y] second", "", 0, 255, 0, 0, "");
+    ByteWriter backlog;
+    log.SaveToStream(backlog);
+    Seed("fuzz_backlog", "two", backlog.Data());
+
+    TVekScript thread("GameThread", EngineObjectTypes());
+    thread.Initialize({}, nullptr, 16, 16);
+    thread.ExecuteLine("\\gvar,int,a\\cal,a=7\\gvar,str,s[2]\\svar,int,kept");
+    thread.Backlog() = log;
+    ByteWriter state;
+    thread.SaveState(state);
+    Seed("fuzz_thread_state", "state", state.Data());
+
+    TVekSaveData save(52417);
+    save.SetInfo("title", "", "", "", "message", 45000.5);
+    save.SetData(state.Data());
+    const Bytes file = save.Build(true, true);
+    Seed("fuzz_save_file", "whole", Prefixed(0, file));
+    Seed("fuzz_save_file", "content", Prefixed(1, Bytes(file.begin() + 12, file.end())));
+    Seed("fuzz_save_file", "plain", Prefixed(0, save.Build(false, false)));
+
+    const Bytes system = thread.SystemDataBytes();
+    Seed("fuzz_system_data", "whole", Prefixed(0, system));
+    Seed("fuzz_system_data", "sections", Prefixed(1, Bytes(system.begin() + 12 + 304, system.end())));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzzseed <corpus-folder>\n");
@@ -394,6 +426,7 @@ int main(int argc, char** argv) {
     Animations();
     GraphicState();
     Messages();
+    Saves();
     std::printf("fuzzseed: %d files in %s\n", g_files, g_root.string().c_str());
     return 0;
 }
