@@ -55,7 +55,7 @@ void Delete(ICommandContext& c) {
 // The header of the named save, or nothing when it does not read.
 std::optional<TVekSaveData> Header(ICommandContext& c) {
     const auto path = ExistingSave(c, c.ArgString(1));
-    TVekSaveData save;
+    TVekSaveData save(static_cast<uint32_t>(c.Engine().settings.CodeKey));
     if (!path || !save.ReadSave(*path, false, false)) return std::nullopt;
     return save;
 }
@@ -77,7 +77,7 @@ void Details(ICommandContext& c) {
 void Retitle(ICommandContext& c) {
     const std::string name = c.ArgString(1);
     const auto path = ExistingSave(c, name);
-    TVekSaveData save;
+    TVekSaveData save(static_cast<uint32_t>(c.Engine().settings.CodeKey));
     bool done = false;
     if (path && save.ReadSave(*path, true, true)) {
         std::string titles[4];

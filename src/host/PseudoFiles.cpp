@@ -114,7 +114,7 @@ std::unique_ptr<TMemoryStream> TVekSystem::OpenPseudoFile(const std::string& nam
     if (parsed.kind == TPseudoKind::SaveImage) {
         if (f.empty()) return nullptr;
         const auto path = FindSaveFile(engine_.saveFolder, f[0]);
-        TVekSaveData save;
+        TVekSaveData save(static_cast<uint32_t>(engine_.settings.CodeKey));
         if (!path || !save.ReadSave(*path, false, true) || save.Thumbnail().empty()) return nullptr;
         return std::make_unique<TMemoryStream>(save.Thumbnail());
     }

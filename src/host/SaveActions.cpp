@@ -30,7 +30,7 @@ std::vector<TQuickSlot> QuickSlots(const TEngineContext& engine) {
         slot.file = QuickSaveFileName(n);
         if (const auto path = SaveFilePath(engine.saveFolder, slot.file)) {
             slot.exists = true;
-            TVekSaveData save;
+            TVekSaveData save(static_cast<uint32_t>(engine.settings.CodeKey));
             if (save.ReadSave(*path, false, false)) {
                 slot.readable = true;
                 slot.time = save.SaveTime();
