@@ -136,7 +136,10 @@ TEST(SystemActionsEndToEnd, SaveDataSystemDataAndBacklogObjects) {
                                   "01234567890123456789012345678901234567890123456789012345\""},
                      {"deleted", "1"}, {"goneAfter", "0"},
                      // sdat i freed the store, l brought it back.
-                     {"kept", "7"}});
+                     {"kept", "7"},
+                     // dat l went back to the state of the save, before the
+                     // values changed, with ResultInt[0] = 1 in it.
+                     {"loadRuns", "2"}, {"beforeLoad", "1"}, {"afterLoad", "1"}});
     EXPECT_NE(Elements(run.vars, "year"), "0");
     EXPECT_TRUE(std::filesystem::exists(game.Dir() / "SaveData" / "Slot1.svd"));
     EXPECT_FALSE(std::filesystem::exists(game.Dir() / "SaveData" / "Slot2.svd"));

@@ -166,12 +166,19 @@ TEST_F(SystemActionsTest, GeneratedPicturesOfTheScenes) {
         EXPECT_TRUE(ResolveDataFile(name).empty()) << name;
 }
 
-TEST_F(SystemActionsTest, ImportedFilesStayInsideTheGameFolderAndSaveImagesNeedTheSave) {
+TEST_F(SystemActionsTest, ImportedFilesStayInsideTheGameFolderAndSaveImagesShowTheThumbnail) {
     sandbox.WriteFile("notes/Read Me.txt", "hello");
     EXPECT_EQ(Bytes("$$$fileimport,notes\\read me.TXT"), (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
     for (const char* name : {"$$$fileimport,..\\outside.txt", "$$$fileimport,/etc/passwd", "$$$fileimport,missing.txt",
-                             "$$$saveimage,Missing.svd.bmp"})
+                             "$$$saveimage,Missing.svd.bmp", "$$$saveimage,..\\Pic1.svd.bmp"})
         EXPECT_TRUE(ResolveDataFile(name).empty()) << name;
+    // A save's thumbnail, found in any letter case.
+    ASSERT_TRUE(system.GameThread().SaveGame("Pic1.svd"));
+    const std::vector<uint8_t> bmp = Bytes("$$$saveimage,pic1.SVD.bmp");
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(Le32(bmp, 18), system.Engine().settings.ThumWidth);
+    EXPECT_EQ(Le32(bmp, 22), system.Engine().settings.ThumHeight);
 }
 
 }  // namespace

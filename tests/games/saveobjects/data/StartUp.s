@@ -51,5 +51,18 @@
 \s,"Sys.dat"
 \i
 \l,"Sys.dat"
+// A load asked for by the thread's own command: it runs when the command
+// ends, and the loaded store gets ResultInt[0] = 1.
+\svar,int,loadRuns
+\gvar,int,beforeLoad,afterLoad
+\cal,beforeLoad=1
 \scp,dat
+\?g,"NoSuch.svd"
+\s,"Slot4.svd"
+\cal,afterLoad=ResultInt[0]
+\cal,loadRuns=loadRuns+1
+\if,loadRuns==1
+\cal,beforeLoad=5,afterLoad=7
+\l,"Slot4.svd"
+\fi
 \cp,"","Slot3.svd"
