@@ -2,6 +2,8 @@
 // results, the fallback of absent screens, and the generated files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../TestSandbox.h"
 #include "FakePlatform.h"
 #include "base/ShiftJis.h"
@@ -134,6 +136,47 @@ TEST_F(SystemActionsTest, AbsentScreensRunTheirFallbackLabels) {
     system.SetState(ssGame, 0);
     system.GameThread().PostRequest(R::QuickLoad, "");
     EXPECT_EQ(system.FrameStep(), ssSystem);
+}
+
+// Quick save with its layout: the first free slot, then the oldest; a save
+// that cannot be written tells the player, when the game has the text.
+TEST_F(SystemActionsTest, QuickSaveWritesItsSlotOrTellsWhyNot) {
+    sandbox.PackFile("System\\QuickSaveLoad\\Layout.dat", "FileExistsText=%%%no\r\n");
+    system.Engine().settings.QuickSaveCount = 2;
+    system.Engine().messages.Load("WriteSaveFileError=Not saved\r\n");
+    auto& dialogs = static_cast<test::FakeDialogs&>(*platform.dialogs);
+    TVekScript& game = system.GameThread();
+    for (const char* slot : {"SaveData/QuickSaveData0.svd", "SaveData/QuickSaveData1.svd"}) {
+        game.PostRequest(R::QuickSave, "");
+        EXPECT_EQ(system.FrameStep(), ssGame);
+        EXPECT_TRUE(std::filesystem::exists(slot)) << slot;
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+    // The save folder turned into a file: nothing can be written there.
+    std::filesystem::remove_all("SaveData");
+    sandbox.WriteFile("SaveData", "not a folder");
+    game.PostRequest(R::QuickSave, "");
+    EXPECT_EQ(system.FrameStep(), ssGame);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Not saved");
+}
+
+// Select load asks (an empty text counts as yes) and loads the "select"
+// save; without that save nothing happens.
+TEST_F(SystemActionsTest, SelectLoadLoadsTheSelectSave) {
+    TVekScript& game = system.GameThread();
+    auto mark = [&] { return game.Calculation().Evaluate("mark", game.Level()).integer; };
+    game.Execute("\\gvar,int,mark\\cal,mark=1");
+    game.PostRequest(R::SelectLoad, "");
+    system.FrameStep();
+    EXPECT_EQ(mark(), 1);
+    EXPECT_EQ(system.State(), ssGame);
+    ASSERT_TRUE(game.SaveGame("SelectSaveData.svd"));
+    game.Execute("\\cal,mark=2");
+    game.PostRequest(R::SelectLoad, "");
+    system.FrameStep();
+    EXPECT_EQ(mark(), 1);
+    EXPECT_EQ(system.State(), ssGame);
 }
 
 int32_t Le32(const std::vector<uint8_t>& b, size_t at) {
