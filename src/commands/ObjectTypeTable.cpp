@@ -2,10 +2,16 @@
 #include "commands/ObjectTypeTable.h"
 
 #include "commands/VekBacklogCommands.h"
+#include "commands/VekClipboardCommands.h"
 #include "commands/VekConfigFonts.h"
+#include "commands/VekConfigSettings.h"
 #include "commands/VekEffectCommands.h"
+#include "commands/VekExtCommands.h"
 #include "commands/VekListCommands.h"
+#include "commands/VekNetworkCommands.h"
 #include "commands/VekPathCommands.h"
+#include "commands/VekPluginCommands.h"
+#include "commands/VekRegistryCommands.h"
 #include "commands/VekReplaceCommands.h"
 #include "commands/VekSaveDataCommands.h"
 #include "commands/VekScriptButton.h"
@@ -40,12 +46,15 @@ constexpr TObjectTypeRow kTypes[] = {
     {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
     {"file", 21, 0, nullptr, {}},
-    {"tcp", 22, 0, nullptr, {}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
+    {"tcp", 22, 0, nullptr, {&NetworkFamily}},   {"dlg", 23, 0, nullptr, {}},   {"slog", 24, 0, nullptr, {}},
     {"flog", 25, 0, nullptr, {}},  {"math", 27, 0, nullptr, {&MathFamily}},  {"list", 28, 0, &NewListObject, {&ListFamily}},
-    {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands}},
+    {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands, ConfigSettingCommands}},
     {"misc", 30, 0, nullptr, {&MiscFamily}},  {"inp", 31, 0, nullptr, {&InputFamily}},
-    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {}},  {"dlgs", 34, 0, nullptr, {}},
-    {"reg", 36, 0, nullptr, {}},   {"ext", 37, 9, nullptr, {}},
+    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {&ClipboardFamily}},  {"dlgs", 34, 0, nullptr, {}},
+    // Plug-in objects: made by the plug-in host under the words the
+    // libraries offer, so the row has no word of its own.
+    {"", 35, 0, nullptr, {&PluginFamily}},
+    {"reg", 36, 0, nullptr, {&RegistryFamily}},   {"ext", 37, 9, nullptr, {&ExtFamily}},
 };
 
 }  // namespace

@@ -1,13 +1,17 @@
 // `cfg` font commands: fn fn2 faa faa2 fst fst2 fsc fsc2, their "?" forms
-// (the live values) and "d" forms (the factory values). A change of any
-// value applies the settings once, after the command.
+// (the live values) and "d" forms (the factory values), and fnl, a font's
+// candidate faces into a list object. A change of any value applies the
+// settings once, after the command.
 #include "commands/VekConfigFonts.h"
 
 #include <string>
 
 #include "base/ShiftJis.h"
+#include "scene/ListObject.h"
+#include "scene/uVekObjectManager.h"
 #include "script/VekScriptSplit.h"
 #include "services/EngineContext.h"
+#include "text/ARGB8888Font.h"
 
 namespace vek {
 namespace {
@@ -63,10 +67,33 @@ void Answer(ICommandContext& c, const std::array<TFontSetting, kSettingFonts>& f
     }
 }
 
+// fnl,i,list: the list's lines become the names of font i's candidates
+// (none for a number outside 0..7, or when the engine has no font table).
+void CandidatesToList(ICommandContext& c) {
+    const std::string name = c.ArgString(2);
+    TVekObjectDataCustom* object = name.empty() ? nullptr : c.Objects().Find(name);
+    TVekStringList* list = object ? ListOf(*object) : nullptr;
+    if (!list) {
+        c.Report(Sjis("\\fnl:指定されたオブジェクトが存在しません。:") + c.Arg(2));
+        return;
+    }
+    const int32_t n = c.ArgInt(1);
+    list->Clear();
+    // The candidate lists belong to the engine's font table; a context with
+    // another table (or none) has no candidates to give.
+    const auto* table = dynamic_cast<const TFontTable*>(c.Engine().fonts);
+    if (!table || n < 0 || n >= kFontCount) return;
+    for (const TFontCandidate& candidate : table->Candidates(n)) list->Add(candidate.Name);
+}
+
 }  // namespace
 
 bool ConfigFontCommands(ICommandContext& c, TVekObjectDataCustom& object, int32_t code) {
     (void)object;
+    if (code == CommandCode("fnl")) {
+        CandidatesToList(c);
+        return true;
+    }
     for (const TFontCommand& k : kCommands) {
         auto& fonts = c.Engine().settings.Font;
         if (code == CommandCode(k.set)) {

@@ -16,10 +16,13 @@
 #include "base/ShiftJis.h"
 #include "base/TextCodes.h"
 #include "commands/CommandTable.h"
+#include "platform/Platform.h"
 #include "platform/posix/SystemInfoLib.h"
 #include "script/VekCommandContext.h"
+#include "services/EngineContext.h"
 #include "storage/DataFile.h"
 #include "storage/GamePathPolicy.h"
+#include "storage/ShellTarget.h"
 
 namespace vek {
 namespace {
@@ -89,9 +92,64 @@ void FolderOf(ICommandContext& c, TVekObjectDataCustom&) {
     AnswerStr(c, file.substr(0, NameStart(file)));
 }
 
-// Special folders of the player's system (documents, desktop ...) belong to
-// a platform this engine does not run on: the failure value.
-void SpecialFolder(ICommandContext& c, TVekObjectDataCustom&) { AnswerStr(c, {}); }
+// A host folder as scripts write folders: Shift-JIS, "\" between the
+// components and after the last; "" stays "".
+std::string ScriptFolder(const std::string& hostPath) {
+    if (hostPath.empty()) return {};
+    std::string folder = Utf8ToSjis(hostPath);
+    for (char& ch : folder)
+        if (ch == '/') ch = '\\';
+    if (folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+void CurrentFolder(ICommandContext& c, TVekObjectDataCustom&) {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    AnswerStr(c, ec ? std::string() : ScriptFolder(here.string()));
+}
+
+// The special folders a game may ask for, by the Windows folder numbers
+// games pass; every other number has no folder here.
+struct TFolderNumber {
+    int32_t number;
+    TSpecialFolder folder;
+};
+constexpr TFolderNumber kFolderNumbers[] = {
+    {0x00, TSpecialFolder::Desktop},   {0x10, TSpecialFolder::Desktop}, {0x05, TSpecialFolder::Documents},
+    {0x0D, TSpecialFolder::Music},     {0x0E, TSpecialFolder::Videos},  {0x27, TSpecialFolder::Pictures},
+    {0x1A, TSpecialFolder::Config},    {0x1C, TSpecialFolder::Data},    {0x28, TSpecialFolder::Home},
+};
+
+void SpecialFolder(ICommandContext& c, TVekObjectDataCustom&) {
+    const int32_t number = c.ArgInt(1);
+    IShell* shell = c.Engine().shell;
+    std::string folder;
+    for (const TFolderNumber& f : kFolderNumbers)
+        if (f.number == number && shell) folder = ScriptFolder(shell->SpecialFolder(f.folder));
+    AnswerStr(c, folder);
+}
+
+// The engine's millisecond clock, wrapping as a 32-bit count does.
+void Clock(ICommandContext& c, TVekObjectDataCustom&) {
+    const Platform* platform = c.Engine().platform;
+    const int64_t now = platform && platform->clock ? platform->clock->NowMs() : 0;
+    AnswerInt(c, static_cast<int32_t>(static_cast<uint32_t>(now)));
+}
+
+// An address or a document of the game handed to the desktop; the
+// parameters a game passes are dropped, since only programs take them and
+// no program is ever started. A refusal is told on stderr and the game goes
+// on.
+void OpenOnDesktop(ICommandContext& c, TVekObjectDataCustom&) {
+    const std::string text = c.ArgString(1);
+    const TShellTarget target = CheckShellTarget(text);
+    if (!target.refusal.empty()) {
+        std::fprintf(stderr, "vek: \\exct refused \"%s\": %s\n", SjisToUtf8(text).c_str(), target.refusal.c_str());
+        return;
+    }
+    if (IShell* shell = c.Engine().shell) shell->Open(target.target);
+}
 
 void FileOnDisk(ICommandContext& c, TVekObjectDataCustom&) {
     const auto host = ResolveGamePathForRead(c.ArgString(1));
@@ -137,6 +195,7 @@ constexpr TCommandRow<Handler> kMisc[] = {
     {"cfe", &ChangeExtension}, {"efe", &Extension}, {"efn", &FileName},
     {"exp", &FolderOf},  {"gsf", &SpecialFolder}, {"gfe", &FileOnDisk},
     {"glpk", &PackLoaded}, {"ptof", &PackToFile}, {"info", &Info},
+    {"gcd", &CurrentFolder}, {"tgt", &Clock},     {"exct", &OpenOnDesktop},
 };
 constexpr TCommandTable kMiscTable(kMisc);
 

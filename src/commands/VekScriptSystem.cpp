@@ -88,10 +88,10 @@ bool SystemFamily(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
             for (size_t i = 0; i < s.names.size(); ++i) c.SetResultStr(static_cast<int32_t>(i), s.names[i]);
             return true;
         case C("p"): {
+            // 0 ends the play mode, 1 to 4 start one; any other number is
+            // no mode at all and changes nothing.
             const int32_t mode = c.ArgInt(1);
-            // Modes beyond the four known ones would leave the thread in a
-            // state nothing ends: they end the play mode instead.
-            s.playMode = static_cast<uint8_t>(mode >= 1 && mode <= 4 ? mode : 0);
+            if (mode >= 0 && mode <= 4) s.playMode = static_cast<uint8_t>(mode);
             return true;
         }
         case C("?p"): Answer(c, s.playMode); return true;

@@ -184,10 +184,14 @@ void SetSetting(ICommandContext& c, int32_t& field, int32_t value) {
 int32_t VolumeValue(int32_t v, bool mute) { return mute ? (v != 0 ? 1 : 0) : std::clamp(v, 0, 255); }
 
 // The voice actor a name belongs to in the voice data; -1 when none.
+// The actor whose voices a speaker's lines play with: the first list that
+// holds the name or "*", as message windows pick it; -1 when no list does
+// (a message window would fall back to the last actor, but a volume command
+// on a name nobody speaks is a script mistake worth reporting).
 int ActorNamed(const TSystemData& s, std::string_view name) {
     for (int i = 0; i < kActors; ++i)
         for (const std::string& n : s.Actors[static_cast<size_t>(i)])
-            if (SameName(n, name)) return i;
+            if (n == "*" || SameName(n, name)) return i;
     return -1;
 }
 

@@ -86,6 +86,7 @@ TForm1::TForm1(Platform& platform) : platform_(platform), system_(std::make_uniq
     TEngineContext& engine = system_->Engine();
     engine.platform = &platform_;
     engine.dialogs = platform_.dialogs.get();
+    engine.shell = platform_.shell.get();
     // A checksum mismatch in a pack ends the program with its message, at
     // the end of the frame and through the normal shutdown.
     SetChecksumFailureHandler([this](const std::string& name) {

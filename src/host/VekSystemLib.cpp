@@ -34,6 +34,7 @@
 #include "base/ErrorLog.h"
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
+#include "script/PluginHost.h"
 #include "script/VekScriptLib.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
@@ -163,11 +164,13 @@ bool TVekSystem::Setup(const TEngineServices& services) {
              [this](const std::string& name) { return OpenPseudoFile(name); });
     engine_.platform = services.platform;
     engine_.dialogs = services.platform->dialogs.get();
+    engine_.shell = services.platform->shell.get();
     LoadRandomTable();
     ReadVoiceData(engine_.settings);
     SetupSound();
     SetupFonts();
     SetupDisplayAndInput();
+    if (!SetupPlugins()) return false;
     if (!SetupThreads()) return false;
     SetupSettings();
     SetState(ssIdle, 0);
@@ -203,6 +206,18 @@ void TVekSystem::SetupDisplayAndInput() {
                                       s.ScreenWidth, s.ScreenHeight);
     device_ = std::make_unique<TDDDD7>(*platform.display);
     device_->Init();
+}
+
+// The plug-in object libraries of the settings. One that is there but does
+// not load fails set-up like any library the engine needs, after its own
+// message.
+bool TVekSystem::SetupPlugins() {
+    plugins_ = std::make_unique<TVekDLLCustomObject>();
+    engine_.objectTypes = plugins_.get();
+    if (plugins_->LoadPlugins(engine_.settings.DLLObject, EngineObjectTypes())) return true;
+    std::fprintf(stderr, "vek: %s\n", SjisToUtf8(plugins_->Error()).c_str());
+    ShowNotice(engine_, "", plugins_->Error(), engine_.messages.Value("OK"));
+    return false;
 }
 
 // The game thread and the system thread that leans on it, both on the

@@ -37,6 +37,7 @@ class IGlyphRasterizer;
 class TInput;
 class IRegexService;
 class ILineReplacer;
+class TVekDLLCustomObject;
 struct TSystemData;
 
 enum TEngineState : uint8_t {
@@ -196,6 +197,7 @@ private:
     void SetupFonts();
     void SetupDisplayAndInput();
     bool SetupThreads();
+    bool SetupPlugins();
     void SetupSettings();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
@@ -231,6 +233,10 @@ private:
     // hold their entries.
     std::unique_ptr<TMotionDataManager> motions_;
     std::unique_ptr<TARGB8888Manager> images_;
+    // The plug-in object libraries: made before the threads and freed after
+    // them, so every plug-in object is destroyed before its library is
+    // finalised and unloaded.
+    std::unique_ptr<TVekDLLCustomObject> plugins_;
     // Pushes the live settings into the display and the subsystems.
     TSettingsApplier applier_;
     // Created at setup; freed after the threads (whose waits ask it).

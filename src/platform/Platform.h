@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/AudioOutput.h"
+#include "platform/Shell.h"
 
 namespace vek {
 
@@ -177,6 +178,9 @@ struct Platform {
     // The sound output; null when the platform has none (the engine then
     // mixes into a null sink paced by the clock).
     std::unique_ptr<IAudioOutput> audio;
+    // Clipboard, opening addresses and documents, special folders and the
+    // key store (platform/Shell.h); null when the platform has none.
+    std::unique_ptr<IShell> shell;
     bool headless = false;
 };
 

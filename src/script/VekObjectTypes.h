@@ -42,15 +42,29 @@ struct TObjectTypeRow {
 
 using TObjectTypeTable = std::span<const TObjectTypeRow>;
 
+// Types offered from outside the table (the plug-in libraries): asked
+// before the table, by declarations and by the save loader alike, so that
+// an offered word wins over a built-in type of the same word.
+class IObjectTypeExtension {
+public:
+    virtual ~IObjectTypeExtension() = default;
+    // A new object of the type word (folded and trimmed), or nullptr when
+    // the word is not offered.
+    virtual std::unique_ptr<TVekObjectDataCustom> NewObject(std::string_view foldedWord, std::string name) = 0;
+};
+
 // The row of a type word (compared after folding and trimming), or nullptr.
+// A row without a word (the plug-in types) is never found by word.
 const TObjectTypeRow* FindObjectType(TObjectTypeTable types, std::string_view word);
 // The row of a type number, or nullptr.
 const TObjectTypeRow* ObjectTypeById(TObjectTypeTable types, uint8_t id);
-// A new object of the type word, not yet in any scene; nullptr for a word
-// that is not a type.
+// A new object of the type word, not yet in any scene: first of the
+// engine's type extension, then of the table; nullptr for a word that is
+// not a type.
 std::unique_ptr<TVekObjectDataCustom> NewSceneObject(TObjectTypeTable types, const TEngineContext& engine,
                                                      std::string_view typeWord, std::string_view name);
-// The type word of an object (e.g. "img"), "" for an unknown number.
+// The type word of an object (e.g. "img"; a plug-in object's own word), ""
+// for an unknown number.
 const char* ObjectTypeWord(TObjectTypeTable types, const TVekObjectDataCustom& object);
 
 }  // namespace vek

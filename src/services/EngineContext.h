@@ -28,6 +28,7 @@ namespace vek {
 
 struct Platform;
 class IDialogs;
+class IShell;
 class IFontTable;
 class TSound;
 class IAnimationSound;
@@ -36,6 +37,7 @@ class IMessageBacklog;
 class IMessageVoice;
 class TMotionDataManager;
 class TARGB8888Manager;
+class IObjectTypeExtension;
 
 struct TEngineContext {
     // ---- records the context owns ----
@@ -64,6 +66,10 @@ struct TEngineContext {
     // The modal dialogs (services/Dialogs.h); none: texts go to the terminal
     // and the first button is taken.
     IDialogs* dialogs = nullptr;
+    // The desktop's shell services (platform/Shell.h): clipboard, opening
+    // addresses, special folders, the key store; none: the commands that
+    // need them give their failure value.
+    IShell* shell = nullptr;
     // The font table every picture of the engine draws text through.
     IFontTable* fonts = nullptr;
     // The engine's sound object, for the sound commands.
@@ -77,6 +83,10 @@ struct TEngineContext {
     // none: each animation keeps its own.
     TMotionDataManager* motions = nullptr;
     TARGB8888Manager* images = nullptr;
+    // The object types the plug-in libraries offer, asked before the
+    // built-in types when an object is declared or loaded; none: only the
+    // built-in types.
+    IObjectTypeExtension* objectTypes = nullptr;
     // The backlog and voices of message windows.
     IMessageBacklog* backlog = nullptr;
     IMessageVoice* voice = nullptr;

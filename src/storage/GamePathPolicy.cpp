@@ -87,6 +87,18 @@ std::string LastComponent(const std::string& hostPath) {
     return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
+// A path that names the game folder itself, as \gcd gives it to scripts
+// ("\home\p\game\" in Shift-JIS), made relative to it; any other path
+// unchanged.
+std::string InsideGameFolder(std::string path, const std::string& root) {
+    if (path.empty() || path[0] != '/') return path;
+    const auto gameFolder = RealPath(root.empty() ? std::string(".") : root);
+    if (!gameFolder) return path;
+    const std::string folder = WithSlashes(Utf8ToSjis(*gameFolder)) + "/";
+    if (path.compare(0, folder.size(), folder) != 0) return path;
+    return path.substr(folder.size());
+}
+
 void TellRefusal(std::string_view scriptPath, const std::string& why) {
     std::fprintf(stderr, "vek: refused the game path \"%s\": %s\n", SjisToUtf8(scriptPath).c_str(), why.c_str());
 }
@@ -99,8 +111,8 @@ TGamePath TGamePathPolicy::ForWrite(std::string_view scriptPath) { return Check(
 
 TGamePath TGamePathPolicy::Check(std::string_view scriptPath, bool write) {
     if (scriptPath.find('\0') != std::string_view::npos) return Refused("it holds a NUL byte");
-    const std::string path = WithSlashes(scriptPath);
-    if (!path.empty() && path[0] == '/') return Refused("absolute paths are refused");
+    const std::string path = InsideGameFolder(WithSlashes(scriptPath), root_);
+    if (!path.empty() && path[0] == '/') return Refused("absolute paths outside the game folder are refused");
     if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':') return Refused("drive paths are refused");
     const std::vector<std::string> parts = Components(path);
     if (parts.empty()) return Refused("it names no file");

@@ -4,7 +4,9 @@
 //
 // A script path is Shift-JIS with "\" or "/" between folders, in any letter
 // case. It is refused when it is empty, holds a NUL byte, is absolute
-// ("/x", "C:x"), or steps up with "..". Its letter case is matched against
+// ("/x", "C:x"), or steps up with "..". The one absolute path taken is the
+// game folder's own, as `misc gcd` gives it ("\home\p\game\x.txt"): it
+// is read as the path below the game folder. Its letter case is matched against
 // the folder listings (LooseFiles). The file found or to be made must not be
 // a symbolic link, and its folder, with every link followed, must lie inside
 // the game folder. A write is further refused for the pack archives

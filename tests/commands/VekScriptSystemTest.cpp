@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../script/ScriptThread.h"
+#include "script/VekScriptSettings.h"
 
 namespace vek {
 namespace {
@@ -36,7 +37,7 @@ TEST(ScriptSystem, CommandsLeaveTheirRequestsWithTheLabel) {
 TEST(ScriptSystem, SettingsRoundTripThroughTheirQueries) {
     ScriptThread t;
     t.Start(R"(@@top
-\gvar,int,lk,lk0,inm,run,run0,pm,pm9
+\gvar,int,lk,lk0,inm,run,run0,pm,pm9,pmNeg,pm0
 \gvar,str,sr,ev,n2,v
 \gvar,sys,system
 \scp,system
@@ -61,6 +62,12 @@ TEST(ScriptSystem, SettingsRoundTripThroughTheirQueries) {
 \p,9
 \?p
 \cal,pm9=ResultInt[0]
+\p,-1
+\?p
+\cal,pmNeg=ResultInt[0]
+\p,0
+\?p
+\cal,pm0=ResultInt[0]
 \sr,@@scene2
 \?sr
 \cal,sr=ResultStr[0]
@@ -81,7 +88,10 @@ TEST(ScriptSystem, SettingsRoundTripThroughTheirQueries) {
     EXPECT_EQ(t.Int("run"), 25);
     EXPECT_EQ(t.Int("run0"), 10000);
     EXPECT_EQ(t.Int("pm"), 2);
-    EXPECT_EQ(t.Int("pm9"), 0);
+    // A number that is no play mode changes nothing; 0 ends the mode.
+    EXPECT_EQ(t.Int("pm9"), 2);
+    EXPECT_EQ(t.Int("pmNeg"), 2);
+    EXPECT_EQ(t.Int("pm0"), 0);
     EXPECT_EQ(t.Str("sr"), "@@scene2");
     EXPECT_EQ(t.Str("ev"), "@@tick");
     EXPECT_EQ(t.Str("n2"), "c");
@@ -124,6 +134,42 @@ TEST(ScriptSystem, PositionsOfTheScriptAndOfTheCallers) {
     EXPECT_EQ(t.Str("l1"), "@@top");
     EXPECT_EQ(t.Int("n1"), 3);
     EXPECT_EQ(t.Str("l9"), "back");  // beyond the routines: cleared, then the return
+    EXPECT_EQ(t.Errors(), "");
+}
+
+// Names are cut to 63 bytes and screen settings to 127, never inside a
+// two-byte character: a cut that would split one leaves it out whole.
+TEST(ScriptSystem, LongTextsAreCutAtACharacterBoundary) {
+    ScriptThread t;
+    t.Command(R"(\scp,sys)");
+    const std::string a62(62, 'a'), a126(126, 'a');
+    const struct {
+        std::string text;       // UTF-8
+        std::string command;    // with the text in place of %
+        size_t limit;
+        std::string expected;   // UTF-8
+    } cases[] = {
+        {a62 + "表", "\\n,\"%\"", 63, a62},
+        {a62 + "b表", "\\n,\"%\"", 63, a62 + "b"},
+        {std::string(30, 'x') + "表表表表表表表表表表表表表表表表表", "\\n,\"%\"", 63, std::string(30, 'x') + "表表表表表表表表表表表表表表表表"},
+        {a126 + "表", "\\lf,\"%\"", 127, a126},
+        {a126 + "表", "\\sf,\"%\"", 127, a126},
+        {a126 + "表", "\\mf,\"%\"", 127, a126},
+        {a126 + "b表", "\\hf,\"%\"", 127, a126 + "b"},
+    };
+    for (const auto& k : cases) {
+        std::string command = k.command;
+        command.replace(command.find('%'), 1, k.text);
+        t.Command(command);
+        const TThreadSettings& s = t.thread.Settings();
+        const std::string& stored = command[1] == 'n'    ? s.names[0]
+                                    : command[1] == 'l' ? s.loadScreen
+                                    : command[1] == 's' ? s.saveScreen
+                                    : command[1] == 'm' ? s.menuScreen
+                                                        : s.logScreen;
+        EXPECT_LE(stored.size(), k.limit) << command;
+        EXPECT_EQ(SjisToUtf8(stored), k.expected) << command;
+    }
     EXPECT_EQ(t.Errors(), "");
 }
 

@@ -146,14 +146,36 @@ TEST(SoundEndToEnd, ConfigSoundCommands) {
     SoundGame g;
     g.Script("@@top\r\n\\gvar,int,se,voice,mute,dflt\r\n\\scp,cfg\r\n\\vs,300\r\n\\?vs\r\n\\cal,se=ResultInt[0]\r\n"
              "\\vtv,1,200\r\n\\vtm,2,7\r\n\\?vtv\r\n\\cal,voice=ResultInt[1]\r\n\\?vtm\r\n\\cal,mute=ResultInt[2]\r\n"
-             "\\dvb\r\n\\cal,dflt=ResultInt[0]\r\n\\cvv,\"nobody\",3\r\n@@reset\r\n@@idle\r\n\\wait,1000\r\n\\go,@@idle\r\n");
+             "\\dvb\r\n\\cal,dflt=ResultInt[0]\r\n@@reset\r\n@@idle\r\n\\wait,1000\r\n\\go,@@idle\r\n");
     RunResult r = g.Run(0.5);
-    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(Elements(g.vars, "se"), "255") << g.vars;
     EXPECT_EQ(Elements(g.vars, "voice"), "200");
     EXPECT_EQ(Elements(g.vars, "mute"), "1");
     EXPECT_EQ(Elements(g.vars, "dflt"), "255");
-    EXPECT_NE(r.output.find(SjisToUtf8(Sjis("\\cvv：指定された名前が登録されていません：nobody"))), std::string::npos) << r.output;
+}
+
+// Volume commands find a speaker's actor as message windows do: the first
+// list holding the name or "*". Only a name that no list catches is unknown.
+TEST(SoundEndToEnd, ActorVolumeFollowsTheSpeakersActor) {
+    for (const bool star : {true, false}) {
+        SoundGame g;
+        g.Script("@@top\r\n\\gvar,int,mio,other\r\n\\scp,cfg\r\n\\cvv,\"Mio\",30\r\n\\?cvv,\"MIO\"\r\n"
+                 "\\cal,mio=ResultInt[0]\r\n\\cvv,\"someone\",40\r\n\\?cvv,\"anyone\"\r\n\\cal,other=ResultInt[0]\r\n"
+                 "@@reset\r\n@@idle\r\n\\wait,1000\r\n\\go,@@idle\r\n");
+        const std::string voices = star ? "act[2]=mio\r\nact[5]=*\r\n" : "act[2]=mio\r\n";
+        g.Add("System/voice/voicedata.dat", std::vector<uint8_t>(voices.begin(), voices.end()));
+        RunResult r = g.Run(0.5);
+        EXPECT_EQ(Elements(g.vars, "mio"), "30") << g.vars;
+        if (star) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(Elements(g.vars, "other"), "40") << g.vars;
+        } else {
+            EXPECT_EQ(r.status, 3) << r.output;
+            EXPECT_NE(r.output.find(SjisToUtf8(Sjis("\\cvv：指定された名前が登録されていません：someone"))), std::string::npos)
+                << r.output;
+        }
+    }
 }
 
 }  // namespace

@@ -115,6 +115,27 @@ TEST_F(GamePathPolicyTest, Writes) {
     for (const Case& k : cases) Expect(k, policy_.ForWrite(Utf8ToSjis(k.path)));
 }
 
+// The game folder as \gcd gives it ("\" between the components) leads
+// into the game; anything else absolute stays refused.
+TEST_F(GamePathPolicyTest, AbsolutePathsOfTheGameFolder) {
+    std::string folder = fs::canonical(game_.Path()).string();
+    for (char& ch : folder)
+        if (ch == '/') ch = '\\';
+    const Case reads[] = {
+        {folder + "\\SaveData\\notes.txt", "SaveData/Notes.TXT"},
+        {folder + "\\..\\vek-outside\\secret.txt", kRefused},
+        {folder + "\\", kRefused},
+        {folder + "x\\SaveData\\notes.txt", kRefused},
+        {"\\" + folder.substr(1, 3) + "\\notes.txt", kRefused},
+    };
+    for (const Case& k : reads) Expect(k, policy_.ForRead(Utf8ToSjis(k.path)));
+    const Case writes[] = {
+        {folder + "\\SaveData\\new.txt", "SaveData/new.txt"},
+        {folder + "\\GameData\\data0.pack", kRefused},
+    };
+    for (const Case& k : writes) Expect(k, policy_.ForWrite(Utf8ToSjis(k.path)));
+}
+
 TEST(GamePathWrite, WritesAtomicallyAndLeavesRefusedFilesAlone) {
     test::TestSandbox game;
     game.WriteFile("GameData/data0.pack", "pack");

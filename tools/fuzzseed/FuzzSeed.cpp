@@ -25,6 +25,7 @@
 #include "graphics/ImageCodecs.h"
 #include "graphics/VekGraphicLib.h"
 #include "graphics/uARGBSaveFile.h"
+#include "platform/KeyStore.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekScriptLib.h"
 #include "storage/BpeLib.h"
@@ -154,6 +155,15 @@ void Storage() {
     TMemoryStream stream;
     log.SaveToStream(stream);
     Seed("fuzz_label_log", "two.log", Bytes(stream.Buffer().begin(), stream.Buffer().end()));
+
+    TKeyStore keys;
+    keys.WriteText("HKEY_CURRENT_USER\\Software\\Maker", "Name", "text");
+    keys.WriteInteger("HKEY_CURRENT_USER\\Software\\Maker\\Game", "Runs", 3);
+    keys.CreateKey("HKEY_LOCAL_MACHINE\\Empty");
+    // The file as it is (even first byte), and its body behind the magic the
+    // target puts in front of an odd first byte.
+    Seed("fuzz_keystore", "three.keys", Prefixed(0, Text(keys.Encode())));
+    Seed("fuzz_keystore", "body", Prefixed(1, Text(keys.Encode().substr(16))));
 
     for (int version : {10, 20, 30}) {
         TFilePackOptions options;

@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include "platform/headless/HeadlessShell.h"
+
 namespace vek {
 
 std::unique_ptr<Platform> CreateHeadlessPlatform(const HeadlessOptions& options, std::string* error) {
@@ -20,6 +22,7 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(const HeadlessOptions& options,
     platform->input = std::make_unique<HeadlessInput>(script, clock.get(), display.get());
     platform->dialogs = std::make_unique<HeadlessDialogs>(script.dialogAnswers,
                                                           options.dialogOut ? options.dialogOut : &std::cout);
+    platform->shell = std::make_unique<HeadlessShell>(options.dialogOut ? options.dialogOut : &std::cout);
     platform->audio = std::make_unique<HeadlessAudio>(options.audioOut, options.clockStartMs);
     platform->clock = std::move(clock);
     platform->display = std::move(display);

@@ -6,6 +6,7 @@
 #include "platform/sdl/SdlDialogs.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlShell.h"
 #include "platform/sdl/SdlVideo.h"
 
 namespace vek {
@@ -23,6 +24,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string* error) {
     auto display = std::make_unique<SdlDisplay>(video);
     auto input = std::make_unique<SdlInput>(video, display.get());
     platform->dialogs = std::make_unique<SdlDialogs>(video, display.get(), input.get());
+    platform->shell = std::make_unique<SdlShell>(video);
     platform->clock = std::make_unique<SystemClock>();
     platform->audio = std::make_unique<SdlAudio>();
     platform->display = std::move(display);
