@@ -75,6 +75,12 @@ void BM_SaveGame5000ReadKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveGame5000ReadKeys)->Unit(benchmark::kMillisecond);
 
+void BM_SystemData5000ReadKeys(benchmark::State& state) {
+    SaveGameFixture f(0, 5000);
+    for (auto _ : state) benchmark::DoNotOptimize(f.thread.SystemDataBytes());
+}
+BENCHMARK(BM_SystemData5000ReadKeys)->Unit(benchmark::kMillisecond);
+
 void BM_CompressSaveState1MiB(benchmark::State& state) {
     SaveGameFixture f(1 << 20, 0);
     ByteWriter out;

@@ -204,7 +204,9 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
 
     AdvanceTime(elapsed);
     CallEvent("@@!OnFrameEvent", "@@OnFrameEvent");
-    if (!frameEventLabel_.empty()) CallEvent(frameEventLabel_, {});
+    if (!frameEventLabel_.empty() && !loadedInCommand_) CallEvent(frameEventLabel_, {});
+    // A game an event handler loaded goes on from the next frame.
+    if (std::exchange(loadedInCommand_, false)) return;
     RunCommands(fastFrame_ ? kFastFrameCommands
                            : static_cast<uint32_t>(std::max<int32_t>(settings_.commandsPerFrame, 1)));
     if (fastFrame_) autoWait_ = 0;

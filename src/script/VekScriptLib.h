@@ -96,8 +96,16 @@ struct TScriptServices {
     // section is written and a read one is dropped.
     TLabelLog* viewedLog = nullptr;
     // The engine's backlog ring, shared by both threads and carried in
-    // saves; none: the thread keeps an empty ring of its own for its saves.
+    // saves; none: the engine context's, else a ring of the thread's own.
     TVekLogData* backlog = nullptr;
+};
+
+// The saved bytes of a label log, kept while the log's stamp stays.
+struct TSavedLogBytes {
+    const TLabelLog* log = nullptr;
+    uint64_t stamp = 0;
+    bool valid = false;
+    std::vector<uint8_t> bytes;
 };
 
 class TVekScript final : public ICommandContext {
@@ -207,7 +215,8 @@ public:
         std::function<void()> apply;
     };
     void SetEngineDataHook(TEngineDataHook hook) { engineData_ = std::move(hook); }
-    // The ring saves carry: the engine's, or the thread's own without one.
+    // The ring saves carry: the services', the engine context's, or the
+    // thread's own without either.
     TVekLogData& Backlog();
     TTextDialogState& TextDialog() { return textDialog_; }
     TPlayerRecords& PlayerRecords() { return players_; }
@@ -222,10 +231,13 @@ public:
     // that does not read shows "ReadSaveFileError" and leaves the game as it
     // was. Call it between steps; from inside a command use RequestLoad.
     bool LoadGame(const std::string& name);
-    // A load asked for from inside one of this thread's own commands: it is
-    // carried out when the current top-level command has finished, since
-    // the load replaces the routines and variables that command still uses.
-    // The outcome goes to `done` (may be empty) when it ran.
+    // A load asked for from inside one of this thread's own commands (or an
+    // event handler): it is carried out when the current top-level command
+    // (or the outermost event) has finished, since the load replaces the
+    // routines, variables and objects that command still uses; the step then
+    // ends and the loaded game goes on from the next frame. Outside any
+    // command it runs at once. The outcome goes to `done` (may be empty),
+    // which runs on the loaded thread (a place to set its Result values).
     void RequestLoad(const std::string& name, std::function<void(bool loaded)> done = {});
     bool LoadPending() const { return pendingLoad_.has_value(); }
     // SaveData\<name> as system data: the game thread writes it once it is
@@ -534,6 +546,8 @@ private:
     int eventDepth_ = 0;
     // A load replaced the thread during this step's commands: the step ends.
     bool loadedInCommand_ = false;
+    // The viewed-files and read logs as the system data file holds them.
+    TSavedLogBytes savedLogs_[2];
 };
 
 }  // namespace vek

@@ -46,6 +46,20 @@ std::vector<uint8_t> LogBytes(const TLabelLog* log) {
     return std::move(stream.Buffer());
 }
 
+// A log's saved form is compressed and enciphered, which for thousands of
+// keys costs more than the rest of a save: it is made again only when the
+// log changed since.
+const std::vector<uint8_t>& KeptLogBytes(TSavedLogBytes& kept, const TLabelLog* log) {
+    const uint64_t stamp = log ? log->Stamp() : 0;
+    if (!kept.valid || kept.log != log || kept.stamp != stamp) {
+        kept.bytes = LogBytes(log);
+        kept.log = log;
+        kept.stamp = stamp;
+        kept.valid = true;
+    }
+    return kept.bytes;
+}
+
 // The thumbnail: the presented picture scaled to the thumbnail size, as a
 // 15-bit bitmap file.
 std::vector<uint8_t> Thumbnail(const TARGB8888& screen, int32_t width, int32_t height) {
@@ -85,8 +99,9 @@ std::vector<uint8_t> TVekScript::SystemDataBytes() {
     const std::vector<uint8_t> section1 = PackSection(store.Data(), true, true, seed);
     content.U32(static_cast<uint32_t>(section1.size()));
     content.Bytes(section1.data(), section1.size());
-    for (const TLabelLog* log : {services_.viewedLog, services_.readLog}) {
-        const std::vector<uint8_t> bytes = LogBytes(log);
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<uint8_t>& bytes =
+            KeptLogBytes(savedLogs_[i], i == 0 ? services_.viewedLog : services_.readLog);
         content.U32(static_cast<uint32_t>(bytes.size()));
         content.Bytes(bytes.data(), bytes.size());
     }
@@ -195,6 +210,11 @@ bool TVekScript::LoadGame(const std::string& name) {
 
 void TVekScript::RequestLoad(const std::string& name, std::function<void(bool)> done) {
     pendingLoad_ = TPendingLoad{name, std::move(done)};
+    // Outside any command there is nothing to wait for.
+    if (commandDepth_ == 0 && eventDepth_ == 0) {
+        RunPendingLoad();
+        loadedInCommand_ = false;
+    }
 }
 
 void TVekScript::RunPendingLoad() {
@@ -212,8 +232,10 @@ void TVekScript::OpenSystemData() {
     // Only the game thread of an engine keeps system data; a thread made
     // without one (tools, fuzzing) leaves the working folder alone.
     if (parent_ || ownEngine_) return;
-    if (!EnsureSaveFolder(engine_->saveFolder))
+    if (!EnsureSaveFolder(engine_->saveFolder)) {
         std::fprintf(stderr, "vek: the save folder \"%s\" cannot be made\n", engine_->saveFolder.c_str());
+        ShowNotice(*engine_, "", engine_->messages.Value("SaveDirectoryERROR"), "OK");
+    }
     if (!ReadSystemData("SystemData.dat")) ReadSystemData("SystemData.dat.bak");
     initialised_ = true;
 }

@@ -25,6 +25,7 @@ namespace vek {
 
 TVekLogData& TVekScript::Backlog() {
     if (services_.backlog) return *services_.backlog;
+    if (engine_->backlog) return *engine_->backlog;
     if (!ownBacklog_) ownBacklog_ = std::make_unique<TVekLogData>();
     return *ownBacklog_;
 }

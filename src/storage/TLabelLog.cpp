@@ -17,6 +17,7 @@ bool TLabelLog::Record(std::string_view key, int32_t value, bool force) {
     uint8_t bytes[4];
     PutI32(bytes, value);
     table_.Put(key, bytes);
+    Restamp();
     return true;
 }
 
@@ -29,7 +30,15 @@ int32_t TLabelLog::Value(std::string_view key) {
 }
 
 bool TLabelLog::LoadFromStream(TMemoryStream& stream, std::string* error) {
+    Restamp();
     return table_.LoadFromStream(stream, error);
+}
+
+void TLabelLog::Restamp() {
+    // One counter for every log, so that a log swapped for another never
+    // shows a stamp its bytes were kept under.
+    static uint64_t counter = 0;
+    stamp_ = ++counter;
 }
 
 }  // namespace vek

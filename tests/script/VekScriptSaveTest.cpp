@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "script/VekReaderLib.h"
 #include "storage/LooseFiles.h"
+#include "storage/TLabelLog.h"
 #include "storage/VekLogData.h"
 #include "storage/VekSaveData.h"
 
@@ -232,6 +233,40 @@ TEST(ScriptSave, SystemVariablesSurviveARestartAndComeFromTheBackup) {
     EXPECT_FALSE(s.thread.ReadSystemDataBytes(good));
 }
 
+TEST(ScriptSave, SystemDataCarriesTheLogsAsTheyAreNow) {
+    test::TestSandbox sandbox("vek-systemlogs");
+    TLabelLog readLog, viewedLog;
+    TScriptServices services;
+    services.readLog = &readLog;
+    services.viewedLog = &viewedLog;
+    TVekScript thread("GameThread", EngineObjectTypes(), &sandbox.Engine());
+    ASSERT_TRUE(thread.Initialize(services, nullptr, 16, 16));
+    readLog.Record("a.s@@one", 3);
+    const std::vector<uint8_t> first = thread.SystemDataBytes();
+    EXPECT_EQ(thread.SystemDataBytes(), first);
+    // Each change reaches the next file, including one made by swapping
+    // in another log, as reading system data does.
+    readLog.Record("a.s@@two", 1);
+    viewedLog.Record("cg\\01.png", 1);
+    const std::vector<uint8_t> second = thread.SystemDataBytes();
+    EXPECT_NE(second, first);
+    TLabelLog other;
+    other.Record("b.s@@x", 9);
+    std::swap(readLog, other);
+    const std::vector<uint8_t> third = thread.SystemDataBytes();
+    EXPECT_NE(third, second);
+
+    TLabelLog readBack, viewedBack;
+    services.readLog = &readBack;
+    services.viewedLog = &viewedBack;
+    TVekScript next("GameThread", EngineObjectTypes(), &sandbox.Engine());
+    ASSERT_TRUE(next.Initialize(services, nullptr, 16, 16));
+    ASSERT_TRUE(next.ReadSystemDataBytes(third));
+    EXPECT_EQ(readBack.Value("b.s@@x"), 9);
+    EXPECT_EQ(readBack.Value("a.s@@one"), -1);
+    EXPECT_EQ(viewedBack.Value("CG\\01.PNG"), 1);
+}
+
 // A command of the test's own type that asks its thread to load a save and
 // then goes on using the thread, as the data object's load command does.
 std::string g_loadName;
@@ -257,7 +292,7 @@ TEST(ScriptSave, ALoadAskedForInACommandWaitsForTheCommandToEnd) {
     services.regex = &regex;
     ASSERT_TRUE(thread.Initialize(services, nullptr, 64, 48));
     sandbox.PackFile("main.s", R"(@@top
-\gvar,int,a
+\gvar,int,a,go
 \gvar,loader,l
 \cal,a=5
 \clk
@@ -266,6 +301,14 @@ TEST(ScriptSave, ALoadAskedForInACommandWaitsForTheCommandToEnd) {
 \qload
 \cal,a=a+100
 \clk
+@@OnFrameEvent
+\if,go==1
+\cal,go=0
+\scp,l
+\qload
+\cal,a=a+1000
+\end
+\ret
 )");
     thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
     thread.Step(25, false, true);
@@ -281,6 +324,18 @@ TEST(ScriptSave, ALoadAskedForInACommandWaitsForTheCommandToEnd) {
     // load; the commands after \qload did not run in the old game.
     EXPECT_EQ(thread.Calculation().Evaluate("a", 0).integer, 5);
     EXPECT_EQ(thread.Calculation().Evaluate("ResultInt[0]", 0).integer, 1);
+    EXPECT_EQ(thread.Routines().Top().waitKind, kWaitClick);
+
+    // From an event handler: the load waits until the event has returned
+    // and put the caller's routines and results back.
+    g_loadDone = false;
+    thread.ExecuteCommand("\\cal,a=50");
+    thread.ExecuteCommand("\\cal,go=1");
+    thread.Step(25, false, true);
+    EXPECT_TRUE(g_loadDone);
+    EXPECT_EQ(thread.Calculation().Evaluate("a", 0).integer, 5);
+    EXPECT_EQ(thread.Calculation().Evaluate("go", 0).integer, 0);
+    EXPECT_EQ(thread.Routines().Count(), 1u);
     EXPECT_EQ(thread.Routines().Top().waitKind, kWaitClick);
 }
 

@@ -116,6 +116,13 @@ TEST(VekSaveData, FileHasTheLayoutOfTheTables) {
     EXPECT_EQ(back.SaveTime(), 45000.25);
     EXPECT_EQ(back.Data(), state);
     EXPECT_EQ(back.Thumbnail().size(), t);
+    // The engine's own bitmap reader shows it (a save's picture on the
+    // load screen).
+    std::string error;
+    const auto shown = DecodeBmp(back.Thumbnail(), &error);
+    ASSERT_TRUE(shown) << error;
+    EXPECT_EQ(shown->Width(), 4);
+    EXPECT_EQ(shown->Height(), 3);
 }
 
 TEST(VekSaveData, ReadsEveryFlagCombination) {
