@@ -39,6 +39,11 @@ TPluginPath FindPluginLibrary(TGamePathPolicy& policy, std::string_view setting)
     std::string shared(setting);
     const bool windowsName = EndsWithIgnoreCase(shared, ".dll");
     if (windowsName) shared.replace(shared.size() - 4, 4, ".so");
+    // Settings name plug-ins relative to the game; the gate would accept an
+    // absolute path that leads into the game folder, but a Game.dat that
+    // names one was written for another machine.
+    if (!shared.empty() && (shared[0] == '/' || shared[0] == '\\'))
+        return {{}, "vek: plug-in " + shown + ": absolute paths are refused"};
     TGamePath found = policy.ForRead(shared);
     if (!found.refusal.empty()) return {{}, "vek: plug-in " + shown + " refused: " + found.refusal};
     if (!found.hostPath.empty()) {
