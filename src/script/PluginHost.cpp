@@ -43,7 +43,7 @@ TPluginPath FindPluginLibrary(TGamePathPolicy& policy, std::string_view setting)
     // absolute path that leads into the game folder, but a Game.dat that
     // names one was written for another machine.
     if (!shared.empty() && (shared[0] == '/' || shared[0] == '\\'))
-        return {{}, "vek: plug-in " + shown + ": absolute paths are refused"};
+        return {{}, "vek: plug-in " + shown + " refused: absolute paths are refused"};
     TGamePath found = policy.ForRead(shared);
     if (!found.refusal.empty()) return {{}, "vek: plug-in " + shown + " refused: " + found.refusal};
     if (!found.hostPath.empty()) {
