@@ -157,6 +157,8 @@ void TVekScript::Reset() {
     if (width_ > 0) Compose(false, true);
 }
 
+void TVekScript::PlayActionMotion(std::string_view motion) { PlayActionIndicator(objects_, motion); }
+
 // ---- running lines ---------------------------------------------------------
 
 bool TVekScript::ExecuteLine(std::string_view line) {
@@ -282,8 +284,12 @@ void TVekScript::PollInput() {
             StopPlayMode();
             return;
         }
-        if (mode == kPlayAuto && action != A::Click && action != A::KeyClick && action != A::SkipClick)
+        if (mode == kPlayAuto && action != A::Click && action != A::KeyClick && action != A::SkipClick) {
             StopPlayMode();
+            // The auto key ends auto mode; carried out, it would start it
+            // again at once.
+            if (action == A::Auto) return;
+        }
     }
     CarryOut(*binding);
 }
@@ -458,12 +464,31 @@ void TVekScript::Compose(TInterlace interlace, bool full, int32_t maxPriority) {
     graphic_->Compose(interlace, maxPriority, 1.0, 1.0);
 }
 
-void TVekScript::AdvanceScene(uint32_t ms) {
-    const auto step = static_cast<int32_t>(std::min<uint32_t>(ms, 0x7FFFFFFF));
-    camera_.Step(step);
+TBitmap TVekScript::CaptureScene(bool full, uint16_t layers, const TSceneView* view) {
+    if (view) objects_.SetCamera(view->x, view->y, view->zoomX, view->zoomY, view->rotation);
+    objects_.Draw(graphic_->CellDraw(), settings_.showMask, static_cast<uint16_t>(layers & kDrawLayers), full);
+    DrawIndicators(objects_, graphic_->CellDraw());
+    graphic_->Compose(TInterlace{}, TVekGraphic::kTopPriority, 1.0, 1.0);
+    const TARGB8888& picture = graphic_->PresentedImage();
+    TBitmap copy(picture.Width(), picture.Height());
+    if (!copy.Empty())
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            std::copy_n(picture.ScanLine(y), picture.Width(), copy.ScanLine(y));
+    if (view) SceneCamera();
+    Compose(TInterlace{}, true);
+    return copy;
+}
+
+void TVekScript::SceneCamera() {
     objects_.SetCamera(static_cast<float>(camera_.X), static_cast<float>(camera_.Y),
                        static_cast<float>(camera_.ScaleX / 1000.0), static_cast<float>(camera_.ScaleY / 1000.0),
                        static_cast<float>(camera_.Rotation / 1000.0));
+}
+
+void TVekScript::AdvanceScene(uint32_t ms) {
+    const auto step = static_cast<int32_t>(std::min<uint32_t>(ms, 0x7FFFFFFF));
+    camera_.Step(step);
+    SceneCamera();
     objects_.Update(settings_.inputMask, step, settings_.playMode == kPlayView ? kViewUpdateLayers : kUpdateLayers);
     const TScriptRoutine& top = stack_.Top();
     StepIndicators(objects_, WaitIndicatorMotion(top.waitKind, settings_.playMode, top.timer1 > 0), step);

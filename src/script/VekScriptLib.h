@@ -145,12 +145,32 @@ public:
     // "@@!name" before "@@name".
     bool CallEvent(std::string_view eventName);
     void Reset();
+    // A \go to `label` in `file` ("self": the scripts the reader holds),
+    // with both strings taken as they are: the engine's own jumps never go
+    // through a command line, where a quote in a label would end the
+    // argument and start commands of its own. False (reported) when the
+    // label is not found.
+    bool GoTo(const std::string& label, const std::string& file);
+    // Returning to the start of the scene needs a scene label (sys sr) that
+    // the scripts the reader holds define; the settings keep no file.
+    bool CanReturnToScene() const;
+    bool ReturnToScene();
+    // The action indicator plays `motion` once ("*OnQuickSave" ...).
+    void PlayActionMotion(std::string_view motion);
 
     // Draws the scene (objects on the drawing layers; screen-fixed ones only
     // when `full`) and composes it through the graphic, leaving out what
     // lies at or above maxPriority.
     void Compose(TInterlace interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
     void MarkAllDirty() { graphic_->CellDraw().MarkAllDirty(); }
+    // A picture of the scene for the engine's generated files: `full` draws
+    // the screen-fixed objects too, `layers` picks the drawing layers, and a
+    // view, when given, stands in for the camera (offsets, zoom, turns).
+    // The thread's own picture is composed normally again afterwards.
+    struct TSceneView {
+        float x = 0, y = 0, zoomX = 1, zoomY = 1, rotation = 0;
+    };
+    TBitmap CaptureScene(bool full, uint16_t layers, const TSceneView* view);
     // This thread's own graphic and camera (what the display shows of it).
     TVekGraphic& ThreadGraphic() { return *graphic_; }
     TCamera& ThreadCamera() { return camera_; }
@@ -285,6 +305,12 @@ public:
     std::string& FreeText() override { return freeText_; }
     uint32_t LastElapsed() const override { return lastElapsed_; }
     bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) override;
+    bool SaveGameFile(const std::string& name) override { return SaveGame(name, true); }
+    void LoadGameFile(const std::string& name, std::function<void(bool loaded)> done) override;
+    bool WriteSystemDataFile(const std::string& name) override { return WriteSystemData(name); }
+    bool ReadSystemDataFile(const std::string& name) override { return ReadSystemData(name); }
+    void ClearSystemStore() override;
+    TVekLogData* BacklogData() override { return &Backlog(); }
 
     TLabelLog* ReadLog() override { return services_.readLog; }
     bool ReadLogStopped() const override { return readLogOff_; }
@@ -318,6 +344,8 @@ private:
     void PollInput();
     // The scene's animations, transition and camera advance by `ms`.
     void AdvanceScene(uint32_t ms);
+    // The scene objects follow the thread's camera.
+    void SceneCamera();
     void PointerToScene(int x, int y, uint32_t buttons);
     void CarryOut(const TSystemKeyData& binding);
     void ReportPosition();
@@ -355,6 +383,7 @@ private:
     void RunLabel();
     void UpdateSelfFile();
     void AfterJump(size_t routinesBefore);
+    bool GoToLabel(const std::string& label, const std::string& file, std::string_view shownFile);
     void CmdGo();
     void CmdJmp();
     void CmdSub();

@@ -226,6 +226,7 @@
 
 // The end: the scene goes dark and the title comes back.
 @@ending
+\cal,endings=endings+1
 \scp,win
 \cc
 \t,{[s,28,28][p,280,40][c,$FFFFD070]Å\ Ç®ÇÌÇË Å\[c]}
