@@ -45,11 +45,13 @@
 \e,1
 \ret
 
-// One line of the story: the text is typed, then a click moves on.
+// One line of the story: the text is typed, then a click moves on, and the
+// line goes to the backlog (a save shows the last one as its title).
 @@say
 \scp,win
 \cc
 \t,ParamStr[0]
 \msg
 \clk
+\lg
 \ret

@@ -37,6 +37,7 @@
 \t,{[s,24,24][pi,2,10]夕暮れの[rb,丘,おか]に、ひとりの少女が立っていた。}
 \msg
 \clk
+\lg
 
 // Her first line is voiced; her face brightens as she speaks.
 \scp,girl
@@ -48,6 +49,7 @@
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「ようこそ、Vek の世界へ。」}
 \msg
 \clk
+\lg
 
 \scp,dsnd[0]
 \t,2
@@ -60,12 +62,14 @@
 \t,{[s,24,24][pi,2,10]風が草を揺らし、遠くで鐘が鳴った。}
 \msg
 \clk
+\lg
 
 \scp,win
 \cc
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「もうすぐ日が沈むね。……少し、歩こうか。」}
 \msg
 \clk
+\lg
 
 // Night falls on the town: night-blue blinds drawn over the screen fold
 // up onto the street, where the lamp on the left flickers (a motion movie).
@@ -90,6 +94,7 @@
 \t,{[s,24,24][pi,2,10]街に灯りがともり始めた。}
 \msg
 \clk
+\lg
 
 \scp,girl
 \m,"surprise"
@@ -98,6 +103,7 @@
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「あ、星が出てる！」}
 \msg
 \clk
+\lg
 
 \scp,girl
 \m,"normal"
@@ -118,6 +124,8 @@
 \go,"@@choose","self"
 \fi
 \cal,route=ResultBtnInt[0],routes=routes+ResultBtnStr[0]
+\scp,win
+\lg
 \scp,choice1
 \d,1
 \scp,choice2
@@ -157,6 +165,7 @@
 \t,{[s,24,24][pi,2,10]丘の上には、満天の星空が広がっていた。}
 \msg
 \clk
+\lg
 \scp,cam
 \mm,3
 \p2,400,360,125,125,1200
@@ -168,6 +177,7 @@
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「来てよかった。また一緒に来ようね。」}
 \msg
 \clk
+\lg
 \scp,cam
 \p2,400,300,100,100,800
 \wait,800
@@ -194,6 +204,7 @@
 \t,{[s,24,24][pi,2,10]部屋の窓から、丸い月が見えた。}
 \msg
 \clk
+\lg
 \scp,dsnd[0]
 \p
 \scp,girl
@@ -215,6 +226,7 @@
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「わっ……なんだ、風の音か。」}
 \msg
 \clk
+\lg
 \scp,girl
 \m,"smile"
 \scp,win
@@ -222,6 +234,7 @@
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「今日はありがとう。おやすみなさい。」}
 \msg
 \clk
+\lg
 \go,"@@ending","self"
 
 // The end: the scene goes dark and the title comes back.
@@ -232,6 +245,7 @@
 \t,{[s,28,28][p,280,40][c,$FFFFD070]― おわり ―[c]}
 \msg
 \clk
+\lg
 \scp,snd[0]
 \v,0,1500
 \scp,eff
