@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -79,6 +80,7 @@ protected:
         test::WriteFile(src + "/scene.s", "@@here\r\n\\ret\r\n@@@nothere.s\r\n");
         // A binary file named like a script: NUL bytes, lone lead bytes.
         std::vector<uint8_t> binary = test::Pattern(3000, 9, 256);
+        std::fill(binary.begin(), binary.begin() + 10, 'A');
         binary[10] = 0;
         test::WriteFile(src + "/binary.s", binary);
         TBitmap picture(4, 3);
@@ -149,7 +151,7 @@ TEST_F(VekCheckFaultsTest, EachPlantedFaultIsReportedWithItsFileAndLineInTextAnd
         {"error", "GameData\\\\data1.pack", 0, "does not open"},
         {"error", "graphics\\\\broken.png", 0, "does not decode"},
         {"error", "sound\\\\cut.ogg", 0, "does not decode"},
-        {"warning", "binary.s", 0, "NUL byte"},
+        {"warning", "binary.s", 1, "NUL byte"},
         {"warning", "Extras\\\\NOTES.txt", 0, "differ only in letter case"},
     };
     for (const Case& c : cases) {

@@ -17,6 +17,27 @@ bool IsPicture(const std::string& ext) {
     return ext == ".png" || ext == ".bmp" || ext == ".jpg" || ext == ".jpeg" || ext == ".b";
 }
 
+// Whether the pages of an Ogg file run whole to a page marked as the end of
+// the stream. A file cut short decodes without a complaint up to the cut,
+// so the decoder alone cannot tell; the game would play a sound that stops
+// early or a loop that jumps.
+bool OggEndsWhole(const std::vector<uint8_t>& bytes) {
+    size_t at = 0;
+    uint8_t lastFlags = 0;
+    while (at + 27 <= bytes.size()) {
+        if (bytes[at] != 'O' || bytes[at + 1] != 'g' || bytes[at + 2] != 'g' || bytes[at + 3] != 'S') return false;
+        const size_t segments = bytes[at + 26];
+        if (at + 27 + segments > bytes.size()) return false;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += bytes[at + 27 + i];
+        const size_t end = at + 27 + segments + body;
+        if (end > bytes.size()) return false;
+        lastFlags = bytes[at + 5];
+        at = end;
+    }
+    return at == bytes.size() && (lastFlags & 0x04) != 0;
+}
+
 // The whole stream decoded: a stream cut short or damaged in the middle
 // fails here, where opening it reads the headers only.
 bool DecodeOgg(const std::vector<uint8_t>& bytes, std::string& what) {
@@ -39,6 +60,10 @@ bool DecodeOgg(const std::vector<uint8_t>& bytes, std::string& what) {
     if (ogg.PcmTotal() > 0 && frames < ogg.PcmTotal()) {
         what = "Ogg Vorbis stream ends after " + std::to_string(frames) + " of " + std::to_string(ogg.PcmTotal()) +
                " samples";
+        return false;
+    }
+    if (!OggEndsWhole(bytes)) {
+        what = "Ogg Vorbis stream cut short after " + std::to_string(frames) + " samples: no end-of-stream page";
         return false;
     }
     what = "Ogg Vorbis, " + std::to_string(ogg.Rate()) + " Hz, " + std::to_string(ogg.Channels()) + " channels";

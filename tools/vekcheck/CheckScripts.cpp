@@ -127,9 +127,12 @@ private:
         }
         const std::string_view bytes(reinterpret_cast<const char*>(stream->Data()), stream->Size());
         const std::vector<std::string> raw = SplitScriptLines(bytes);
-        if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos)
-            report_.Warning(s.name, static_cast<int32_t>(raw.size()),
+        if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+            const std::string_view before = bytes.substr(0, nul);
+            const bool lineStart = before.empty() || before.back() == '\n' || before.back() == '\r';
+            report_.Warning(s.name, static_cast<int32_t>(SplitScriptLines(before).size() + (lineStart ? 1 : 0)),
                             "a NUL byte: the reader stops here and reads nothing after it (is it a binary file?)");
+        }
         CheckText(s, raw);
 
         bool inBlock = false;
