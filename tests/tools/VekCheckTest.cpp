@@ -28,9 +28,9 @@ struct CheckRun {
     std::string json;
 };
 
-CheckRun RunVekCheck(const std::string& gameDir, const std::string& workDir) {
+CheckRun RunVekCheck(const std::string& gameDir, const std::string& workDir, const std::string& options = "") {
     const std::string out = workDir + "/vekcheck.out", json = workDir + "/vekcheck.json";
-    const std::string command = std::string(VEK_BINARY_DIR) + "/vekcheck " + gameDir + " --json " + json + " >" +
+    const std::string command = std::string(VEK_BINARY_DIR) + "/vekcheck " + gameDir + " --json " + json + options + " >" +
                                 out + " 2>&1";
     const int status = std::system(command.c_str());
     CheckRun r;
@@ -178,6 +178,24 @@ TEST_F(VekCheckFaultsTest, EachPlantedFaultIsReportedWithItsFileAndLineInTextAnd
     EXPECT_EQ(output_->find("ok.png is not"), std::string::npos);
     EXPECT_EQ(output_->find("StartUp.s:7:"), std::string::npos);
     EXPECT_NE(output_->find("1 jump targets or file names are computed at run time"), std::string::npos) << *output_;
+}
+
+TEST(VekCheckTest, PlayRunsACopyOfTheGameAndReportsTheFirstScriptErrorWithItsPosition) {
+    test::TempFolder work("vekcheck-play");
+    const std::string src = work.Path() + "/src", dir = work.Path() + "/game";
+    test::WriteFile(src + "/System/etc/Game.dat", "GameTitle=Play\r\n");
+    test::WriteFile(src + "/StartUp.s", "@@top\r\n\\gvar,img,bg\r\n\\scp,bg\r\n\\wait,1500\r\n\\l,\"nothere.png\"\r\n");
+    fs::create_directories(dir + "/GameData");
+    const std::string build =
+        std::string(VEK_BINARY_DIR) + "/vekpack build " + dir + "/GameData/data0.pack " + src + " --quiet";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    const auto before = Listing(dir);
+    const CheckRun r = RunVekCheck(dir, work.Path(), " --play 4");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("--play: the first script error: \\l"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("nothere.png: at startup.s @@top(5"), std::string::npos) << r.output;
+    // The engine wrote its configuration and error log into the copy only.
+    EXPECT_EQ(Listing(dir), before);
 }
 
 TEST(VekCheckTest, AFolderItCannotReadExitsWithTwo) {

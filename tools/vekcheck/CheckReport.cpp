@@ -46,23 +46,31 @@ const char* SeverityWord(Severity severity) {
 std::string Readable(std::string_view sjis) { return SjisToUtf8(sjis); }
 
 void Report::Add(Severity severity, std::string_view file, int32_t line, std::string_view text) {
-    findings_.push_back(Finding{severity, Readable(file), line, Readable(text)});
+    ++counts_[static_cast<size_t>(severity)];
+    std::string name = Readable(file);
+    if (!name.empty() && ++perFile_[name] > kFindingsPerFile) {
+        ++leftOut_[name];
+        return;
+    }
+    findings_.push_back(Finding{severity, std::move(name), line, Readable(text)});
 }
 
-size_t Report::Count(Severity severity) const {
-    size_t n = 0;
-    for (const Finding& f : findings_) n += f.severity == severity;
-    return n;
+std::vector<Finding> Report::Listed() const {
+    std::vector<Finding> all = findings_;
+    for (const auto& [file, n] : leftOut_)
+        all.push_back(Finding{Severity::Info, file, 0, std::to_string(n) + " more findings in this file not listed"});
+    return all;
 }
 
 std::string Report::Text() const {
     static const char* const kHeadings[] = {"Errors", "Warnings", "Information"};
+    const std::vector<Finding> listed = Listed();
     std::string out;
     for (int s = 0; s < 3; ++s) {
         const auto severity = static_cast<Severity>(s);
-        if (Count(severity) == 0) continue;
+        if (Count(severity) == 0 && (severity != Severity::Info || leftOut_.empty())) continue;
         out += std::string(kHeadings[s]) + ":\n";
-        for (const Finding& f : findings_) {
+        for (const Finding& f : listed) {
             if (f.severity != severity) continue;
             out += "  ";
             if (!f.file.empty()) {
@@ -84,13 +92,14 @@ std::string Report::Json(const std::string& gameDir) const {
            ", \"warning\": " + std::to_string(Count(Severity::Warning)) +
            ", \"info\": " + std::to_string(Count(Severity::Info)) + "},\n";
     out += "  \"findings\": [";
-    for (size_t i = 0; i < findings_.size(); ++i) {
-        const Finding& f = findings_[i];
+    const std::vector<Finding> listed = Listed();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const Finding& f = listed[i];
         out += i ? ",\n    " : "\n    ";
         out += "{\"severity\": \"" + std::string(SeverityWord(f.severity)) + "\", \"file\": " + JsonString(f.file) +
                ", \"line\": " + std::to_string(f.line) + ", \"text\": " + JsonString(f.text) + "}";
     }
-    out += findings_.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    out += listed.empty() ? "]\n}\n" : "\n  ]\n}\n";
     return out;
 }
 

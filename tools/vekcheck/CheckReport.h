@@ -4,7 +4,9 @@
 // totals, and as JSON for continuous integration.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,11 @@ struct Finding {
     std::string text;  // UTF-8
 };
 
+// One file gives at most this many findings in the list; the rest are
+// counted in the totals and named in one line, so that a script that makes
+// the same mistake on every line cannot bury the others.
+inline constexpr size_t kFindingsPerFile = 50;
+
 class Report {
 public:
     // `file` and `text` may hold Shift-JIS; they are kept as UTF-8.
@@ -28,7 +35,8 @@ public:
     void Info(std::string_view file, int32_t line, std::string_view text) { Add(Severity::Info, file, line, text); }
 
     const std::vector<Finding>& Findings() const { return findings_; }
-    size_t Count(Severity severity) const;
+    // Every finding of that severity, the ones left out of the list too.
+    size_t Count(Severity severity) const { return counts_[static_cast<size_t>(severity)]; }
 
     // Errors, then warnings, then information, each in the order found, and
     // a closing line of totals.
@@ -36,7 +44,13 @@ public:
     std::string Json(const std::string& gameDir) const;
 
 private:
+    // The findings in the list, with a line for each file that had more.
+    std::vector<Finding> Listed() const;
+
     std::vector<Finding> findings_;
+    std::array<size_t, 3> counts_{};
+    std::map<std::string, size_t> perFile_;   // listed findings of each file
+    std::map<std::string, size_t> leftOut_;   // and those beyond the limit
 };
 
 const char* SeverityWord(Severity severity);
