@@ -78,6 +78,7 @@ protected:
                         "\\sub,@@top,self\r\n"
                         "\\go,ResultStr[0],\"self\"\r\n");
         test::WriteFile(src + "/scene.s", "@@here\r\n\\ret\r\n@@@nothere.s\r\n");
+        test::WriteFile(src + "/hidden.s", "@@h\r\n");
         // A binary file named like a script: NUL bytes, lone lead bytes.
         std::vector<uint8_t> binary = test::Pattern(3000, 9, 256);
         std::fill(binary.begin(), binary.begin() + 10, 'A');
@@ -110,6 +111,9 @@ protected:
         test::WriteFile(dir + "/DLL/Old.dll", "MZ");
         test::WriteFile(dir + "/Extras/notes.txt", "a");
         test::WriteFile(dir + "/Extras/NOTES.txt", "b");
+        // Unpacked scripts: one beside its packed copy, one only loose.
+        test::WriteFile(dir + "/hidden.s", "@@h\r\n");
+        test::WriteFile(dir + "/extra.s", "@@there\r\n");
 
         const CheckRun r = RunVekCheck(dir, game_->Path());
         status_ = r.status;
@@ -153,6 +157,8 @@ TEST_F(VekCheckFaultsTest, EachPlantedFaultIsReportedWithItsFileAndLineInTextAnd
         {"error", "sound\\\\cut.ogg", 0, "does not decode"},
         {"warning", "binary.s", 1, "NUL byte"},
         {"warning", "Extras\\\\NOTES.txt", 0, "differ only in letter case"},
+        {"error", "hidden.s", 0, "a loose script hides hidden.s"},
+        {"warning", "extra.s", 0, "the engine never reads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fragment);

@@ -106,7 +106,9 @@ void CheckLooseFiles(const GameIndex& game, Report& report) {
     for (std::string& name : LooseFileNames(report)) {
         const std::string folded = FoldCase(name);
         const auto packed = game.packed.find(folded);
-        if (packed != game.packed.end()) {
+        if (packed == game.packed.end() && FoldedExtension(name) == ".s") {
+            report.Warning(name, 0, "a loose script the engine never reads: scripts come from the packs only");
+        } else if (packed != game.packed.end()) {
             const PackedFile& wins = packed->second.back();
             if (FoldedExtension(name) == ".s")
                 report.Error(name, 0, "a loose script hides " + wins.name + " of " + PackFileName(wins.slot) +

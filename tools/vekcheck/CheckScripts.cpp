@@ -48,6 +48,12 @@ public:
         for (const auto& [folded, entries] : game_.packed)
             if (FoldedExtension(folded) == ".s") scripts_[folded] = Script{entries.back().name, {}};
         for (auto& [folded, script] : scripts_) Scan(script);
+        // The engine's own first jump.
+        const std::set<std::string>* start = Labels("StartUp.s");
+        if (!start)
+            report_.Error("StartUp.s", 0, "missing from the packs or unreadable: the game starts at its @@top");
+        else if (!start->count("@@top"))
+            report_.Error("StartUp.s", 0, "has no label @@top, where the game starts");
         if (notCheckable_)
             report_.Info("", 0, std::to_string(notCheckable_) +
                                     " jump targets or file names are computed at run time: not checkable here");
