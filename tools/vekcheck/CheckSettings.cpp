@@ -2,6 +2,8 @@
 #include <set>
 
 #include "VekCheck.h"
+#include "platform/GlyphRasterizer.h"
+#include "text/FontFaces.h"
 #include "base/Names.h"
 #include "base/ShiftJis.h"
 #include "script/PluginHost.h"
@@ -81,6 +83,29 @@ void CheckPlugins(const TSystemData& settings, const TSettingsText& gameDat, Rep
     }
 }
 
+// The faces the game's font names are drawn with on this machine.
+void CheckFonts(const TSystemData& live, const TSystemData& factory, Report& report) {
+    const std::unique_ptr<IGlyphRasterizer> rasterizer = CreateFreeTypeRasterizer();
+    if (!rasterizer) {
+        report.Warning("", 0, "no font rasteriser on this machine: the game's text is not drawn");
+        return;
+    }
+    TFontFaces faces(rasterizer.get());
+    faces.SetDefaultFace(live.DefaultFont);
+    std::set<std::string> names{live.DefaultFont};
+    for (const TFontSetting& font : factory.Font)
+        if (!font.Name.empty()) names.insert(font.Name);
+    for (const std::string& name : names) {
+        const int32_t face = faces.Resolve(name);
+        if (face < 0) {
+            report.Warning("", 0, "font " + name + ": this machine has no Japanese face, the text is not drawn");
+            continue;
+        }
+        const TFaceInfo& info = rasterizer->Faces()[static_cast<size_t>(face)];
+        report.Info("", 0, "font " + name + " is drawn with " + Utf8ToSjis(info.ListName + " (" + info.File + ")"));
+    }
+}
+
 }  // namespace
 
 void CheckSettings(GameIndex&, Report& report) {
@@ -92,6 +117,7 @@ void CheckSettings(GameIndex&, Report& report) {
     TSystemData live, factory;
     if (!ReadGameSettings(live, factory)) return;
     CheckPlugins(live, *gameDat, report);
+    CheckFonts(live, factory, report);
 
     if (const auto config = ReadSettings("System\\etc\\Config.txt")) CheckConfigKeys("System\\etc\\Config.txt", *config, report);
     TLooseFiles files;
