@@ -49,6 +49,13 @@ bool CopyGame(const fs::path& from, const fs::path& to, std::string& error) {
     return !ec;
 }
 
+// A word for the shell, whatever the folder's name holds.
+std::string Quoted(const std::string& word) {
+    std::string out = "'";
+    for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 std::string PlayerProgram() {
     if (const char* bin = std::getenv("VEK_BIN")) return bin;
     std::error_code ec;
@@ -76,8 +83,14 @@ void PlaySmokeTest(const std::string& gameDir, int seconds, Report& report) {
         std::ofstream input(work / "input.txt");
         for (int s = 1; s <= seconds; ++s) input << "time " << s * 1000 << " click left\n";
     }
-    const std::string command = PlayerProgram() + " --headless --seconds " + std::to_string(seconds) + " --input '" +
-                                (work / "input.txt").string() + "' '" + copy.string() + "' </dev/null 2>&1";
+    // The engine ends the run itself after `seconds` of game time; the
+    // timeout only guards against a player that never ends.
+    const std::string guard = fs::exists("/usr/bin/timeout", ec)
+                                  ? "/usr/bin/timeout -k 5 " + std::to_string(seconds + 300) + " "
+                                  : std::string();
+    const std::string command = guard + Quoted(PlayerProgram()) + " --headless --seconds " +
+                                std::to_string(seconds) + " --input " + Quoted((work / "input.txt").string()) + " " +
+                                Quoted(copy.string()) + " </dev/null 2>&1";
     std::string output;
     if (FILE* p = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;
