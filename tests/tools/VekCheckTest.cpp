@@ -76,7 +76,8 @@ protected:
                         "\\sub,@@here,\"scene.s\"\\l,\"graphics\\ok.png\"\r\n"
                         "\\jmp,@@gone,\"scene.s\"\r\n"
                         "\\sub,@@top,self\r\n"
-                        "\\go,ResultStr[0],\"self\"\r\n");
+                        "\\go,ResultStr[0],\"self\"\r\n"
+                        "\\frobnicate,1\r\n");
         test::WriteFile(src + "/scene.s", "@@here\r\n\\ret\r\n@@@nothere.s\r\n");
         test::WriteFile(src + "/hidden.s", "@@h\r\n");
         // A binary file named like a script: NUL bytes, lone lead bytes.
@@ -155,6 +156,8 @@ TEST_F(VekCheckFaultsTest, EachPlantedFaultIsReportedWithItsFileAndLineInTextAnd
         {"error", "GameData\\\\data1.pack", 0, "does not open"},
         {"error", "graphics\\\\broken.png", 0, "does not decode"},
         {"error", "sound\\\\cut.ogg", 0, "does not decode"},
+        // The game names a plug-in, whose objects take any command name.
+        {"warning", "StartUp.s", 9, "unknown command \\\\frobnicate"},
         {"warning", "binary.s", 1, "NUL byte"},
         {"warning", "Extras\\\\NOTES.txt", 0, "differ only in letter case"},
         {"error", "hidden.s", 0, "a loose script hides hidden.s"},
@@ -190,7 +193,7 @@ TEST(VekCheckTest, PlayRunsACopyOfTheGameAndReportsTheFirstScriptErrorWithItsPos
     test::TempFolder work("vekcheck-play");
     const std::string src = work.Path() + "/src", dir = work.Path() + "/game";
     test::WriteFile(src + "/System/etc/Game.dat", "GameTitle=Play\r\n");
-    test::WriteFile(src + "/StartUp.s", "@@top\r\n\\gvar,img,bg\r\n\\scp,bg\r\n\\wait,1500\r\n\\l,\"nothere.png\"\r\n");
+    test::WriteFile(src + "/StartUp.s", "@@top\r\n\\gvar,img,bg\r\n\\scp,bg\r\n\\wait,1500\r\n\\l,\"nothere.png\"\r\n\\frobnicate\r\n");
     fs::create_directories(dir + "/GameData");
     const std::string build =
         std::string(VEK_BINARY_DIR) + "/vekpack build " + dir + "/GameData/data0.pack " + src + " --quiet";
@@ -200,6 +203,7 @@ TEST(VekCheckTest, PlayRunsACopyOfTheGameAndReportsTheFirstScriptErrorWithItsPos
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("--play: the first script error: \\l"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("nothere.png: at startup.s @@top(5"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("StartUp.s:6: unknown command \\frobnicate"), std::string::npos) << r.output;
     // The engine wrote its configuration and error log into the copy only.
     EXPECT_EQ(Listing(dir), before);
 }

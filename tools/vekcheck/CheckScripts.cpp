@@ -12,6 +12,7 @@
 #include "script/VekReaderLibText.h"
 #include "script/VekScriptSplit.h"
 #include "script/uVekPath.h"
+#include "services/SystemConfigLib.h"
 #include "storage/DataFile.h"
 #include "storage/DataPath.h"
 
@@ -42,7 +43,11 @@ struct Script {
 
 class ScriptChecker {
 public:
-    ScriptChecker(GameIndex& game, Report& report) : game_(game), report_(report) {}
+    ScriptChecker(GameIndex& game, Report& report) : game_(game), report_(report) {
+        TSystemData live, factory;
+        if (ReadGameSettings(live, factory))
+            for (const TDLLObjectSetting& plugin : live.DLLObject) plugins_ = plugins_ || !plugin.Name.empty();
+    }
 
     void Run() {
         for (const auto& [folded, entries] : game_.packed)
@@ -176,6 +181,17 @@ private:
         if (text.size() < 2 || text[0] != '\\') return;
         SplitCommand(text, ',', 9, items_);
         const int32_t code = PackName(items_[0]);
+        if (code == -1 && !TrimView(items_[0]).starts_with("\\@@")) {
+            // Every command table is keyed by names of at most four bytes,
+            // so a longer one is known to none of them; only a plug-in
+            // object, which takes any name, could answer it.
+            const std::string what = "unknown command " + items_[0] + ": command names have at most four bytes";
+            if (plugins_)
+                report_.Warning(s.name, lineNo, what + ", unless a plug-in object is in scope");
+            else
+                report_.Error(s.name, lineNo, what);
+            return;
+        }
         if (code == CommandCode("go") || code == CommandCode("jmp") || code == CommandCode("sub"))
             Jump(s, items_[0], lineNo);
         else if (code == CommandCode("l"))
@@ -250,6 +266,7 @@ private:
     std::map<std::string, std::unique_ptr<std::set<std::string>>> labels_;
     std::vector<std::string> items_;
     size_t notCheckable_ = 0, jumps_ = 0, loads_ = 0;
+    bool plugins_ = false;  // the game names plug-in objects
 };
 
 }  // namespace
