@@ -77,7 +77,10 @@ protected:
                         "\\jmp,@@gone,\"scene.s\"\r\n"
                         "\\sub,@@top,self\r\n"
                         "\\go,ResultStr[0],\"self\"\r\n"
-                        "\\frobnicate,1\r\n");
+                        "\\frobnicate,1\r\n"
+                        "@@@apart.s\r\n");
+        // Included, read before its includer: "self" is the includer.
+        test::WriteFile(src + "/apart.s", "\\go,\"@@top\",\"self\"\r\n");
         test::WriteFile(src + "/scene.s", "@@here\r\n\\ret\r\n@@@nothere.s\r\n");
         test::WriteFile(src + "/hidden.s", "@@h\r\n");
         // A binary file named like a script: NUL bytes, lone lead bytes.
@@ -182,10 +185,11 @@ TEST_F(VekCheckFaultsTest, EachPlantedFaultIsReportedWithItsFileAndLineInTextAnd
         EXPECT_TRUE(inJson) << *json_;
     }
     // What is fine stays out of the errors: the label in scene.s, ok.png,
-    // the self call; the computed target is counted as not checkable.
+    // the self calls; the computed target is counted as not checkable.
     EXPECT_EQ(output_->find("@@here:"), std::string::npos);
     EXPECT_EQ(output_->find("ok.png is not"), std::string::npos);
     EXPECT_EQ(output_->find("StartUp.s:7:"), std::string::npos);
+    EXPECT_EQ(output_->find("apart.s:"), std::string::npos);
     EXPECT_NE(output_->find("1 jump targets or file names are computed at run time"), std::string::npos) << *output_;
 }
 

@@ -63,7 +63,6 @@ void CheckPack(int slot, const std::string& packPath, const std::string& hashPat
         if (KindOf(name) == AssetKind::Other) continue;
         std::string what;
         if (!DecodeAsset(name, bytes, what)) report.Error(name, 0, "does not decode (" + packName + "): " + what);
-        game.decoded[folded] = true;
         ++decoded;
     }
     std::string summary = "version " + std::to_string(p.Version() / 10) + "." + std::to_string(p.Version() % 10) +

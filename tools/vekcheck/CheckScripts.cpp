@@ -24,8 +24,8 @@ namespace {
 // line: a UTF-8 or binary file would otherwise give one per line.
 constexpr int kPerFileLimit = 5;
 
-// The text of an item a script wrote literally: a quoted string, or a label
-// written bare. False when the item is computed (a variable, an expression).
+// The text of an item a script wrote as a quoted string. False when the
+// item is computed (a variable, an expression).
 bool Literal(std::string_view item, std::string& out) {
     item = TrimView(item);
     if (item.size() >= 2 && item.front() == '"' && item.back() == '"' &&
@@ -41,6 +41,14 @@ struct Script {
     std::vector<std::string> includes;  // folded names of the files it includes
 };
 
+// A jump to a label of the script the thread runs ("self").
+struct SelfJump {
+    std::string file;   // the script that holds the jump
+    std::string label;  // folded
+    int32_t line = 0;
+    std::string what;
+};
+
 class ScriptChecker {
 public:
     ScriptChecker(GameIndex& game, Report& report) : game_(game), report_(report) {
@@ -53,6 +61,11 @@ public:
         for (const auto& [folded, entries] : game_.packed)
             if (FoldedExtension(folded) == ".s") scripts_[folded] = Script{entries.back().name, {}};
         for (auto& [folded, script] : scripts_) Scan(script);
+        for (const SelfJump& j : selfJumps_) {
+            std::set<std::string> seen;
+            if (!SelfHasLabel(FoldCase(NormalizePath(j.file)), j.label, seen))
+                report_.Error(j.file, j.line, j.what + ": no such label in this script or the scripts including it");
+        }
         // The engine's own first jump.
         const std::set<std::string>* start = Labels("StartUp.s");
         if (!start)
@@ -223,9 +236,8 @@ private:
         const std::string folded = FoldCase(label);
         const std::string what = std::string(command) + " to " + label;
         if (SameName(file, "self")) {
-            std::set<std::string> seen;
-            if (!SelfHasLabel(FoldCase(NormalizePath(s.name)), folded, seen))
-                report_.Error(s.name, lineNo, what + ": no such label in this script or the scripts including it");
+            // Answered once every script's includes are known.
+            selfJumps_.push_back(SelfJump{s.name, folded, lineNo, what});
             return;
         }
         std::string resolved = PathOf(s).Resolve(file, false, false);
@@ -265,6 +277,7 @@ private:
     std::map<std::string, Script> scripts_;
     std::map<std::string, std::unique_ptr<std::set<std::string>>> labels_;
     std::vector<std::string> items_;
+    std::vector<SelfJump> selfJumps_;
     size_t notCheckable_ = 0, jumps_ = 0, loads_ = 0;
     bool plugins_ = false;  // the game names plug-in objects
 };

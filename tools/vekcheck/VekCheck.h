@@ -26,8 +26,6 @@ struct GameIndex {
     std::map<std::string, std::vector<PackedFile>> packed;
     // Folded names of the files a script names literally.
     std::map<std::string, bool> used;
-    // Folded names of the pack entries that were decoded already.
-    std::map<std::string, bool> decoded;
 };
 
 inline std::string PackFileName(int slot) { return "GameData\\data" + std::to_string(slot) + ".pack"; }
