@@ -17,6 +17,7 @@
 #include "host/Unit1.h"
 #include "host/VekSystemLib.h"
 #include "platform/posix/InstanceLock.h"
+#include "platform/posix/TerminationSignal.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "script/VekScriptDump.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     }
 
     vek::TForm1 form(*platform);
+    vek::WatchTerminationSignals();
     form.SetFullScreenOverride(cl->fullScreen);
     if (!cl->dumpVars.empty()) {
         form.SetShutdownHook([&](vek::TVekSystem& system) {

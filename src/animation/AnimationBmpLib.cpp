@@ -47,6 +47,7 @@ void TABMPImageData10::Clear() {
     }
     Cache = nullptr;
     Nested.reset();
+    Movie.reset();
     Link = nullptr;
 }
 
@@ -68,15 +69,18 @@ void TABMPImageData10::SetName(std::string name) {
 
 int32_t TABMPImageData10::Width() const {
     if (Nested) return Nested->Width();
-    return Image ? Image->Width() : 0;
+    const TARGB8888* p = Picture();
+    return p ? p->Width() : 0;
 }
 
 int32_t TABMPImageData10::Height() const {
     if (Nested) return Nested->Height();
-    return Image ? Image->Height() : 0;
+    const TARGB8888* p = Picture();
+    return p ? p->Height() : 0;
 }
 
 int32_t TABMPImageData10::FrameCount() const {
+    if (Movie) return static_cast<int32_t>(std::min<uint32_t>(Movie->Length(), INT32_MAX));
     if (Nested) return Nested->Length();
     return 1;
 }
@@ -196,6 +200,8 @@ bool TAnimationBMP::LoadPictureEntry(TABMPImageData10& entry, int index, TMemory
             }
         }
         ok = entry.Image != nullptr;
+    } else if (ext == ".m") {
+        ok = LoadMovie(entry, stream.Bytes().subspan(stream.Position(), end - stream.Position()));
     } else if (ext == ".b") {
         if (nesting_ + 1 < kMaxNesting) {
             auto nested = std::make_unique<TAnimationBMP>(Sound);
@@ -212,9 +218,26 @@ bool TAnimationBMP::LoadPictureEntry(TABMPImageData10& entry, int index, TMemory
             }
         }
     }
-    // ".m" motion movies have no decoder yet: the entry stays empty.
     stream.Seek(end);
     return ok;
+}
+
+bool TAnimationBMP::LoadMovie(TABMPImageData10& entry, std::span<const uint8_t> bytes) {
+    auto movie = std::make_unique<TARGB8888Movie>();
+    if (!movie->Load(bytes)) {
+        lastError_ = Name + ": the motion movie does not load: " + movie->Movie().Error();
+        return false;
+    }
+    // The movie's frame bitmap counts against the load's pixels like a
+    // decoded picture.
+    const int64_t pixels = int64_t{movie->Picture()->Width()} * movie->Picture()->Height();
+    if (*pixelBudget_ + pixels > MaxLoadPixels) {
+        lastError_ = Name + ": pictures exceed " + std::to_string(MaxLoadPixels) + " pixels";
+        return false;
+    }
+    *pixelBudget_ += pixels;
+    entry.Movie = std::move(movie);
+    return true;
 }
 
 bool TAnimationBMP::LoadSoundEntry(TABMPSoundData10& entry, int index, std::span<const uint8_t> bytes) {
@@ -292,10 +315,13 @@ bool TAnimationBMP::LoadPicture(TMemoryStream& stream, std::string_view fileName
         entry->Image = Images().Get(&stream, length, name);
         entry->Cache = &Images();
         ok = entry->Image != nullptr;
-    }
-    if (!ok) {
-        if (folded == ".m") lastError_ = Name + ": motion movies are not supported";
-        else lastError_ = Name + ": the picture does not decode";
+        if (!ok) lastError_ = Name + ": the picture does not decode";
+    } else if (length > 0 && folded == ".m") {
+        entry->Kind = 4;
+        ok = LoadMovie(*entry, stream.Bytes().subspan(stream.Position(), length));
+        stream.Seek(stream.Size());
+    } else {
+        lastError_ = Name + ": the picture does not decode";
     }
     Pictures.push_back(std::move(entry));
     Data->Motions.emplace_back().Layers.push_back(DefaultLayer());

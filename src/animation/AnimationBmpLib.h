@@ -29,6 +29,7 @@
 #include "animation/AnimationData.h"
 #include "animation/AnimationSound.h"
 #include "animation/CollusionStack.h"
+#include "animation/MotionMovie.h"
 #include "base/MemoryStream.h"
 #include "graphics/ARGB8888Lib.h"
 
@@ -40,7 +41,8 @@ class TLayerPass;
 class TARGB8888Manager;
 class TMotionDataManager;
 
-// A picture entry: a cached picture, a nested animation, or nothing.
+// A picture entry: a cached picture, a motion movie, a nested animation, or
+// nothing.
 struct TABMPImageData10 {
     std::string Name;
     std::string FileName;
@@ -48,6 +50,7 @@ struct TABMPImageData10 {
     std::shared_ptr<TARGB8888> Image;
     TARGB8888Manager* Cache = nullptr;  // the image cache Image came from
     std::unique_ptr<TAnimationBMP> Nested;
+    std::unique_ptr<TARGB8888Movie> Movie;
 
     // Worked out when the entry is named.
     bool NameMessageAlpha = false;    // name lies within "*mesalpha"
@@ -59,10 +62,12 @@ struct TABMPImageData10 {
 
     TABMPImageData10();
     ~TABMPImageData10();
-    // Releases the picture to the image cache and frees a nested animation.
+    // Releases the picture to the image cache and frees a movie or a nested
+    // animation.
     void Clear();
     void SetName(std::string name);
-    TARGB8888* Picture() const { return Image.get(); }
+    // The movie's current frame, else the cached picture.
+    TARGB8888* Picture() const { return Movie ? Movie->Picture() : Image.get(); }
     int32_t Width() const;
     int32_t Height() const;
     int32_t FrameCount() const;
@@ -215,6 +220,7 @@ private:
     bool LoadPictureEntry(TABMPImageData10& entry, int index, TMemoryStream& stream, size_t length,
                           std::string_view fileName);
     bool LoadSoundEntry(TABMPSoundData10& entry, int index, std::span<const uint8_t> bytes);
+    bool LoadMovie(TABMPImageData10& entry, std::span<const uint8_t> bytes);
     void ReleaseData();
     void ClearEntries();
     void BuildPictureMotion(int motion);

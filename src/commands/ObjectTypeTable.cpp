@@ -1,6 +1,7 @@
 // The engine's object type table (see ObjectTypeTable.h).
 #include "commands/ObjectTypeTable.h"
 
+#include "commands/VekBacklogCommands.h"
 #include "commands/VekClipboardCommands.h"
 #include "commands/VekConfigFonts.h"
 #include "commands/VekConfigSettings.h"
@@ -15,6 +16,7 @@
 #include "commands/VekReadLogCommands.h"
 #include "commands/VekRegistryCommands.h"
 #include "commands/VekReplaceCommands.h"
+#include "commands/VekSaveDataCommands.h"
 #include "commands/VekScriptButton.h"
 #include "commands/VekScriptImage.h"
 #include "commands/VekScriptInput.h"
@@ -23,6 +25,7 @@
 #include "commands/VekScriptMisc.h"
 #include "commands/VekScriptSystem.h"
 #include "commands/VekSoundCommands.h"
+#include "commands/VekSystemDataCommands.h"
 #include "scene/FileObject.h"
 #include "scene/ImageObject.h"
 #include "scene/ListObject.h"
@@ -35,14 +38,14 @@ namespace {
 
 // word, number, layer, constructor, command families
 constexpr TObjectTypeRow kTypes[] = {
-    {"sys", 1, 0, nullptr, {&SystemFamily}},    {"dat", 2, 0, nullptr, {}},    {"sdat", 3, 0, nullptr, {}},
+    {"sys", 1, 0, nullptr, {&SystemFamily}},    {"dat", 2, 0, nullptr, {&SaveDataFamily}},    {"sdat", 3, 0, nullptr, {&SystemDataFamily}},
     {"snd", 4, 0, nullptr, {StreamSoundCommands}}, {"dsnd", 5, 0, nullptr, {StaticSoundCommands}},
     {"img", 6, 1, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"msg", 7, 2, &NewMessageObject, {&ImageFamily, &HitFamily, &MessageFamily}},
     {"btn", 8, 3, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
     {"bar", 9, 3, nullptr, {}},
     {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, &NewIndicatorObject, {&ImageFamily}},  {"csr", 12, 6, &NewIndicatorObject, {&ImageFamily}},
-    {"log", 13, 0, nullptr, {}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {&ReplaceFamily}},
+    {"log", 13, 0, nullptr, {&BacklogFamily}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {&ReplaceFamily}},
     {"path", 16, 0, nullptr, {&PathFamily}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, nullptr, {}},
     {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},

@@ -104,4 +104,36 @@ std::vector<uint8_t> EncodeBmp32(const TBitmap& bitmap) {
     return out.Take();
 }
 
+std::vector<uint8_t> EncodeBmp15(const TBitmap& bitmap) {
+    const uint32_t w = static_cast<uint32_t>(bitmap.Width()), h = static_cast<uint32_t>(bitmap.Height());
+    const uint32_t stride = (w * 2 + 3) & ~3u;
+    const uint32_t imageBytes = stride * h;
+    ByteWriter out;
+    out.U8('B');
+    out.U8('M');
+    out.U32(14 + 40 + imageBytes);
+    out.U32(0);
+    out.U32(14 + 40);
+    out.U32(40);
+    out.I32(static_cast<int32_t>(w));
+    out.I32(static_cast<int32_t>(h));
+    out.U16(1);
+    out.U16(16);
+    out.U32(kBiRgb);
+    out.U32(imageBytes);
+    out.I32(0);
+    out.I32(0);
+    out.U32(0);
+    out.U32(0);
+    for (uint32_t y = h; y-- > 0;) {
+        const uint32_t* row = bitmap.ScanLine(static_cast<int32_t>(y));
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t c = row[x];
+            out.U16(static_cast<uint16_t>(((c >> 3) & 0x1F) | (((c >> 11) & 0x1F) << 5) | (((c >> 19) & 0x1F) << 10)));
+        }
+        out.Zeros(stride - w * 2);
+    }
+    return out.Take();
+}
+
 }  // namespace vek

@@ -23,6 +23,10 @@ namespace vek {
 std::unique_ptr<TBitmap> DecodeBmp(std::span<const uint8_t> data, std::string* error);
 // A 32-bit bottom-up Windows bitmap file of the picture.
 std::vector<uint8_t> EncodeBmp32(const TBitmap& bitmap);
+// A 16-bit bottom-up Windows bitmap file of the picture in 15-bit colour
+// (X1R5G5B5, no bit fields; each channel keeps its top five bits), rows
+// padded to four bytes: the thumbnail of save files.
+std::vector<uint8_t> EncodeBmp15(const TBitmap& bitmap);
 
 // A PNG from its signature on. Alpha comes from the alpha channel when the
 // PNG has one and is 255 otherwise; palette and grey transparency are not

@@ -21,9 +21,9 @@
 
 namespace vek {
 
-// The ".b" transition animation (an image object playing an animation).
-// The graphic only holds the pointer; none is set until image objects
-// exist, and a ".b" transition then ends at once.
+// The ".b" transition animation (an image object playing an animation,
+// scene/TransitionPlayer). The graphic only holds the pointer, which its
+// script thread sets; without one a ".b" transition ends at once.
 class ITransitionAnimation {
 public:
     virtual ~ITransitionAnimation() = default;
@@ -112,7 +112,8 @@ public:
     std::function<void(int32_t maxPriority)> RedrawScene;
     // Reads a rule or saved picture by name; the default reads game data.
     std::function<bool(std::string_view name, TARGB8888& into)> LoadPicture;
-    // The ".b" player; none until image objects exist.
+    // The ".b" player, set by the owning thread; none: ".b" transitions end
+    // at once.
     ITransitionAnimation* TransitionAnimation = nullptr;
 
 private:

@@ -18,10 +18,11 @@ namespace vek {
 namespace {
 
 constexpr size_t kReserved = 2044;
-// The image object's record and strings written in place of a transition
-// animation when there is no player (its layout: a 4776-byte record whose
-// bytes 3112..3119 flag the kept pictures, 16 counted strings, then the
-// kept pictures).
+// The layout of the transition player's state (an image object's: a
+// 4776-byte record whose bytes 3112..3119 flag the kept pictures, 16
+// counted strings, then the kept pictures), skipped over before it is read
+// and written as an empty record by a graphic that has no player (tools and
+// tests that make a graphic alone).
 constexpr size_t kAnimationRecord = 4776;
 constexpr size_t kAnimationKeptFlags = 3112;
 constexpr int kAnimationTexts = 16;

@@ -172,6 +172,48 @@ bool TJpegLoader::Decode(TMemoryStream* stream) {
     return ok;
 }
 
+bool TJpegLoader::DecodeOpaque(std::span<const uint8_t> data, TBitmap& bitmap) {
+    error_.clear();
+    TDecodeJob job;
+    bool ok = !data.empty() && ReadHeader(job, data, false, true);
+    if (ok) {
+        // Alpha 255 comes from the decoder's own colour conversion, for grey
+        // JPEGs as well.
+        job.cinfo.out_color_space = JCS_EXT_BGRA;
+        const int32_t w = static_cast<int32_t>(job.cinfo.image_width);
+        const int32_t h = static_cast<int32_t>(job.cinfo.image_height);
+        if (bitmap.Width() != w || bitmap.Height() != h) bitmap = TBitmap(w, h);
+        ok = !bitmap.Empty() && Start(job);
+    }
+    for (int32_t y = 0; ok && y < bitmap.Height(); ++y)
+        ok = ReadRow(job, reinterpret_cast<uint8_t*>(bitmap.ScanLine(y)));
+    ok = ok && Finish(job);
+    Destroy(job);
+    if (!ok) error_ = "jpeg: " + (job.error.empty() ? std::string("decoding failed") : job.error);
+    return ok;
+}
+
+bool TJpegLoader::DecodeAlpha(std::span<const uint8_t> data, TBitmap& bitmap) {
+    error_.clear();
+    TDecodeJob job;
+    bool ok = !data.empty() && ReadHeader(job, data, true, false) && Start(job);
+    if (ok) greyRow_.resize(job.cinfo.output_width);
+    const int32_t rows = ok ? static_cast<int32_t>(job.cinfo.output_height) : 0;
+    const int32_t columns = std::min(bitmap.Width(), static_cast<int32_t>(greyRow_.size()));
+    for (int32_t y = 0; ok && y < rows; ++y) {
+        ok = ReadRow(job, greyRow_.data());
+        if (!ok || y >= bitmap.Height()) continue;
+        uint32_t* out = bitmap.ScanLine(y);
+        for (int32_t x = 0; x < columns; ++x) out[x] = (out[x] & 0x00FFFFFFu) | uint32_t{greyRow_[static_cast<size_t>(x)]} << 24;
+    }
+    // Rows below the picture are read (and dropped) so that a damaged end of
+    // the file still counts as damage.
+    ok = ok && Finish(job);
+    Destroy(job);
+    if (!ok) error_ = "jpeg: " + (job.error.empty() ? std::string("decoding failed") : job.error);
+    return ok;
+}
+
 std::unique_ptr<TBitmap> DecodeJpeg(std::span<const uint8_t> data, bool grey, std::string* error) {
     TDecodeJob job;
     std::unique_ptr<TBitmap> bmp;

@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/Names.h"
 #include "base/ShiftJis.h"
@@ -18,11 +21,14 @@
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
 #include "input/uInputDevice.h"
+#include "platform/posix/TerminationSignal.h"
 #include "script/BRegExpLib.h"
 #include "script/RegexService.h"
 #include "script/ScriptReplaceLib.h"
 #include "script/VekScriptLib.h"
 #include "storage/DataFile.h"
+#include "storage/GamePathPolicy.h"
+#include "storage/SaveFolder.h"
 
 namespace vek {
 namespace {
@@ -55,6 +61,20 @@ void LoadGameIcon(IDisplay& display) {
     if (!icon) return;
     const size_t pixels = static_cast<size_t>(icon->Width()) * static_cast<size_t>(icon->Height());
     display.SetIcon(std::vector<uint32_t>(icon->Pixels(), icon->Pixels() + pixels), icon->Width(), icon->Height());
+}
+
+// The backup save goes at the end of play in whatever letter case a
+// script wrote it; the folder is listed afresh, as a script may have made
+// the file a moment ago.
+void RemoveBackupSave(const std::string& saveFolder) {
+    const std::optional<std::string> folder = ResolveGamePathForRead(saveFolder);
+    if (!folder) return;
+    std::error_code error;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
+        if (FoldCase(Utf8ToSjis(entry.path().filename().string())) == "backupsavedata.svd") found.push_back(entry.path());
+    for (const auto& path : found) std::filesystem::remove(path, error);
+    if (!found.empty()) SaveFolderChanged();
 }
 
 }  // namespace
@@ -203,6 +223,12 @@ void TForm1::HandleEvents() {
 int TForm1::Run(const std::function<bool(uint64_t)>& frameDone) {
     uint64_t frames = 0;
     while (!closed_ && !FatalExitRequested()) {
+        // A termination signal closes without asking, as the tray's exit
+        // does: the shutdown below writes what a close writes.
+        if (TerminationRequested()) {
+            closing_ = closed_ = true;
+            break;
+        }
         HandleEvents();
         if (closed_) break;
         Idle();
@@ -272,7 +298,8 @@ void TForm1::Shutdown() {
     if (system_ && started_) {
         if (shutdownHook_) std::exchange(shutdownHook_, nullptr)(*system_);
         WriteConfigWithoutOverride();
-        std::remove((system_->Engine().saveFolder + "/BackUpSaveData.svd").c_str());
+        // The system data is written as the engine system goes, below.
+        RemoveBackupSave(system_->Engine().saveFolder);
     }
     system_.reset();
     lineReplacer_.reset();

@@ -1,7 +1,10 @@
 // The engine system's frame loop (see VekSystemLib.h).
 //
 // Index: pacing and caption helpers; setup and start; FrameStep; RunStep and
-// the request table; presentation; reset and the system thread.
+// the request table; presentation. The actions the requests lead to are in
+// SystemActions.cpp (reset, the system thread, play modes), SaveActions.cpp
+// (quick save and load), SystemStates.cpp (the states with a question or a
+// screen) and PseudoFiles.cpp (the generated files).
 #include "commands/ObjectTypeTable.h"
 #include "host/VekSystemLib.h"
 
@@ -130,7 +133,11 @@ TVekSystem::TVekSystem()
 // Members go in reverse order of declaration: the threads (whose waits and
 // objects ask the sound, the fonts and the context) before the services,
 // and the context last.
-TVekSystem::~TVekSystem() = default;
+TVekSystem::~TVekSystem() {
+    // What outlives a play-through is kept when the engine closes.
+    if (gameThread_) gameThread_->WriteSystemData("SystemData.dat");
+    if (services_.platform) SetHooks({}, {});
+}
 
 // \wav, \sndt and auto mode ask the streaming channels.
 void TVekSystem::ConnectSoundWaits(TVekScript& thread) {
@@ -153,6 +160,8 @@ bool TVekSystem::Setup(const TEngineServices& services) {
         return false;
     }
     services_ = services;
+    SetHooks([this](const std::string& name) { return PseudoFileExists(name); },
+             [this](const std::string& name) { return OpenPseudoFile(name); });
     engine_.platform = services.platform;
     engine_.dialogs = services.platform->dialogs.get();
     engine_.shell = services.platform->shell.get();
@@ -216,6 +225,8 @@ bool TVekSystem::SetupPlugins() {
 bool TVekSystem::SetupThreads() {
     const TSystemData& s = engine_.settings;
     TScriptServices scriptServices{services_.regex, services_.lineReplacer, input_.get(), &readLog_, &viewedLog_};
+    scriptServices.backlog = &backlog_;
+    engine_.backlog = &backlog_;
     gameThread_ = std::make_unique<TVekScript>("GameThread", EngineObjectTypes(), &engine_);
     if (!gameThread_->Initialize(scriptServices, nullptr, s.ScreenWidth, s.ScreenHeight)) return false;
     systemThread_ = std::make_unique<TVekScript>("SystemThread", EngineObjectTypes(), &engine_);
@@ -297,7 +308,7 @@ void TVekSystem::Start() {
     // first would be replaced before any of its lines ran, and would only
     // halt a game that has no such label.
     ResetEngine();
-    gameThread_->Execute("\\go,\"@@top\",\"StartUp.s\"");
+    gameThread_->GoTo("@@top", "StartUp.s");
 }
 
 TVekScript& TVekSystem::CurrentThread() { return state_ == ssSystem ? *systemThread_ : *gameThread_; }
@@ -354,32 +365,19 @@ uint8_t TVekSystem::FrameStep() {
     switch (state_) {
         case ssIdle:
             break;
-        case ssConfirmExit: {
-            Present(true);
-            const TMessageTable& m = engine_.messages;
-            int yes = AskYesNo(engine_, "%%%app", m.Value("EXIT_Text"), m.Value("EXIT_Yes"), m.Value("EXIT_no"));
-            SetState(yes ? ssExit : ssGame, 0);
-            break;
-        }
-        case ssExit:
-            gameThread_->ClearPlayMode();
-            SetState(ssIdle, 0);
-            break;
-        case ssConfirmReset: {
-            Present(true);
-            const TMessageTable& m = engine_.messages;
-            if (AskYesNo(engine_, "%%%app", m.Value("RESET_Text"), m.Value("RESET_Yes"), m.Value("RESET_no"))) Reset();
-            SetState(ssGame, 0);
-            break;
-        }
+        case ssConfirmExit: ConfirmExitFrame(); break;
+        case ssExit: ExitFrame(); break;
+        case ssConfirmReset: ConfirmResetFrame(); break;
         case ssGame:
         case ssSystem:
             RunStep(elapsed);
             break;
+        case ssMenu: MenuFrame(elapsed); break;
+        case ssBacklog: BacklogFrame(elapsed); break;
+        case ssSave: FileScreenFrame(elapsed, true); break;
+        case ssLoad: FileScreenFrame(elapsed, false); break;
+        case ssConfig: ConfigFrame(); break;
         default:
-            // The menu, backlog, save, load and configuration screens are not
-            // built yet: their states fall back to the game at once.
-            SetState(ssGame, 0);
             break;
     }
 
@@ -523,7 +521,6 @@ void TVekSystem::HandleRequest(TSystemRequest code, const std::string& text) {
         RunSystemThread(text);
         return;
     }
-    IDisplay& display = *services_.platform->display;
     switch (code) {
         case R::Quit: SetState(ssExit, 0); break;
         case R::Exit: SetState(ssConfirmExit, 0); break;
@@ -540,23 +537,20 @@ void TVekSystem::HandleRequest(TSystemRequest code, const std::string& text) {
         case R::Save: SetState(ssSave, 0); break;
         case R::Load: SetState(ssLoad, 0); break;
         case R::Config: SetState(ssConfig, -1); break;
-        case R::ViewMode: case R::AutoMode: case R::SkipMode: case R::LogSkipMode:
-            // Play-mode toggles: view, auto, skip, log skip.
-            SetState(ssGame, 0);
-            gameThread_->ClearPlayMode();
-            break;
+        case R::ViewMode: TogglePlayMode(kPlayView); break;
+        case R::AutoMode: TogglePlayMode(kPlayAuto); break;
+        case R::SkipMode: TogglePlayMode(kPlaySkip); break;
+        case R::LogSkipMode: TogglePlayMode(kPlaySkipRead); break;
         case R::ConfigVolume: SetState(ssConfig, 1); break;
         case R::ConfigVoice: SetState(ssConfig, 2); break;
         case R::RunSystem: RunSystemThread(text); break;
         case R::EndSystem: EndSystemThread(); break;
-        case R::Minimize:
-            if (display.FullScreen() && display.SetFullScreen(false)) engine_.settings.FullScreen = 0;
-            display.Minimize();
-            break;
-        case R::None: case R::QuickSave: case R::QuickLoad: case R::SelectLoad: case R::SceneReturn:
-            // Quick save, quick load, select load and scene return arrive with
-            // save files.
-            break;
+        case R::Minimize: MinimizeGame(); break;
+        case R::QuickSave: QuickSave(); break;
+        case R::QuickLoad: QuickLoad(); break;
+        case R::SelectLoad: SelectLoad(); break;
+        case R::SceneReturn: SceneReturn(); break;
+        case R::None: break;
     }
 }
 
@@ -583,52 +577,6 @@ void TVekSystem::RestoreSurfaces() {
     if (!device_) return;
     device_->RestoreSurfaces();
     Present(true);
-}
-
-// ---- reset and the system thread ------------------------------------------
-
-void TVekSystem::Reset(const std::string& label, const std::string& file) {
-    ResetEngine();
-    if (!label.empty() && !file.empty())
-        gameThread_->Execute("\\go,\"" + label + "\",\"" + file + "\"");
-    else
-        gameThread_->Execute("\\go,\"@@reset\",\"startup.s\"");
-}
-
-// Both threads, caches, settings and the state back to the start of play.
-void TVekSystem::ResetEngine() {
-    SetActive(true);
-    ClearErrors();
-    // The click or key that asked for the reset must not act on the new game.
-    if (input_) input_->ResetInput();
-    systemThread_->Reset();
-    gameThread_->Reset();
-    ApplySettings();
-    PassPlaySettings();
-    images_->Flush();
-    if (sound_) {
-        sound_->ResetAll();
-        sound_->Waves().Flush();
-    }
-    FlushFileCache();
-    SetState(ssGame, 0);
-    Present(true);
-    runFlag_ = rfRunning;
-}
-
-void TVekSystem::RunSystemThread(const std::string& label) {
-    frameCounter_ = 0;
-    SetState(ssSystem, 0);
-    systemThread_->Reset();
-    systemThread_->Execute("\\go,\"" + label + "\",\"SysStartUp.s\"");
-    systemThread_->MarkAllDirty();
-}
-
-void TVekSystem::EndSystemThread() {
-    frameCounter_ = 0;
-    systemThread_->Reset();
-    SetState(ssGame, 0);
-    gameThread_->MarkAllDirty();
 }
 
 }  // namespace vek

@@ -12,11 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/MemoryStream.h"
 #include "host/ApplySettings.h"
 #include "platform/Platform.h"
+#include "screens/SystemScreen.h"
 #include "script/VekSystemRequest.h"
 #include "services/EngineContext.h"
 #include "storage/TLabelLog.h"
+#include "storage/VekLogData.h"
 
 namespace vek {
 
@@ -130,11 +133,32 @@ public:
     // The engine's input object (after Setup).
     TInput* Input() { return input_.get(); }
 
+    // ---- the system actions (SystemActions.cpp) ----
     // A reset requested by the player or a script: everything back to the
     // start, then a jump to the label given, or to "@@reset" of startup.s.
     void Reset(const std::string& label = {}, const std::string& file = {});
+    // The system thread runs from `label` of SysStartUp.s; the game thread
+    // hears its stop event first, the system thread its resume event.
     void RunSystemThread(const std::string& label);
+    // Back to the game: the system thread hears its stop event before it is
+    // reset, the game thread its resume event.
     void EndSystemThread();
+    // Play modes 1 (view) to 4 (log skip): set, or ended when already set.
+    void TogglePlayMode(uint8_t mode);
+    // Each true when it saved or loaded (or, for scene return, jumped).
+    bool QuickSave();
+    bool QuickLoad();
+    bool SelectLoad();
+    bool SceneReturn();
+    void MinimizeGame();
+    // The engine's generated files ("$$$gamethreadimage,0.bmp" ...): the
+    // data-file layer's hooks ask these.
+    bool PseudoFileExists(const std::string& name);
+    std::unique_ptr<TMemoryStream> OpenPseudoFile(const std::string& name);
+    // The system screens: absent ones until they are built, so their
+    // fallback labels run; a test may put its own in.
+    void SetScreens(std::unique_ptr<ISystemScreen> menu, std::unique_ptr<ISystemScreen> backlog,
+                    std::unique_ptr<ISystemScreen> files);
 
     uint8_t State() const { return state_; }
     int32_t StateParameter() const { return stateParameter_; }
@@ -148,6 +172,8 @@ public:
     // The two label logs both threads share: read text and viewed files.
     TLabelLog& ReadLog() { return readLog_; }
     TLabelLog& ViewedLog() { return viewedLog_; }
+    // The backlog ring both threads and every message window share.
+    TVekLogData& Backlog() { return backlog_; }
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
@@ -179,6 +205,26 @@ private:
 
     void ConnectSoundWaits(TVekScript& thread);
 
+    // The engine states that host a dialog or a screen (SystemStates.cpp).
+    void ConfirmExitFrame();
+    void ConfirmResetFrame();
+    void ExitFrame();
+    void MenuFrame(uint32_t elapsed);
+    void BacklogFrame(uint32_t elapsed);
+    void FileScreenFrame(uint32_t elapsed, bool save);
+    void ConfigFrame();
+    // The first frame of a screen: the play mode ends when the settings say
+    // so, and the time spent opening it is not frame time.
+    void EnterScreen();
+    void EndPlayModeIfCancelling(TVekScript& thread);
+    // After an action the game thread's next step counts no time.
+    void BackToGame();
+    void SaveFailed();
+    // A save of the game thread, or a load into it, by file name in the
+    // save folder.
+    bool SaveInto(const std::string& file);
+    bool LoadFrom(const std::string& file);
+
     TEngineServices services_;
     // Declared first, so it is freed last: every other member may lean on it.
     TEngineContext engine_;
@@ -209,9 +255,11 @@ private:
     uint64_t polledFrame_ = ~uint64_t{0};
     // The rows an interlaced frame draws and presents (0 even, 1 odd).
     int32_t interlaceParity_ = 0;
-    // Before the threads: the game thread writes both logs as it is freed.
+    // Before the threads: the game thread writes both logs as it is freed;
+    // the backlog ring both threads and every message window share.
     TLabelLog readLog_;
     TLabelLog viewedLog_;
+    TVekLogData backlog_;
     std::unique_ptr<TVekScript> gameThread_;
     std::unique_ptr<TVekScript> systemThread_;
     bool ready_ = false;
@@ -230,6 +278,9 @@ private:
     const TVekScript* presentedThread_ = nullptr;
     std::unique_ptr<TDDDD7> device_;
     TFrameTimes* frameTimes_ = nullptr;
+    std::unique_ptr<ISystemScreen> menu_ = std::make_unique<TAbsentScreen>();
+    std::unique_ptr<ISystemScreen> backlogScreen_ = std::make_unique<TAbsentScreen>();
+    std::unique_ptr<ISystemScreen> fileScreen_ = std::make_unique<TAbsentScreen>();
 };
 
 }  // namespace vek

@@ -148,12 +148,25 @@ struct DialogRequest {
     std::vector<int> testOrder;
 };
 
+// A modal list form: caption, lines to choose from, an OK and a cancel
+// button. OK is enabled only while a line marked choosable is selected;
+// OK or a double click on such a line chooses it.
+struct ListRequest {
+    std::string caption;               // UTF-8
+    std::vector<std::string> lines;    // UTF-8
+    std::vector<bool> choosable;       // one per line
+    std::string ok, cancel;            // UTF-8 button captions
+};
+
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
     // Index of the chosen button, or -1 when the dialog was closed with its
     // close box.
     virtual int Show(const DialogRequest& request) = 0;
+    // Index of the chosen line, or -1 when cancelled; a driver without a
+    // list form chooses nothing.
+    virtual int ShowList(const ListRequest& /*request*/) { return -1; }
 };
 
 // The set of drivers the program runs on.

@@ -133,6 +133,9 @@ public:
     bool Owning() const { return referenceFlag == 0; }
     const std::string& Name(int32_t n) const { return items_[static_cast<size_t>(n)]; }
     void SetReporting(bool on) { reporting_ = on; }
+    // Where the objects go from now on (a store staged during a load is
+    // taken over by the live one).
+    void SetFactory(IValueObjectFactory* factory) { factory_ = factory; }
 
 private:
     IValueObjectFactory* factory_;

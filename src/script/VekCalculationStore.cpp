@@ -102,6 +102,23 @@ void TValue::Clear() {
     for (auto& d : old) FreeStorage(d);
 }
 
+void TValue::TakeOver(TValue& staged) {
+    Clear();
+    list_ = std::move(staged.list_);
+    staged.list_.clear();
+    staged.Restamp();
+    staged.UpdateCapacity();
+    staged.indexDirty_ = true;
+    for (auto& d : list_)
+        if (auto* objects = AsObjectArray(d.storage.get())) {
+            objects->SetFactory(objects_);
+            objects->SetReporting(reporting_);
+        }
+    Restamp();
+    UpdateCapacity();
+    indexDirty_ = true;
+}
+
 void TValue::SetReporting(bool on) {
     reporting_ = on;
     for (auto& d : list_)

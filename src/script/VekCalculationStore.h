@@ -60,6 +60,12 @@ public:
     // Removes every variable whose level is above `level`.
     void DeleteLevelsAbove(int level);
     void Clear();
+    // Replaces this store's variables with those of `staged` (a store read
+    // aside during a load), without destroying or recreating any object:
+    // the old variables are freed as by Clear, the staged ones move over
+    // and their objects belong to this store's factory; `staged` is left
+    // empty.
+    void TakeOver(TValue& staged);
 
     void SetReporting(bool on);
     bool Reporting() const { return reporting_; }

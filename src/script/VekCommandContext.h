@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,7 @@ class TLabelLog;
 class TFileViewLog;
 struct TThreadSettings;
 struct TEngineContext;
+class TVekLogData;
 
 class ICommandContext {
 public:
@@ -144,6 +146,23 @@ public:
     // depth - 1 places below the top stood (depth 1: the top routine's
     // caller); false beyond the routines there are.
     virtual bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) = 0;
+
+    // ---- saves, system data and the backlog (dat, sdat, log) ----
+    // Writes this thread's game into the save folder's file `name`; false
+    // when the name is refused or the write failed (the old file stays).
+    virtual bool SaveGameFile(const std::string& /*name*/) { return false; }
+    // Loads the save folder's file `name` into this thread: at once between
+    // steps, or, asked by one of the thread's own commands, when its current
+    // top-level command has finished. `done` hears whether it loaded.
+    virtual void LoadGameFile(const std::string& /*name*/, std::function<void(bool loaded)> done) {
+        if (done) done(false);
+    }
+    virtual bool WriteSystemDataFile(const std::string& /*name*/) { return false; }
+    virtual bool ReadSystemDataFile(const std::string& /*name*/) { return false; }
+    // Frees every variable of the system store.
+    virtual void ClearSystemStore() {}
+    // The backlog ring both threads share, or nullptr.
+    virtual TVekLogData* BacklogData() { return nullptr; }
 };
 
 // How a query answers: the Result arrays cleared, then the one value in

@@ -137,6 +137,9 @@ void TVekScript::ExecuteCommand(std::string_view text) {
     args_ = outerArgs;
     code_ = outerCode;
     text_ = outerText;
+    // A load the command asked for replaces the routines, variables and
+    // objects it was using: it runs only now that the command is over.
+    if (pendingLoad_ && commandDepth_ == 0 && eventDepth_ == 0) RunPendingLoad();
 }
 
 void TVekScript::OfferToScope() {

@@ -34,10 +34,11 @@ bool TVekScript::CallEvent(std::string_view label, std::string_view alternative,
     }
 
     const size_t depth = stack_.Count();
+    ++eventDepth_;
     ExecuteLine("\\sub," + std::string(use) + ",self,\"" + std::string(argument) + "\"");
     const uint32_t errors = ErrorCount();
     for (uint32_t n = 0; n < kEventCommandLimit && stack_.Count() > depth; ++n) {
-        if (reader_->AtEnd() || ReportedSince(errors)) break;
+        if (reader_->AtEnd() || ReportedSince(errors) || pendingLoad_) break;
         ExecuteCommand(reader_->ReadCommand());
     }
     if (stack_.Count() > depth) {
@@ -56,6 +57,11 @@ bool TVekScript::CallEvent(std::string_view label, std::string_view alternative,
         if (!a || a != calc_.FindStorage(kStoreGame, a->variableName)) continue;
         for (int32_t i = 0; i < a->Count() && k < saved.size(); ++i) a->SetElement(i, saved[k++]);
     }
+    --eventDepth_;
+    // A load asked for inside the handler waits until the event has put
+    // the caller's routines and results back: they belong to the state the
+    // load replaces.
+    if (pendingLoad_ && eventDepth_ == 0 && commandDepth_ == 0) RunPendingLoad();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The thread's indicators (see VekScriptIndicator.h).
 #include "script/VekScriptIndicator.h"
 
+#include "base/ByteStream.h"
 #include "scene/ImageObject.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekScriptStack.h"
@@ -10,6 +11,11 @@ namespace {
 
 constexpr uint8_t kWaitIndicatorType = 12;    // "csr"
 constexpr uint8_t kActionIndicatorType = 11;  // "scsr"
+// Scene layers of the two (as their rows of the object type table give).
+constexpr uint8_t kWaitIndicatorLayer = 6;
+constexpr uint8_t kActionIndicatorLayer = 5;
+constexpr uint8_t kSavedTypes[2] = {kWaitIndicatorType, kActionIndicatorType};
+constexpr uint8_t kSavedLayers[2] = {kWaitIndicatorLayer, kActionIndicatorLayer};
 
 // The thread's indicator of a type: the predefined variable's object (its
 // name is the store's, so it is found by type).
@@ -57,6 +63,32 @@ void DrawIndicators(TVekObjectManager& scene, IDrawCommands& draw) {
 
 void PlayActionIndicator(TVekObjectManager& scene, std::string_view motion) {
     if (TVekObjectDataIndicator* action = Indicator(scene, kActionIndicatorType)) action->Image().SetMotionByName(motion, true);
+}
+
+void SaveIndicators(TVekObjectManager& scene, ByteWriter& out) {
+    for (uint8_t type : kSavedTypes) {
+        if (TVekObjectDataIndicator* indicator = Indicator(scene, type)) {
+            indicator->Image().SaveState(out);
+        } else {
+            TImageLib cleared;
+            cleared.SaveState(out);
+        }
+    }
+}
+
+bool ParseIndicators(ByteReader& in, const TEngineContext& engine, TStagedIndicators& staged) {
+    for (size_t i = 0; i < 2; ++i) {
+        auto indicator = std::make_unique<TVekObjectDataIndicator>(engine, std::string(), kSavedTypes[i], kSavedLayers[i]);
+        if (!indicator->Image().LoadState(in)) return false;
+        staged[i] = std::move(indicator);
+    }
+    return true;
+}
+
+void ApplyIndicators(TVekObjectManager& scene, TStagedIndicators& staged) {
+    for (size_t i = 0; i < 2; ++i)
+        if (TVekObjectDataIndicator* indicator = Indicator(scene, kSavedTypes[i]); indicator && staged[i])
+            indicator->SwapContents(*staged[i]);
 }
 
 }  // namespace vek

@@ -41,19 +41,45 @@ void TVekScript::AfterJump(size_t routinesBefore) {
     if (stack_.Count() != routinesBefore) calc_.RemoveLevelsAbove(Level());
 }
 
-void TVekScript::CmdGo() {
+bool TVekScript::GoToLabel(const std::string& label, const std::string& file, std::string_view shownFile) {
     const size_t before = stack_.Count();
-    const std::string label = ArgLabel(1);
-    const std::string file = JumpFile(path_, FileArg(2));
-    if (!reader_->GotoLabel(file, label)) {
-        ReportError(Sjis("\\go：ジャンプ先が見つかりません：") + label + ":" + args_[2]);
-        return;
+    if (!reader_->GotoLabel(JumpFile(path_, file), label)) {
+        ReportError(Sjis("\\go：ジャンプ先が見つかりません：") + label + ":" + std::string(shownFile));
+        return false;
     }
     // A \go leaves every routine and every open block behind.
     stack_.PopTo(1);
     stack_.Top().blocks.resize(1);
     AfterJump(before);
+    return true;
 }
+
+void TVekScript::CmdGo() { GoToLabel(ArgLabel(1), FileArg(2), args_[2]); }
+
+bool TVekScript::GoTo(const std::string& label, const std::string& file) {
+    const std::string use = file.empty() ? std::string("self") : file;
+    return GoToLabel(label, use, "\"" + use + "\"");
+}
+
+bool TVekScript::CanReturnToScene() const {
+    return !settings_.sceneLabel.empty() && reader_->FindLabel(settings_.sceneLabel) >= 0;
+}
+
+// A load asked for by one of this thread's own commands waits for the end of
+// the top-level command: the load replaces the routines and variables the
+// command still works on.
+void TVekScript::LoadGameFile(const std::string& name, std::function<void(bool loaded)> done) {
+    if (commandDepth_ > 0) {
+        RequestLoad(name, std::move(done));
+        return;
+    }
+    const bool loaded = LoadGame(name);
+    if (done) done(loaded);
+}
+
+void TVekScript::ClearSystemStore() { calc_.ClearStore(kStoreSystem); }
+
+bool TVekScript::ReturnToScene() { return CanReturnToScene() && GoTo(settings_.sceneLabel, "self"); }
 
 void TVekScript::CmdJmp() {
     const size_t before = stack_.Count();

@@ -16,6 +16,7 @@
 #include "services/EngineContext.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptIndicator.h"
+#include "scene/TransitionPlayer.h"
 #include "script/VekScriptSplit.h"
 #include "text/ButtonObject.h"
 
@@ -60,11 +61,13 @@ TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext*
       calc_(factory_.get()),
       stack_(name_),
       types_(types),
-      graphic_(std::make_unique<TVekGraphic>()) {
+      graphic_(std::make_unique<TVekGraphic>()),
+      transition_(std::make_unique<TTransitionPlayer>(engine_)) {
     for (const TObjectTypeRow& row : types_)
         if (!typeRows_[row.id]) typeRows_[row.id] = &row;
     // The effect family's freeze asks for the scene drawn up to a priority.
     graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
+    graphic_->TransitionAnimation = transition_.get();
     // The camera shakes by the engine's random table: the read position
     // advances by one and the entry there is taken modulo 40.
     camera_.NextRandom = [&table = engine_->random] { return static_cast<uint32_t>(table.RandomInt(40)); };
@@ -108,6 +111,7 @@ bool TVekScript::Initialize(const TScriptServices& services, TVekScript* parent,
     height_ = height;
     objects_.SetScreenSize(width, height);
     graphic_->SetSize(width, height);
+    OpenSystemData();
     Compose(false, true);
     return true;
 }
@@ -148,8 +152,12 @@ void TVekScript::Reset() {
     graphic_->Reset();
     camera_.Reset();
     objects_.SetCamera(0, 0, 1, 1, 0);
+    textDialog_.Reset();
+    players_.Reset();
     if (width_ > 0) Compose(false, true);
 }
+
+void TVekScript::PlayActionMotion(std::string_view motion) { PlayActionIndicator(objects_, motion); }
 
 // ---- running lines ---------------------------------------------------------
 
@@ -202,7 +210,9 @@ void TVekScript::Step(uint32_t elapsed, bool inputEnabled, bool run) {
 
     AdvanceTime(elapsed);
     CallEvent("@@!OnFrameEvent", "@@OnFrameEvent");
-    if (!frameEventLabel_.empty()) CallEvent(frameEventLabel_, {});
+    if (!frameEventLabel_.empty() && !loadedInCommand_) CallEvent(frameEventLabel_, {});
+    // A game an event handler loaded goes on from the next frame.
+    if (std::exchange(loadedInCommand_, false)) return;
     RunCommands(fastFrame_ ? kFastFrameCommands
                            : static_cast<uint32_t>(std::max<int32_t>(settings_.commandsPerFrame, 1)));
     if (fastFrame_) autoWait_ = 0;
@@ -242,6 +252,7 @@ void TVekScript::RunCommands(uint32_t limit) {
         if (drawWait_ > 0 || requestCode_ != TSystemRequest::None) break;
         if (stack_.Top().waitKind == kWaitNone) ExecuteCommand(reader_->ReadCommand());
         else TestWait();
+        if (std::exchange(loadedInCommand_, false)) break;  // the loaded game goes on next frame
         if (stack_.Top().waitKind > kWaitPlay || ReportedSince(errors)) break;
         if (reader_->AtEnd()) break;
     }
@@ -273,8 +284,12 @@ void TVekScript::PollInput() {
             StopPlayMode();
             return;
         }
-        if (mode == kPlayAuto && action != A::Click && action != A::KeyClick && action != A::SkipClick)
+        if (mode == kPlayAuto && action != A::Click && action != A::KeyClick && action != A::SkipClick) {
             StopPlayMode();
+            // The auto key ends auto mode; carried out, it would start it
+            // again at once.
+            if (action == A::Auto) return;
+        }
     }
     CarryOut(*binding);
 }
@@ -449,86 +464,35 @@ void TVekScript::Compose(TInterlace interlace, bool full, int32_t maxPriority) {
     graphic_->Compose(interlace, maxPriority, 1.0, 1.0);
 }
 
-void TVekScript::AdvanceScene(uint32_t ms) {
-    const auto step = static_cast<int32_t>(std::min<uint32_t>(ms, 0x7FFFFFFF));
-    camera_.Step(step);
+TBitmap TVekScript::CaptureScene(bool full, uint16_t layers, const TSceneView* view) {
+    if (view) objects_.SetCamera(view->x, view->y, view->zoomX, view->zoomY, view->rotation);
+    objects_.Draw(graphic_->CellDraw(), settings_.showMask, static_cast<uint16_t>(layers & kDrawLayers), full);
+    DrawIndicators(objects_, graphic_->CellDraw());
+    graphic_->Compose(TInterlace{}, TVekGraphic::kTopPriority, 1.0, 1.0);
+    const TARGB8888& picture = graphic_->PresentedImage();
+    TBitmap copy(picture.Width(), picture.Height());
+    if (!copy.Empty())
+        for (int32_t y = 0; y < picture.Height(); ++y)
+            std::copy_n(picture.ScanLine(y), picture.Width(), copy.ScanLine(y));
+    if (view) SceneCamera();
+    Compose(TInterlace{}, true);
+    return copy;
+}
+
+void TVekScript::SceneCamera() {
     objects_.SetCamera(static_cast<float>(camera_.X), static_cast<float>(camera_.Y),
                        static_cast<float>(camera_.ScaleX / 1000.0), static_cast<float>(camera_.ScaleY / 1000.0),
                        static_cast<float>(camera_.Rotation / 1000.0));
+}
+
+void TVekScript::AdvanceScene(uint32_t ms) {
+    const auto step = static_cast<int32_t>(std::min<uint32_t>(ms, 0x7FFFFFFF));
+    camera_.Step(step);
+    SceneCamera();
     objects_.Update(settings_.inputMask, step, settings_.playMode == kPlayView ? kViewUpdateLayers : kUpdateLayers);
     const TScriptRoutine& top = stack_.Top();
     StepIndicators(objects_, WaitIndicatorMotion(top.waitKind, settings_.playMode, top.timer1 > 0), step);
     graphic_->UpdateTransition(step);
-}
-
-// ---- saved state -----------------------------------------------------------
-
-void TVekScript::SaveState(ByteWriter& out) {
-    stack_.Save(out);
-    reader_->SaveState(out);
-    path_.SaveState(out);
-    // The backlog, sound and indicator states join before the graphic as
-    // those parts arrive; the key bindings sit between graphic and camera.
-    graphic_->SaveState(out);
-    systemKeys_.SaveBindings(out);
-    camera_.SaveState(out);
-    calc_.SaveStore(kStoreGame, out);
-    calc_.SaveStore(kStoreLocal, out);
-    TThreadSettings s = settings_;
-    s.frameEventFollows = 1;
-    s.flashFollows = 1;
-    s.Save(out);
-    out.CountedString(frameEventLabel_);
-    out.U8(readLogOff_ ? 1 : 0);
-    fileViews_.WriteBlock(out);
-    out.I32(0);       // movie-player state: none
-}
-
-bool TVekScript::LoadState(ByteReader& in, std::string& error) {
-    TScriptThread stack(name_);
-    if (!stack.Load(in)) {
-        error = "thread state: routine stack is damaged or cut short";
-        return false;
-    }
-    if (!reader_->LoadState(in)) {
-        error = "thread state: script position does not fit the game's files";
-        return false;
-    }
-    auto fail = [&](const char* what) {
-        // Part of the state is in place; a half-loaded thread must not run.
-        error = what;
-        Reset();
-        return false;
-    };
-    if (!path_.LoadState(in)) return fail("thread state: search folders are damaged");
-    std::string graphicError;
-    if (!graphic_->LoadState(in, graphicError)) {
-        error = "thread state: " + graphicError;
-        Reset();
-        return false;
-    }
-    std::string keysError;
-    if (!systemKeys_.LoadBindings(in, &keysError)) return fail("thread state: system keys are damaged");
-    if (!camera_.LoadState(in)) return fail("thread state: camera record is cut short");
-    if (!calc_.LoadStore(kStoreGame, in, error) || !calc_.LoadStore(kStoreLocal, in, error))
-        return fail("thread state: variables are damaged");
-    TThreadSettings s;
-    if (!s.Load(in)) return fail("thread state: settings record is cut short");
-    std::string frameLabel = s.frameEventFollows ? in.CountedString() : std::string();
-    const uint8_t readOff = in.U8();
-    const std::optional<TFileViewSettings> views = TFileViewLog::ReadBlock(in);
-    if (!views) return fail("thread state: file-view block is cut short");
-    if (s.flashFollows) in.I32();
-    if (!in.Ok()) return fail("thread state: ends early");
-    stack_ = std::move(stack);
-    settings_ = std::move(s);
-    frameEventLabel_ = std::move(frameLabel);
-    readLogOff_ = readOff != 0;
-    fileViews_.Apply(*views);
-    StopPlayMode();
-    UpdateSelfFile();
-    MarkAllDirty();
-    return true;
 }
 
 }  // namespace vek

@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +37,7 @@
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
 #include "script/VekObjectTypes.h"
+#include "script/VekScriptRecords.h"
 #include "script/VekScriptSettings.h"
 #include "script/VekSystemRequest.h"
 #include "script/VekScriptStack.h"
@@ -44,10 +47,12 @@
 namespace vek {
 
 class TVekReader;
+class TTransitionPlayer;
 class IRegexService;
 class ILineReplacer;
 class TInput;
 class TLabelLog;
+class TVekLogData;
 class TVekScript;
 
 // The position of a click that has none (a key click, auto and skip modes).
@@ -89,7 +94,20 @@ struct TScriptServices {
     ILineReplacer* lineReplacer = nullptr;
     TInput* input = nullptr;     // clicks and keys; none: no input
     TLabelLog* readLog = nullptr; // read-text tracking; none: nothing is tracked
-    TLabelLog* viewedLog = nullptr;  // viewed-files counts; none: nothing is counted
+    // Viewed-files counts, saved with the system data; none: nothing is
+    // counted, an empty section is written and a read one is dropped.
+    TLabelLog* viewedLog = nullptr;
+    // The engine's backlog ring, shared by both threads and carried in
+    // saves; none: the engine context's, else a ring of the thread's own.
+    TVekLogData* backlog = nullptr;
+};
+
+// The saved bytes of a label log, kept while the log's stamp stays.
+struct TSavedLogBytes {
+    const TLabelLog* log = nullptr;
+    uint64_t stamp = 0;
+    bool valid = false;
+    std::vector<uint8_t> bytes;
 };
 
 class TVekScript final : public ICommandContext {
@@ -127,12 +145,32 @@ public:
     // "@@!name" before "@@name".
     bool CallEvent(std::string_view eventName);
     void Reset();
+    // A \go to `label` in `file` ("self": the scripts the reader holds),
+    // with both strings taken as they are: the engine's own jumps never go
+    // through a command line, where a quote in a label would end the
+    // argument and start commands of its own. False (reported) when the
+    // label is not found.
+    bool GoTo(const std::string& label, const std::string& file);
+    // Returning to the start of the scene needs a scene label (sys sr) that
+    // the scripts the reader holds define; the settings keep no file.
+    bool CanReturnToScene() const;
+    bool ReturnToScene();
+    // The action indicator plays `motion` once ("*OnQuickSave" ...).
+    void PlayActionMotion(std::string_view motion);
 
     // Draws the scene (objects on the drawing layers; screen-fixed ones only
     // when `full`) and composes it through the graphic, leaving out what
     // lies at or above maxPriority.
     void Compose(TInterlace interlace, bool full, int32_t maxPriority = TVekGraphic::kTopPriority);
     void MarkAllDirty() { graphic_->CellDraw().MarkAllDirty(); }
+    // A picture of the scene for the engine's generated files: `full` draws
+    // the screen-fixed objects too, `layers` picks the drawing layers, and a
+    // view, when given, stands in for the camera (offsets, zoom, turns).
+    // The thread's own picture is composed normally again afterwards.
+    struct TSceneView {
+        float x = 0, y = 0, zoomX = 1, zoomY = 1, rotation = 0;
+    };
+    TBitmap CaptureScene(bool full, uint16_t layers, const TSceneView* view);
     // This thread's own graphic and camera (what the display shows of it).
     TVekGraphic& ThreadGraphic() { return *graphic_; }
     TCamera& ThreadCamera() { return camera_; }
@@ -157,11 +195,62 @@ public:
     bool FastFrame() const override { return fastFrame_; }
     TVekScript* PartnerThread() { return parent_; }
 
-    // The thread's part of a save (routine stack, reader, path resolver,
-    // stores, settings record and what follows it). A damaged record gives
-    // false and a message.
+    // The thread's part of a save, in its fixed order: routine stack,
+    // reader, path resolver, backlog, sound, the two indicators, graphic,
+    // system keys, camera, movie record, text-input dialog, game and local
+    // stores, the engine's extra data, the settings record, the per-frame
+    // event label, the read-log switch, the file-view block and the Flash
+    // record (VekScriptState.cpp).
     void SaveState(ByteWriter& out);
+    // Loads in two steps: every block is read aside first (a block that
+    // runs past the end or does not read fails, and the thread is exactly
+    // as it was); then the thread is reset and the blocks put in place. A
+    // damaged state gives false and a message.
     bool LoadState(ByteReader& in, std::string& error);
+
+    // The engine's own extra data in a save: written by `save`, read aside
+    // by `parse` (false fails the load) and put in place by `apply` once
+    // every block has read. Without a hook the data is zero bytes.
+    struct TEngineDataHook {
+        std::function<void(ByteWriter&)> save;
+        std::function<bool(ByteReader&)> parse;
+        std::function<void()> apply;
+    };
+    void SetEngineDataHook(TEngineDataHook hook) { engineData_ = std::move(hook); }
+    // The ring saves carry: the services', the engine context's, or the
+    // thread's own without either.
+    TVekLogData& Backlog();
+    TTextDialogState& TextDialog() { return textDialog_; }
+    TPlayerRecords& PlayerRecords() { return players_; }
+
+    // ---- save files and system data (VekScriptSave.cpp) ----
+    // Saves the game into SaveData\<name> (system data first, then the
+    // state, a thumbnail and the titles); false for an empty or refused name
+    // or a failed write, and then the old file stays.
+    bool SaveGame(const std::string& name, bool compress = true);
+    // Loads SaveData\<name>: false silently when it does not exist; a save
+    // that does not read shows "ReadSaveFileError" and leaves the game as it
+    // was. Call it between steps; from inside a command use RequestLoad.
+    bool LoadGame(const std::string& name);
+    // A load asked for from inside one of this thread's own commands (or an
+    // event handler): it is carried out when the current top-level command
+    // (or the outermost event) has finished, since the load replaces the
+    // routines, variables and objects that command still uses; the step then
+    // ends and the loaded game goes on from the next frame. Outside any
+    // command it runs at once. The outcome goes to `done` (may be empty),
+    // which runs on the loaded thread (a place to set its Result values).
+    void RequestLoad(const std::string& name, std::function<void(bool loaded)> done = {});
+    bool LoadPending() const { return pendingLoad_.has_value(); }
+    // SaveData\<name> as system data: the game thread writes it once it is
+    // fully initialised; any other caller succeeds without writing.
+    bool WriteSystemData(const std::string& name);
+    // Reads SaveData\<name> into the system store and both logs, all or
+    // nothing; false (and nothing changed) for a file that fails a check.
+    bool ReadSystemData(const std::string& name);
+    // The sealed system data file's bytes as WriteSystemData writes them,
+    // and the reading of such bytes (all or nothing).
+    std::vector<uint8_t> SystemDataBytes();
+    bool ReadSystemDataBytes(std::span<const uint8_t> file);
 
     // "file label(line行,column桁)" of the current position, or "EOF".
     std::string PositionText() const;
@@ -216,6 +305,12 @@ public:
     std::string& FreeText() override { return freeText_; }
     uint32_t LastElapsed() const override { return lastElapsed_; }
     bool Position(int32_t depth, std::string& file, std::string& label, int32_t& linesSinceLabel) override;
+    bool SaveGameFile(const std::string& name) override { return SaveGame(name, true); }
+    void LoadGameFile(const std::string& name, std::function<void(bool loaded)> done) override;
+    bool WriteSystemDataFile(const std::string& name) override { return WriteSystemData(name); }
+    bool ReadSystemDataFile(const std::string& name) override { return ReadSystemData(name); }
+    void ClearSystemStore() override;
+    TVekLogData* BacklogData() override { return &Backlog(); }
 
     TLabelLog* ReadLog() override { return services_.readLog; }
     bool ReadLogStopped() const override { return readLogOff_; }
@@ -249,6 +344,8 @@ private:
     void PollInput();
     // The scene's animations, transition and camera advance by `ms`.
     void AdvanceScene(uint32_t ms);
+    // The scene objects follow the thread's camera.
+    void SceneCamera();
     void PointerToScene(int x, int y, uint32_t buttons);
     void CarryOut(const TSystemKeyData& binding);
     void ReportPosition();
@@ -286,6 +383,7 @@ private:
     void RunLabel();
     void UpdateSelfFile();
     void AfterJump(size_t routinesBefore);
+    bool GoToLabel(const std::string& label, const std::string& file, std::string_view shownFile);
     void CmdGo();
     void CmdJmp();
     void CmdSub();
@@ -406,6 +504,8 @@ private:
 
     int width_ = 0, height_ = 0;
     std::unique_ptr<TVekGraphic> graphic_;
+    // Plays the graphic's ".b" transitions.
+    std::unique_ptr<TTransitionPlayer> transition_;
     TCamera camera_;
     uint32_t lastPointerButtons_ = 0;
 
@@ -429,6 +529,34 @@ private:
     TFileViewLog fileViews_;
     bool autoCancel_ = true;
     int32_t autoPlayClickTime_ = 0;
+
+    // ---- saved state (VekScriptState.cpp) ----
+    struct StagedState;
+    class StagingFactory;
+    bool ParseState(ByteReader& in, StagedState& staged, std::string& error);
+    void ApplyState(StagedState& staged);
+    // A load asked for inside a command, once that command has finished.
+    void RunPendingLoad();
+    // The save folder and the system data, at Initialize (game thread).
+    void OpenSystemData();
+
+    std::unique_ptr<TVekLogData> ownBacklog_;
+    TTextDialogState textDialog_;
+    TPlayerRecords players_;
+    TEngineDataHook engineData_;
+    struct TPendingLoad {
+        std::string name;
+        std::function<void(bool)> done;
+    };
+    std::optional<TPendingLoad> pendingLoad_;
+    // The game thread writes system data only after Initialize.
+    bool initialised_ = false;
+    // Events run inside the step: a load waits until the outermost is over.
+    int eventDepth_ = 0;
+    // A load replaced the thread during this step's commands: the step ends.
+    bool loadedInCommand_ = false;
+    // The viewed-files and read logs as the system data file holds them.
+    TSavedLogBytes savedLogs_[2];
 };
 
 }  // namespace vek

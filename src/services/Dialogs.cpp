@@ -78,4 +78,23 @@ int AskYesNoCancel(const TEngineContext& engine, std::string_view caption, std::
     return r == 0 ? 1 : r == 2 ? -1 : 0;
 }
 
+int ChooseFromList(const TEngineContext& engine, std::string_view caption, const std::vector<std::string>& lines,
+                   const std::vector<bool>& choosable, std::string_view ok, std::string_view cancel) {
+    ListRequest req;
+    req.caption = SjisToUtf8(ReplaceIgnoreCase(caption.empty() ? std::string_view("%%%app") : caption, "%%%app",
+                                               engine.title));
+    for (const std::string& line : lines) req.lines.push_back(SjisToUtf8(line));
+    req.choosable = choosable;
+    req.choosable.resize(req.lines.size(), false);
+    req.ok = SjisToUtf8(OrDefault(ok, "OK"));
+    req.cancel = SjisToUtf8(OrDefault(cancel, "Cancel"));
+    if (!engine.dialogs) return -1;
+    const int chosen = engine.dialogs->ShowList(req);
+    // A driver's answer outside the lines, or on a line OK could not
+    // choose, chooses nothing.
+    if (chosen < 0 || static_cast<size_t>(chosen) >= req.lines.size() || !req.choosable[static_cast<size_t>(chosen)])
+        return -1;
+    return chosen;
+}
+
 }  // namespace vek

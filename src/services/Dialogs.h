@@ -28,6 +28,11 @@ int AskYesNo(const TEngineContext& engine, std::string_view caption, std::string
 int AskYesNoCancel(const TEngineContext& engine, std::string_view caption, std::string_view text,
                    std::string_view yes = {}, std::string_view no = {}, std::string_view cancel = {});
 
+// The list form: the index of the chosen line, -1 when cancelled (and
+// without a driver). `choosable` marks the lines OK may choose.
+int ChooseFromList(const TEngineContext& engine, std::string_view caption, const std::vector<std::string>& lines,
+                   const std::vector<bool>& choosable, std::string_view ok, std::string_view cancel);
+
 // The accelerator of a button caption: the character after the first "(",
 // as a code point (0 when the caption has none).
 char32_t ButtonAccelerator(std::string_view caption);

@@ -33,7 +33,7 @@ class IFontTable;
 class TSound;
 class IAnimationSound;
 class IStreamClock;
-class IMessageBacklog;
+class TVekLogData;
 class IMessageVoice;
 class TMotionDataManager;
 class TARGB8888Manager;
@@ -87,8 +87,10 @@ struct TEngineContext {
     // built-in types when an object is declared or loaded; none: only the
     // built-in types.
     IObjectTypeExtension* objectTypes = nullptr;
-    // The backlog and voices of message windows.
-    IMessageBacklog* backlog = nullptr;
+    // The backlog ring (the engine's, shared by both threads): message
+    // windows add to it, the backlog commands and screens read it, saves
+    // carry it. And the voices of message windows.
+    TVekLogData* backlog = nullptr;
     IMessageVoice* voice = nullptr;
     // Auto-play time a message window counts (the game thread's auto-play
     // wait); none: not counted.

@@ -80,6 +80,7 @@ public:
     size_t DataBytes(int index) const;
 
     void SaveState(ByteWriter& out);
+    static void WriteRecord(ByteWriter& out, const Record& r);
     static bool ReadRecord(ByteReader& in, Record& r);
     void Restore(const std::array<Record, kChannels>& records);
 
@@ -162,6 +163,7 @@ public:
     const int16_t* Refill(double offsetMs);
 
     void SaveState(ByteWriter& out);
+    static void WriteRecord(ByteWriter& out, const Record& r);
     static bool ReadRecord(ByteReader& in, Record& r);
     void Restore(const std::array<Record, kChannels>& records);
 
@@ -203,6 +205,18 @@ public:
     // Restores both sets; false (and nothing changed) when the state is cut
     // short.
     bool LoadState(ByteReader& in, std::string* error = nullptr);
+    // The same in two steps, so a game load can read every part of a save
+    // before it changes any: the records read and brought into range, then
+    // put into the channels.
+    struct TSavedState {
+        std::array<TDSound::Record, TDSound::kChannels> statics;
+        std::array<TSSound::Record, TSSound::kChannels> streams;
+    };
+    static bool ParseState(ByteReader& in, TSavedState& state, std::string* error = nullptr);
+    void ApplyState(const TSavedState& state);
+    // What SaveState writes for silent channels (a thread without a sound
+    // object still writes a state of the full size).
+    static void SaveSilentState(ByteWriter& out);
 
     // Streaming buffer bytes for a StreamLength setting: at least 16,384,
     // at most 16 MB, a multiple of 16.

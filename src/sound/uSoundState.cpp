@@ -29,15 +29,19 @@ void TDSound::SaveState(ByteWriter& out) {
     for (int i = 0; i < kChannels; ++i) {
         Record& r = channels_[static_cast<size_t>(i)].record;
         r.state = static_cast<uint8_t>(State(i));
-        out.ShortString(r.name);
-        out.I32(r.volume);
-        out.U8(r.state);
-        out.I32(r.group);
-        out.I32(r.value);
-        out.U8(r.fromMemory);
-        out.Bytes(r.reserved4.data(), r.reserved4.size());
-        out.Bytes(r.reserved.data(), r.reserved.size());
+        WriteRecord(out, r);
     }
+}
+
+void TDSound::WriteRecord(ByteWriter& out, const Record& r) {
+    out.ShortString(r.name);
+    out.I32(r.volume);
+    out.U8(r.state);
+    out.I32(r.group);
+    out.I32(r.value);
+    out.U8(r.fromMemory);
+    out.Bytes(r.reserved4.data(), r.reserved4.size());
+    out.Bytes(r.reserved.data(), r.reserved.size());
 }
 
 bool TDSound::ReadRecord(ByteReader& in, Record& r) {
@@ -78,22 +82,26 @@ void TSSound::SaveState(ByteWriter& out) {
         r.state = static_cast<uint8_t>(c.State());
         r.position = static_cast<float>(c.DecodeTime());
         for (int b = 0; b < kBands; ++b) r.bands[static_cast<size_t>(b)] = c.BandGain(b);
-        out.ShortString(r.name);
-        out.I32(r.volume);
-        out.I32(r.fadeMs);
-        out.I32(r.silenceThreshold);
-        out.I32(r.seekMs);
-        out.U8(r.state);
-        for (float g : r.bands) out.F32(g);
-        out.I32(r.group);
-        out.I32(r.actor);
-        out.I32(r.agcLevel);
-        out.F32(r.position);
-        out.I32(r.agcRate);
-        out.I32(r.agcGain);
-        out.I32(r.agcGate);
-        out.Zeros(116);
+        WriteRecord(out, r);
     }
+}
+
+void TSSound::WriteRecord(ByteWriter& out, const Record& r) {
+    out.ShortString(r.name);
+    out.I32(r.volume);
+    out.I32(r.fadeMs);
+    out.I32(r.silenceThreshold);
+    out.I32(r.seekMs);
+    out.U8(r.state);
+    for (float g : r.bands) out.F32(g);
+    out.I32(r.group);
+    out.I32(r.actor);
+    out.I32(r.agcLevel);
+    out.F32(r.position);
+    out.I32(r.agcRate);
+    out.I32(r.agcGain);
+    out.I32(r.agcGate);
+    out.Zeros(116);
 }
 
 bool TSSound::ReadRecord(ByteReader& in, Record& r) {
@@ -146,17 +154,30 @@ void TSound::SaveState(ByteWriter& out) {
 }
 
 bool TSound::LoadState(ByteReader& in, std::string* error) {
-    std::array<TDSound::Record, TDSound::kChannels> statics;
-    std::array<TSSound::Record, TSSound::kChannels> streams;
-    for (auto& r : statics) TDSound::ReadRecord(in, r);
-    for (auto& r : streams) TSSound::ReadRecord(in, r);
+    TSavedState state;
+    if (!ParseState(in, state, error)) return false;
+    ApplyState(state);
+    return true;
+}
+
+bool TSound::ParseState(ByteReader& in, TSavedState& state, std::string* error) {
+    for (auto& r : state.statics) TDSound::ReadRecord(in, r);
+    for (auto& r : state.streams) TSSound::ReadRecord(in, r);
     if (!in.Ok()) {
         if (error) *error = "the saved sound state is cut short";
         return false;
     }
-    static_->Restore(statics);
-    stream_->Restore(streams);
     return true;
+}
+
+void TSound::ApplyState(const TSavedState& state) {
+    static_->Restore(state.statics);
+    stream_->Restore(state.streams);
+}
+
+void TSound::SaveSilentState(ByteWriter& out) {
+    for (int i = 0; i < TDSound::kChannels; ++i) TDSound::WriteRecord(out, TDSound::Record{});
+    for (int i = 0; i < TSSound::kChannels; ++i) TSSound::WriteRecord(out, TSSound::Record{});
 }
 
 }  // namespace vek

@@ -21,6 +21,7 @@ bool TLabelLog::Record(std::string_view key, int32_t value, bool force) {
     uint8_t bytes[4];
     PutI32(bytes, value);
     table_.Put(key, bytes);
+    Restamp();
     return true;
 }
 
@@ -44,16 +45,26 @@ int32_t TLabelLog::Increase(std::string_view key, int32_t limit) {
             const int32_t next = now < 0 ? 1 : now + 1;
             PutI32(bytes, next);
             table_.SetValue(location, bytes);
+            Restamp();
             return next;
         }
     }
     PutI32(bytes, 1);
     table_.Put(key, bytes);
+    Restamp();
     return 1;
 }
 
 bool TLabelLog::LoadFromStream(TMemoryStream& stream, std::string* error) {
+    Restamp();
     return table_.LoadFromStream(stream, error);
+}
+
+void TLabelLog::Restamp() {
+    // One counter for every log, so that a log swapped for another never
+    // shows a stamp its bytes were kept under.
+    static uint64_t counter = 0;
+    stamp_ = ++counter;
 }
 
 }  // namespace vek

@@ -29,8 +29,15 @@ public:
     // value at or above `limit` stays. The value now stored; -1 for an
     // empty key. One lookup, changed in place.
     int32_t Increase(std::string_view key, int32_t limit);
-    void Clear() { table_.Clear(); }
+    void Clear() {
+        table_.Clear();
+        Restamp();
+    }
     size_t Count() const { return table_.Count(); }
+    // Changes with every change of the contents, to a value no log of the
+    // process had before: a writer may keep the saved bytes of a log while
+    // its stamp stays (the system data of every save).
+    uint64_t Stamp() const { return stamp_; }
 
     void SaveToStream(TMemoryStream& stream) const { table_.SaveToStream(stream); }
     // A table that does not load leaves the log empty; the stream still
@@ -38,7 +45,10 @@ public:
     bool LoadFromStream(TMemoryStream& stream, std::string* error = nullptr);
 
 private:
+    void Restamp();
+
     THashTable table_{256};
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace vek

@@ -27,27 +27,11 @@
 
 #include "graphics/ARGB8888Lib.h"
 #include "scene/ImageLib.h"
+#include "storage/VekLogData.h"
 
 namespace vek {
 
 class TMessageLib;
-
-// What a window sends to the backlog: one entry per finished speech.
-struct TBacklogEntry {
-    std::string Text;
-    std::string Actor;
-    std::string VoiceFile;
-    int32_t VoiceVolume = 255;
-    int32_t SilenceThreshold = 0;
-    int32_t StartOffset = 0;
-    int32_t AgcLevel = 0;
-};
-
-class IMessageBacklog {
-public:
-    virtual ~IMessageBacklog() = default;
-    virtual void AddEntry(const TBacklogEntry& entry) = 0;
-};
 
 // The voice side of the sound system as a window sees it. Without one a
 // window stays silent; its text is unaffected.

@@ -39,5 +39,28 @@ TEST(AtomicFile, ReplacesTheFileOrLeavesTheOldOneWhole) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+TEST(AtomicFile, NeverWritesThroughALinkOrALeftoverTemporaryFile) {
+    test::TempFolder temp("vek-atomic");
+    const fs::path dir = temp.Path();
+    const std::string path = (dir / "save.svd").string();
+    const fs::path victim = dir / "victim.txt";
+    {
+        std::ofstream(victim) << "untouched";
+    }
+    // A link planted where the temporary file goes is replaced, not
+    // followed; a temporary file left by a killed writer is dropped.
+    fs::create_symlink(victim, path + ".tmp");
+    ASSERT_TRUE(WriteFileAtomically(path, "saved"));
+    EXPECT_EQ(ReadAll(victim), "untouched");
+    EXPECT_EQ(ReadAll(path), "saved");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    {
+        std::ofstream(path + ".tmp") << "half a save";
+    }
+    ASSERT_TRUE(WriteFileAtomically(path, "again"));
+    EXPECT_EQ(ReadAll(path), "again");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
 }  // namespace
 }  // namespace vek

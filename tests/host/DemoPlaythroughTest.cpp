@@ -1,6 +1,7 @@
 // The demo played as a player plays it: from the title through one branch of
-// the story, back to the title, through the other branch, and out through
-// the quit button. Chosen frames must equal the stored references pixel for
+// the story, back to the title, through the other branch, quick-saved near
+// its end, continued from that save by the title's "continue", and out
+// through the quit button. Chosen frames must equal the stored references pixel for
 // pixel, the music must sound where the story plays it, and the run must end
 // with status 0. Frames with text hold glyphs of the machine's IPA Gothic:
 // they are compared only where that font is the packaged file the references
@@ -42,6 +43,7 @@ constexpr Moment kMoments[] = {
     {144, kText, "the title dissolving into the park"},
     {224, kText, "a line half typed, with ruby"},
     {272, kText, "the voiced line, her smile", "demo-park.png"},
+    {441, kPicturesOnly, "night falling on the town: the blinds fold up, the lamp flickers"},
     {480, kText, "the town at night"},
     {568, kText, "the choice, the pointer on the first button", "demo-choice.png"},
     {616, kPicturesOnly, "the wipe opening onto the hill"},
@@ -111,6 +113,11 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
     const std::string vars = game.Read("vars.json");
     EXPECT_EQ(Elements(vars, "visits"), "2");
     EXPECT_EQ(Elements(vars, "routes"), "\"hillhome\"");
+    // The quick save, then "continue" through the quick-load form: the home
+    // branch's ending was seen a second time.
+    EXPECT_TRUE(fs::exists(game.Dir() / "SaveData" / "QuickSaveData0.svd"));
+    EXPECT_NE(r.output.find("[list] クイックロード\n1: 1.  "), std::string::npos) << r.output;
+    EXPECT_EQ(Elements(vars, "endings"), "3");
 
     const bool update = std::getenv("VEK_UPDATE_REFERENCES") != nullptr;
     const std::string otherFont = test::PackagedGothicMismatch();

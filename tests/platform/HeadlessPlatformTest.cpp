@@ -248,6 +248,31 @@ TEST(HeadlessDialogs, AnswersComeFromTheScriptInOrder) {
     EXPECT_NE(log.find("[answer] 1:Yes(Y) (default)"), std::string::npos) << log;
 }
 
+TEST(HeadlessDialogs, AListFormTakesTheLineTheScriptNames) {
+    std::ostringstream out;
+    auto p = Make("dialog 2\ndialog 1\ndialog 0\ndialog 3\ndialog type x\n", &out);
+    ListRequest form;
+    form.caption = "Load";
+    form.lines = {"1: newest", "2: older", "3: ---"};
+    form.choosable = {true, true, false};
+    form.ok = "OK";
+    form.cancel = "Cancel";
+    IDialogs& dialogs = *p->dialogs;
+    EXPECT_EQ(dialogs.ShowList(form), 1);
+    EXPECT_EQ(dialogs.ShowList(form), 0);
+    EXPECT_EQ(dialogs.ShowList(form), -1);  // 0 cancels
+    EXPECT_EQ(dialogs.ShowList(form), -1);  // an empty slot cannot be loaded
+    EXPECT_EQ(dialogs.ShowList(form), -1);  // a typed character cancels
+    EXPECT_EQ(dialogs.ShowList(form), -1);  // script used up: cancelled
+    const std::string log = out.str();
+    EXPECT_NE(log.find("[list] Load\n1: 1: newest\n2: 2: older\n3- 3: ---\n[buttons] OK / Cancel\n"
+                       "[answer] 2:2: older (line 1)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[answer] 0:cancel (no choosable line 3, line 4)"), std::string::npos) << log;
+    EXPECT_NE(log.find("[answer] 0:cancel (default)"), std::string::npos) << log;
+}
+
 TEST(HeadlessPlatform, BadScriptFileFailsWithFileAndLine) {
     const std::string path = ::testing::TempDir() + "vek_input_script_test.txt";
     {

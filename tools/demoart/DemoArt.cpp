@@ -1,10 +1,11 @@
 // demoart: draws the demo game's pictures (backgrounds, the girl's faces,
-// button states, the window frame and a rule for wipes) from shapes, so
+// button states, the window frame, a rule for wipes and the street lamp's
+// flickering glow, a motion movie) from shapes, so
 // the demo carries no drawn material and the repository stays small. The
 // pictures are the same on every machine (no random source but a fixed
 // generator, no floating-point library calls whose results could differ
 // beyond a colour step). The build runs it:
-//   demoart OUTDIR        writes OUTDIR/*.png
+//   demoart OUTDIR        writes OUTDIR/*.png and OUTDIR/lamp.m
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "animation/MotionMovieWriter.h"
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/ImageCodecs.h"
 
@@ -148,7 +151,7 @@ public:
               });
     }
 
-    bool Save(const std::string& path, vek::TPngKind kind) const {
+    TBitmap Pixels() const {
         TBitmap b(w_, h_);
         for (int y = 0; y < h_; ++y) {
             uint32_t* row = b.ScanLine(y);
@@ -158,7 +161,12 @@ public:
                 row[x] = byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
             }
         }
-        const std::vector<uint8_t> bytes = vek::EncodePng(b, kind);
+        return b;
+    }
+
+    bool Save(const std::string& path, vek::TPngKind kind) const { return WriteFile(path, vek::EncodePng(Pixels(), kind)); }
+
+    static bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return static_cast<bool>(f);
@@ -357,6 +365,28 @@ void Rule(Canvas& c) {
     });
 }
 
+// The left street lamp's glow flickering, as a motion movie of 120 x 120
+// 32-bit frames (alpha kept), 100 ms each; the steady frames are one
+// picture that the others link to.
+std::vector<uint8_t> LampMovie() {
+    const double strength[] = {1.0, 0.75, 1.0, 1.0, 0.55, 0.9, 1.0, 0.8};
+    vek::TMotionMovieFile movie;
+    movie.Length = 800;
+    for (size_t i = 0; i < std::size(strength); ++i) {
+        vek::TMotionMovieFrame& f = movie.Frames.emplace_back();
+        if (i > 0 && strength[i] == 1.0) {
+            f.LinkTo = 0;
+            continue;
+        }
+        Canvas c(120, 120);
+        c.Glow(60, 60, 60, Rgb(0xFFE6A8, 0.6 * strength[i]));
+        c.Glow(60, 60, 18, Rgb(0xFFF6E0, 0.8 * strength[i]));
+        f.Format = 17;
+        f.Data = vek::EncodeRawFrame(17, c.Pixels());
+    }
+    return vek::WriteMotionMovie(movie);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -397,6 +427,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "demoart: cannot write %s\n", (out / item.file).string().c_str());
             return 1;
         }
+    }
+    if (!Canvas::WriteFile((out / "lamp.m").string(), LampMovie())) {
+        std::fprintf(stderr, "demoart: cannot write %s\n", (out / "lamp.m").string().c_str());
+        return 1;
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include "commands/ObjectTypeTable.h"
 #include "animation/AnimationBmpWriter.h"
+#include "animation/MotionMovieWriter.h"
 #include "base/ByteStream.h"
 #include "base/MemoryStream.h"
 #include "base/ShiftJis.h"
@@ -31,6 +32,8 @@
 #include "storage/BpeLib.h"
 #include "storage/PackWriter.h"
 #include "storage/TLabelLog.h"
+#include "storage/VekLogData.h"
+#include "storage/VekSaveData.h"
 #include "storage/uHashTable.h"
 #include "text/ButtonLib.h"
 #include "text/MessageLib.h"
@@ -324,6 +327,25 @@ void Animations() {
     Seed("fuzz_animation", "abmp7.b", out);
 }
 
+// Motion movies: every raw format, the JPEG formats with and without alpha,
+// linked frames and a sparse index.
+void MotionMovies() {
+    const TBitmap pic = Picture(5, 3);
+    TMotionMovieFile raw;
+    raw.Length = 500;
+    raw.IndexStep = 2;
+    for (int32_t format : {16, 17, 18, 19}) raw.Frames.push_back({format, EncodeRawFrame(format, pic)});
+    raw.Frames.push_back({0, {}, 1});
+    Seed("fuzz_motion_movie", "raw.m", WriteMotionMovie(raw));
+    TMotionMovieFile jpeg;
+    jpeg.Length = 300;
+    jpeg.Sound = Text("RIFF");
+    jpeg.Frames.push_back({0, EncodeJpeg(pic, 80)});
+    jpeg.Frames.push_back({1, EncodeJpeg(pic, 80, true)});
+    jpeg.Frames.push_back({2, JpegAlphaFrameData(EncodeJpeg(pic, 80), EncodeJpeg(Picture(3, 2), 80, true))});
+    Seed("fuzz_motion_movie", "jpeg.m", WriteMotionMovie(jpeg));
+}
+
 // A graphic's saved state with a frozen picture, whole (even first byte),
 // and what follows the fixed block (odd: the target puts a real block in
 // front).
@@ -393,6 +415,36 @@ void Messages() {
 
 }  // namespace
 
+// Saves, system data, the backlog and thread states as the engine writes them.
+void Saves() {
+    TVekLogData log;
+    log.Add("first[n]", "Ann", 0, 200, 0, 0, "v01.ogg");
+    log.Add("[rb,x,y] second", "", 0, 255, 0, 0, "");
+    ByteWriter backlog;
+    log.SaveToStream(backlog);
+    Seed("fuzz_backlog", "two", backlog.Data());
+
+    TVekScript thread("GameThread", EngineObjectTypes());
+    thread.Initialize({}, nullptr, 16, 16);
+    thread.ExecuteLine("\\gvar,int,a\\cal,a=7\\gvar,str,s[2]\\svar,int,kept");
+    thread.Backlog() = log;
+    ByteWriter state;
+    thread.SaveState(state);
+    Seed("fuzz_thread_state", "state", state.Data());
+
+    TVekSaveData save(52417);
+    save.SetInfo("title", "", "", "", "message", 45000.5);
+    save.SetData(state.Data());
+    const Bytes file = save.Build(true, true);
+    Seed("fuzz_save_file", "whole", Prefixed(0, file));
+    Seed("fuzz_save_file", "content", Prefixed(1, Bytes(file.begin() + 12, file.end())));
+    Seed("fuzz_save_file", "plain", Prefixed(0, save.Build(false, false)));
+
+    const Bytes system = thread.SystemDataBytes();
+    Seed("fuzz_system_data", "whole", Prefixed(0, system));
+    Seed("fuzz_system_data", "sections", Prefixed(1, Bytes(system.begin() + 12 + 304, system.end())));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzzseed <corpus-folder>\n");
@@ -406,8 +458,10 @@ int main(int argc, char** argv) {
     TextFiles();
     BitmapFont();
     Animations();
+    MotionMovies();
     GraphicState();
     Messages();
+    Saves();
     std::printf("fuzzseed: %d files in %s\n", g_files, g_root.string().c_str());
     return 0;
 }

@@ -5,20 +5,29 @@
 
 @@top
 // The player's keys: a left click, Enter or Space, and the wheel turned
-// toward the player move the story on; a click on a button chooses it.
+// toward the player move the story on; a click on a button chooses it; F5
+// quick-saves the story, which the title's "continue" loads again.
 \scp,skey
 \a,65537,"click"
 \a,13,"click"
 \a,32,"keyclick"
 \a,241,"keyclick"
+\a,116,"quicksave"
+// Of the system functions only saving and loading are the player's.
+\scp,sys
+\lk,268435449
 // Every object of the story lives for the whole game: the title and each
 // scene load new pictures into them. From back to front: the background,
-// the girl, the title, the message window and the three buttons; the last
-// ones are screen-fixed (depth 1000 and above), so the camera leaves them be.
-\gvar,img,bg,girl
+// the street lamp's glow, the girl, the title, the message window and the
+// three buttons; the last ones are screen-fixed (depth 1000 and above), so
+// the camera leaves them be.
+\gvar,img,bg,lamp,girl
 \gvar,msg,logo,win
 \gvar,btn,choice1,choice2,choice3
 \gvar,int,route,visits
+// Endings seen in this run: kept in the system store, which a loaded save
+// leaves as it is.
+\svar,int,endings
 \gvar,str,routes
 // Lines under the title, one drawn at random each time it shows.
 \gvar,list,taglines

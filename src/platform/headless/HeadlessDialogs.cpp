@@ -49,4 +49,35 @@ int HeadlessDialogs::Show(const DialogRequest& request) {
     return answer;
 }
 
+int HeadlessDialogs::ShowList(const ListRequest& request) {
+    std::ostream& out = *out_;
+    out << "[list] " << request.caption << '\n';
+    for (size_t i = 0; i < request.lines.size(); ++i) {
+        const bool choosable = i < request.choosable.size() && request.choosable[i];
+        out << (i + 1) << (choosable ? ": " : "- ") << request.lines[i] << '\n';
+    }
+    out << "[buttons] " << request.ok << " / " << request.cancel << '\n';
+    int answer = -1;
+    std::string how = "default";
+    if (!answers_.empty()) {
+        const DialogAnswer scripted = answers_.front();
+        answers_.pop_front();
+        const std::string line = "line " + std::to_string(scripted.line);
+        const auto k = static_cast<size_t>(scripted.button);
+        if (scripted.typed != 0 || scripted.button == 0) {
+            how = "cancel, " + line;
+        } else if (k <= request.lines.size() && k - 1 < request.choosable.size() && request.choosable[k - 1]) {
+            answer = scripted.button - 1;
+            how = line;
+        } else {
+            how = "no choosable line " + std::to_string(scripted.button) + ", " + line;
+        }
+    }
+    if (answer >= 0) out << "[answer] " << (answer + 1) << ':' << request.lines[static_cast<size_t>(answer)];
+    else out << "[answer] 0:cancel";
+    out << " (" << how << ")\n";
+    out.flush();
+    return answer;
+}
+
 }  // namespace vek

@@ -19,6 +19,9 @@ public:
     // `out` must outlive the dialogs.
     HeadlessDialogs(const std::vector<DialogAnswer>& answers, std::ostream* out);
     int Show(const DialogRequest& request) override;
+    // A "dialog K" answer chooses line K (0: cancel); without an answer,
+    // or on a line OK cannot choose, the form is cancelled.
+    int ShowList(const ListRequest& request) override;
     size_t AnswersLeft() const { return answers_.size(); }
 
 private:

@@ -162,4 +162,78 @@ int SdlDialogs::ShowMessageBox(const DialogRequest& request) {
     return chosen >= 0 && chosen < static_cast<int>(buttons.size()) ? chosen : -1;
 }
 
+namespace {
+
+// One frame of the list form; sets *answer when it is done.
+void DrawListForm(const ListRequest& request, const Letterbox& picture, int* selected, int* answer) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 window = ImGui::GetIO().DisplaySize;
+    const float maxWidth = std::max(160.0f, window.x - 2 * kWindowMargin);
+    const ImVec2 centre(picture.x + picture.width * 0.5f, picture.y + picture.height * 0.5f);
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(kMinDialogWidth, maxWidth), 0),
+                                        ImVec2(maxWidth, std::max(120.0f, window.y - 2 * kWindowMargin)));
+    bool open = true;
+    const std::string title = request.caption + "###veklist";
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::Begin(title.c_str(), &open, flags);
+    const float rows = static_cast<float>(std::min<size_t>(std::max<size_t>(request.lines.size(), 1), 10));
+    const ImVec2 box(std::min(maxWidth - 2 * style.WindowPadding.x, std::max(kMinWrapWidth, picture.width * 0.6f)),
+                     rows * ImGui::GetTextLineHeightWithSpacing() + 2 * style.FramePadding.y);
+    if (ImGui::BeginListBox("##lines", box)) {
+        bool onLine = false;
+        for (size_t i = 0; i < request.lines.size(); ++i) {
+            const bool choosable = i < request.choosable.size() && request.choosable[i];
+            const std::string id = request.lines[i] + "##line" + std::to_string(i);
+            if (ImGui::Selectable(id.c_str(), *selected == static_cast<int>(i), ImGuiSelectableFlags_AllowDoubleClick)) {
+                *selected = static_cast<int>(i);
+                if (choosable && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) *answer = static_cast<int>(i);
+            }
+            onLine = onLine || ImGui::IsItemHovered();
+        }
+        if (!onLine && ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) *selected = -1;
+        ImGui::EndListBox();
+    }
+    ImGui::Spacing();
+    const bool okEnabled = *selected >= 0 && static_cast<size_t>(*selected) < request.choosable.size() &&
+                           request.choosable[static_cast<size_t>(*selected)];
+    ImGui::BeginDisabled(!okEnabled);
+    if (ImGui::Button((request.ok + "##ok").c_str(), ImVec2(kMinButtonWidth, 0))) *answer = *selected;
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button((request.cancel + "##cancel").c_str(), ImVec2(kMinButtonWidth, 0))) *answer = -1;
+    ImGui::End();
+    if (!open) *answer = -1;
+}
+
+}  // namespace
+
+int SdlDialogs::ShowList(const ListRequest& request) {
+    if (!display_->IsOpen() || !imgui_.Start()) return -1;
+    imgui_.EnsureGlyphs(request.caption);
+    imgui_.EnsureGlyphs(request.ok);
+    imgui_.EnsureGlyphs(request.cancel);
+    for (const std::string& line : request.lines) imgui_.EnsureGlyphs(line);
+    int answer = kPending;
+    int selected = -1;
+    bool done = false;
+    auto onEvent = [&](const SDL_Event& e) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
+            (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat))
+            answer = -1;
+        else if (e.type == SDL_WINDOWEVENT)
+            input_->QueueWindowEvent(e);
+        done = answer != kPending;
+    };
+    auto frame = [&] {
+        DrawListForm(request, display_->OutputGeometry(), &selected, &answer);
+        done = answer != kPending;
+    };
+    imgui_.RunModal(onEvent, frame, &done);
+    input_->Resync();
+    display_->Redraw();
+    return answer;
+}
+
 }  // namespace vek

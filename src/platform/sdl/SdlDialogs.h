@@ -24,6 +24,11 @@ public:
     SdlDialogs(std::shared_ptr<SdlVideo> video, SdlDisplay* display, SdlInput* input);
     ~SdlDialogs() override;
     int Show(const DialogRequest& request) override;
+    // The list form in the window (nothing is chosen where ImGui cannot
+    // start): a click selects a line, OK or a double click on a choosable
+    // line chooses it, a click beside the lines clears the selection,
+    // cancel, Escape and the close boxes choose nothing.
+    int ShowList(const ListRequest& request) override;
 
 private:
     int ShowInWindow(const DialogRequest& request);

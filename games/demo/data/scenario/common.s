@@ -9,6 +9,8 @@
 \c
 \scp,girl
 \d,1
+\scp,lamp
+\d,1
 \scp,logo
 \cc
 \d,1

@@ -67,7 +67,8 @@
 \msg
 \clk
 
-// Night falls on the town: a slow dissolve.
+// Night falls on the town: night-blue blinds drawn over the screen fold
+// up onto the street, where the lamp on the left flickers (a motion movie).
 \scp,win
 \cc
 \d,1
@@ -76,8 +77,12 @@
 \scp,bg
 \l,"graphics\street.png"
 \e,1
+\scp,lamp
+\l,"graphics\lamp.m"
+\p,90,298,50,0
+\e,1
 \scp,eff
-\fdi,0,1500
+\fdi,0,1500,"graphics\blinds.b"
 \wait,1500
 \scp,win
 \e,1
@@ -132,6 +137,8 @@
 \d,1
 \scp,eff
 \c
+\scp,lamp
+\d,1
 \scp,bg
 \l,"graphics\hill.png"
 \e,1
@@ -173,6 +180,8 @@
 \d,1
 \scp,eff
 \c
+\scp,lamp
+\d,1
 \scp,bg
 \l,"graphics\room.png"
 \e,1
@@ -217,6 +226,7 @@
 
 // The end: the scene goes dark and the title comes back.
 @@ending
+\cal,endings=endings+1
 \scp,win
 \cc
 \t,{[s,28,28][p,280,40][c,$FFFFD070]Å\ Ç®ÇÌÇË Å\[c]}

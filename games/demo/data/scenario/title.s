@@ -24,11 +24,17 @@
 \mc
 \e,1
 \sub,@@button,"common.s",choice1,270,330,1,"start","‚Í‚¶‚ß‚é",82
-// Saved games arrive with the load screen: until then "continue" is
-// shown locked, and a click on it is refused.
+// "Continue" loads a quick save: until the story has one, it is shown
+// locked, and a click on it is refused.
+\scp,dat
+\g,"QuickSaveData0.svd"
+\if,ResultInt[0]==1
+\sub,@@button,"common.s",choice3,270,395,3,"continue","‚Â‚Ã‚«‚©‚ç",70
+\else
 \sub,@@button,"common.s",choice3,270,395,3,"continue","[c,$FF9898A8]‚Â‚Ã‚«‚©‚ç[c]",70
 \scp,choice3
 \lk,1
+\fi
 \sub,@@button,"common.s",choice2,270,460,2,"quit","‚¨‚í‚é",94
 \scp,snd[0]
 \l,"sound\night.ogg"
@@ -43,6 +49,13 @@
 \btn
 \if,ResultBtnInt[0]==2
 \go,"@@quit","self"
+\fi
+// The quick-load form: a save chosen there takes the story back to where
+// it was saved; cancelled, the title waits for another choice.
+\if,ResultBtnInt[0]==3
+\scp,sys
+\ql
+\go,"@@choose","self"
 \fi
 \if,ResultBtnInt[0]!=1
 \go,"@@choose","self"
