@@ -88,9 +88,12 @@ void PlaySmokeTest(const std::string& gameDir, int seconds, Report& report) {
     const std::string guard = fs::exists("/usr/bin/timeout", ec)
                                   ? "/usr/bin/timeout -k 5 " + std::to_string(seconds + 300) + " "
                                   : std::string();
-    const std::string command = guard + Quoted(PlayerProgram()) + " --headless --seconds " +
-                                std::to_string(seconds) + " --input " + Quoted((work / "input.txt").string()) + " " +
-                                Quoted(copy.string()) + " </dev/null 2>&1";
+    // The player's single-instance lock goes into the work folder, which
+    // goes when the run is over, rather than one file per run in /tmp.
+    const std::string command = "XDG_RUNTIME_DIR=" + Quoted(work.string()) + " " + guard +
+                                Quoted(PlayerProgram()) + " --headless --seconds " + std::to_string(seconds) +
+                                " --input " + Quoted((work / "input.txt").string()) + " " + Quoted(copy.string()) +
+                                " </dev/null 2>&1";
     std::string output;
     if (FILE* p = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;
