@@ -2,6 +2,7 @@
 #include "base/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         if (why) *why = what + ": " + std::strerror(error);
         return false;
     };
+    // Only a file is replaced: a rename over a folder fails anyway, and one
+    // over a device or pipe (a log pointed at /dev/null) would take it away
+    // from everybody else.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        errno = EINVAL;
+        if (why) *why = path + ": not a regular file";
+        return false;
+    }
     // A temporary file left by a writer that was killed is ours to drop.
     // The new one must be a fresh file of our own: never a link planted in
     // its place, never a file someone else holds open.

@@ -1,6 +1,7 @@
 #include "base/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,20 @@ TEST(AtomicFile, NeverWritesThroughALinkOrALeftoverTemporaryFile) {
     ASSERT_TRUE(WriteFileAtomically(path, "again"));
     EXPECT_EQ(ReadAll(path), "again");
     EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+// What is not a file is never replaced: a pipe stays a pipe, and no
+// temporary file is left beside it.
+TEST(AtomicFile, LeavesAnythingButAFileAlone) {
+    test::TempFolder temp("vek-atomic");
+    const fs::path pipe = fs::path(temp.Path()) / "log";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string why;
+    EXPECT_FALSE(WriteFileAtomically(pipe.string(), "line", &why));
+    EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_FALSE(fs::exists(pipe.string() + ".tmp"));
+    EXPECT_FALSE(WriteFileAtomically(temp.Path(), "x"));
 }
 
 }  // namespace
