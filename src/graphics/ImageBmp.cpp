@@ -77,9 +77,11 @@ std::unique_ptr<TBitmap> DecodeBmp(std::span<const uint8_t> data, std::string* e
     return bmp;
 }
 
-std::vector<uint8_t> EncodeBmp32(const TBitmap& bitmap) {
-    const uint32_t w = static_cast<uint32_t>(bitmap.Width()), h = static_cast<uint32_t>(bitmap.Height());
-    const uint32_t imageBytes = w * h * 4;
+namespace {
+
+// The file and info headers of a bottom-up, uncompressed bitmap whose
+// pixel rows follow at once.
+ByteWriter BmpHeader(uint32_t w, uint32_t h, uint16_t bits, uint32_t imageBytes) {
     ByteWriter out;
     out.U8('B');
     out.U8('M');
@@ -90,13 +92,22 @@ std::vector<uint8_t> EncodeBmp32(const TBitmap& bitmap) {
     out.I32(static_cast<int32_t>(w));
     out.I32(static_cast<int32_t>(h));
     out.U16(1);
-    out.U16(32);
+    out.U16(bits);
     out.U32(kBiRgb);
     out.U32(imageBytes);
     out.I32(0);
     out.I32(0);
     out.U32(0);
     out.U32(0);
+    return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeBmp32(const TBitmap& bitmap) {
+    const uint32_t w = static_cast<uint32_t>(bitmap.Width()), h = static_cast<uint32_t>(bitmap.Height());
+    const uint32_t imageBytes = w * h * 4;
+    ByteWriter out = BmpHeader(w, h, 32, imageBytes);
     for (uint32_t y = h; y-- > 0;) {
         const uint32_t* row = bitmap.ScanLine(static_cast<int32_t>(y));
         for (uint32_t x = 0; x < w; ++x) out.U32(row[x]);
@@ -108,23 +119,7 @@ std::vector<uint8_t> EncodeBmp15(const TBitmap& bitmap) {
     const uint32_t w = static_cast<uint32_t>(bitmap.Width()), h = static_cast<uint32_t>(bitmap.Height());
     const uint32_t stride = (w * 2 + 3) & ~3u;
     const uint32_t imageBytes = stride * h;
-    ByteWriter out;
-    out.U8('B');
-    out.U8('M');
-    out.U32(14 + 40 + imageBytes);
-    out.U32(0);
-    out.U32(14 + 40);
-    out.U32(40);
-    out.I32(static_cast<int32_t>(w));
-    out.I32(static_cast<int32_t>(h));
-    out.U16(1);
-    out.U16(16);
-    out.U32(kBiRgb);
-    out.U32(imageBytes);
-    out.I32(0);
-    out.I32(0);
-    out.U32(0);
-    out.U32(0);
+    ByteWriter out = BmpHeader(w, h, 16, imageBytes);
     for (uint32_t y = h; y-- > 0;) {
         const uint32_t* row = bitmap.ScanLine(static_cast<int32_t>(y));
         for (uint32_t x = 0; x < w; ++x) {
