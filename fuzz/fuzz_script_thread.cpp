@@ -11,26 +11,13 @@
 #include "base/ByteStream.h"
 #include "base/ErrorLog.h"
 #include "script/VekScriptLib.h"
-
-namespace {
+#include "FuzzThread.h"
 
 using namespace vek;
 
-TVekScript& Thread() {
-    static TVekScript* thread = [] {
-        SetErrorLogPath("/dev/null");
-        auto* t = new TVekScript("GameThread", EngineObjectTypes());
-        t->Initialize({}, nullptr, 16, 16);
-        return t;
-    }();
-    return *thread;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    TVekScript& thread = Thread();
+    TVekScript& thread = fuzz::GameThread();
     thread.Reset();
     ClearErrors();
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -11,23 +11,13 @@
 #include "base/ErrorLog.h"
 #include "commands/ObjectTypeTable.h"
 #include "script/VekScriptLib.h"
+#include "FuzzThread.h"
 #include "services/EngineContext.h"
 #include "storage/VekSaveData.h"
 
 namespace {
 
 using namespace vek;
-
-TVekScript& Thread() {
-    static TVekScript* thread = [] {
-        SetErrorLogPath("/dev/null");
-        auto* t = new TVekScript("GameThread", EngineObjectTypes());
-        t->Initialize({}, nullptr, 16, 16);
-        t->ExecuteLine("\\svar,int,kept\\cal,kept=7");
-        return t;
-    }();
-    return *thread;
-}
 
 std::vector<uint8_t> SystemFile(const uint8_t* data, size_t size, uint32_t seed) {
     ByteWriter w;
@@ -45,7 +35,7 @@ std::vector<uint8_t> SystemFile(const uint8_t* data, size_t size, uint32_t seed)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    TVekScript& thread = Thread();
+    TVekScript& thread = fuzz::GameThread("\\svar,int,kept\\cal,kept=7");
     const uint32_t seed = static_cast<uint32_t>(thread.Engine().settings.CodeKey);
     const std::vector<uint8_t> file =
         (data[0] & 1) ? SystemFile(data + 1, size - 1, seed) : std::vector<uint8_t>(data + 1, data + size);

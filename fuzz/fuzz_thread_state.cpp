@@ -10,25 +10,12 @@
 #include "base/ErrorLog.h"
 #include "commands/ObjectTypeTable.h"
 #include "script/VekScriptLib.h"
-
-namespace {
+#include "FuzzThread.h"
 
 using namespace vek;
 
-TVekScript& Thread() {
-    static TVekScript* thread = [] {
-        SetErrorLogPath("/dev/null");
-        auto* t = new TVekScript("GameThread", EngineObjectTypes());
-        t->Initialize({}, nullptr, 16, 16);
-        return t;
-    }();
-    return *thread;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TVekScript& thread = Thread();
+    TVekScript& thread = fuzz::GameThread();
     thread.Reset();
     thread.ExecuteLine("\\gvar,int,mark\\cal,mark=3\\gvar,img,pic");
     ClearErrors();
