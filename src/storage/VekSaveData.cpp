@@ -17,7 +17,6 @@ namespace vek {
 namespace {
 
 constexpr std::string_view kSaveMagic = "VEKSAVE110";
-constexpr size_t kSealHeader = 12;
 
 // The header's 16-byte magic field as a NUL-terminated string, compared
 // after case folding.
