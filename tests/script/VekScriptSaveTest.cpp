@@ -61,7 +61,8 @@ std::vector<uint8_t> ReadFile(const fs::path& p) {
 void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(p.string().c_str(), "wb");
     ASSERT_TRUE(f);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    // An empty vector may hold no buffer at all, which fwrite must not see.
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     LooseFiles().Forget();
 }
