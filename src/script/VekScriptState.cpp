@@ -156,7 +156,9 @@ void TVekScript::ApplyState(StagedState& st) {
     frameEventLabel_ = std::move(st.frameLabel);
     readLogOff_ = st.readOff;
     fileViews_.Apply(*st.fileView);
-    if (st.hasFlash) players_.flash = st.flash;
+    // The saved Flash record is read past, never taken: no Flash movie ever
+    // loads here, so the player comes back with nothing loaded and the next
+    // save writes the reset record again.
 
     StopPlayMode();
     UpdateSelfFile();

@@ -120,6 +120,18 @@ TEST(ScriptEndToEnd, ScriptErrorIsLoggedWithItsPositionAndHaltsPlay) {
     EXPECT_NE(run.result.output.find("■スクリプトエラー"), std::string::npos) << run.result.output;
 }
 
+TEST(ScriptEndToEnd, AFlashMovieNeverLoadsAndItsLoadHaltsPlay) {
+    GameCopy game("flash");
+    PlayResult run = Play(game, "--frames 8");
+    EXPECT_EQ(run.result.status, 3) << run.result.output;
+    EXPECT_EQ(Elements(run.vars, "placed"), "70");
+    EXPECT_EQ(Elements(run.vars, "afterError"), "0");
+    const std::string log = game.Read("ERRORLOG.txt");
+    EXPECT_NE(log.find(Sjis("\\l:フラッシュファイルのロードに失敗：op.swf")), std::string::npos) << SjisToUtf8(log);
+    EXPECT_NE(run.result.output.find("op.swf: Flash movies are not supported"), std::string::npos)
+        << run.result.output;
+}
+
 TEST(ScriptEndToEnd, AGameWithoutAResetLabelStarts) {
     GameCopy game("noreset");
     PlayResult run = Play(game, "--frames 3");
