@@ -1,6 +1,6 @@
-// The special folders a game may ask for, made from a given environment and
-// user-dirs.dirs text: variables first, then the file's lines, then the
-// usual folders under home; relative values never count.
+// The desktop folders a game may ask for (desktop, documents, music and the
+// rest), made from a given environment and user-dirs.dirs text: variables first,
+// then the file's lines, then the usual folders under home; relative values never count.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,7 +19,7 @@ TEnvironment EnvironmentOf(std::map<std::string, std::string> vars) {
     };
 }
 
-TEST(SpecialFolders, FromTheEnvironment) {
+TEST(DesktopFolders, FromTheEnvironment) {
     const std::string userDirs =
         "# written by xdg-user-dirs-update\n"
         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
@@ -55,7 +55,7 @@ TEST(SpecialFolders, FromTheEnvironment) {
             << static_cast<int>(k.folder) << " " << (k.env.count("HOME") ? k.env.at("HOME") : "(no home)");
 }
 
-TEST(SpecialFolders, TheKeyStoreLivesUnderTheDataFolder) {
+TEST(DesktopFolders, TheKeyStoreLivesUnderTheDataFolder) {
     EXPECT_EQ(KeyStoreFile(EnvironmentOf({{"HOME", "/home/p"}})), "/home/p/.local/share/vek/keystore.bin");
     EXPECT_EQ(KeyStoreFile(EnvironmentOf({{"XDG_DATA_HOME", "/d"}})), "/d/vek/keystore.bin");
     EXPECT_EQ(KeyStoreFile(EnvironmentOf({})), "");
