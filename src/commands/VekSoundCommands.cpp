@@ -44,6 +44,14 @@ int SoundChannelOf(const TVekObjectDataCustom& object) {
 
 // ---- snd -------------------------------------------------------------------
 
+// `l` of either kind of channel: the named file into the channel, keeping
+// its group; a failure reports with the channel kind's own text.
+template <class Channels>
+void LoadChannel(ICommandContext& c, Channels& s, int ch, const char* failure) {
+    const std::string name = c.ArgString(1);
+    if (!s.Load(ch, c.Resolve(name), 0, false, s.Group(ch))) c.Report(Sjis(failure) + name);
+}
+
 bool StreamSoundCommands(ICommandContext& c, TVekObjectDataCustom& object, int32_t code) {
     TSound* sound = c.Engine().sound;
     const int ch = SoundChannelOf(object);
@@ -51,12 +59,7 @@ bool StreamSoundCommands(ICommandContext& c, TVekObjectDataCustom& object, int32
     TSSound& s = sound->Stream();
     switch (code) {
         case C("i"): s.Reset(ch); break;
-        case C("l"): {
-            const std::string name = c.ArgString(1);
-            if (!s.Load(ch, c.Resolve(name), 0, false, s.Group(ch)))
-                c.Report(Sjis("\\l：サウンドデータのロードに失敗：") + name);
-            break;
-        }
+        case C("l"): LoadChannel(c, s, ch, "\\l：サウンドデータのロードに失敗："); break;
         case C("p"): s.Play(ch, c.ArgInt(1) == 1); break;
         case C("s"):
             if (c.ArgInt(1) != 0) s.Pause(ch);
@@ -125,12 +128,7 @@ bool StaticSoundCommands(ICommandContext& c, TVekObjectDataCustom& object, int32
     TDSound& s = sound->Static();
     switch (code) {
         case C("i"): s.Reset(ch); break;
-        case C("l"): {
-            const std::string name = c.ArgString(1);
-            if (!s.Load(ch, c.Resolve(name), 0, false, s.Group(ch)))
-                c.Report(Sjis("\\l:サウンドデータのロードに失敗：") + name);
-            break;
-        }
+        case C("l"): LoadChannel(c, s, ch, "\\l:サウンドデータのロードに失敗："); break;
         case C("p"): s.Play(ch, c.ArgInt(1) == 1, c.ArgInt(2)); break;
         case C("s"): s.Stop(ch); break;
         case C("t"):
