@@ -33,9 +33,8 @@ std::vector<uint8_t> PictureLike(size_t size, uint32_t seed) {
 
 std::string EntryName(int slot, int i) { return "Img\\Slot" + std::to_string(slot) + "\\Pic" + std::to_string(i) + ".bmp"; }
 
-// Sixteen packs in a temporary game folder, made once and made current. The
-// sandbox touches the data-file layer's state as it is made, so that state
-// outlives it and is still there when the sandbox closes the packs.
+// Sixteen packs in a temporary game folder, made once and made current,
+// opened through the sandbox's data files.
 class GameFolder {
 public:
     GameFolder() {
@@ -50,20 +49,24 @@ public:
         }
     }
 
+    TDataFiles& Files() { return sandbox_.Files(); }
+
 private:
     test::TestSandbox sandbox_{"vek-bench"};
 };
 
-void EnsureOpen() {
+TDataFiles& EnsureOpen() {
     static GameFolder folder;
-    if (!SlotInUse(0)) OpenPacks("GameData\\");
+    TDataFiles& files = folder.Files();
+    if (!files.SlotInUse(0)) files.OpenPacks("GameData\\");
+    return files;
 }
 
 void BM_OpenSixteenPacks(benchmark::State& state) {
-    EnsureOpen();
+    TDataFiles& files = EnsureOpen();
     for (auto _ : state) {
-        ClosePacks();
-        benchmark::DoNotOptimize(OpenPacks("GameData\\"));
+        files.ClosePacks();
+        benchmark::DoNotOptimize(files.OpenPacks("GameData\\"));
     }
 }
 BENCHMARK(BM_OpenSixteenPacks)->Unit(benchmark::kMillisecond);
@@ -71,30 +74,30 @@ BENCHMARK(BM_OpenSixteenPacks)->Unit(benchmark::kMillisecond);
 // A name in slot 0, so all sixteen slots are asked; the names rotate through
 // more than the 32-slot string cache holds.
 void BM_ResolveDataFile(benchmark::State& state) {
-    EnsureOpen();
+    TDataFiles& files = EnsureOpen();
     std::vector<std::string> names;
     for (int i = 0; i < 1000; ++i) names.push_back(EntryName(0, i * 7));
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ResolveDataFile(names[i]));
+        benchmark::DoNotOptimize(files.Resolve(names[i]));
         i = (i + 1) % names.size();
     }
 }
 BENCHMARK(BM_ResolveDataFile);
 
 void BM_ResolveMissingName(benchmark::State& state) {
-    EnsureOpen();
-    for (auto _ : state) benchmark::DoNotOptimize(ResolveDataFile("img\\nowhere.bmp"));
+    TDataFiles& files = EnsureOpen();
+    for (auto _ : state) benchmark::DoNotOptimize(files.Resolve("img\\nowhere.bmp"));
 }
 BENCHMARK(BM_ResolveMissingName);
 
 // Read, checksum, decipher and expand; the file cache keeps nothing.
 void BM_OpenDataFile1MBCompressed(benchmark::State& state) {
-    EnsureOpen();
-    SetChecksumCheck(true);
-    SetFileCacheCapacity(0);
-    for (auto _ : state) benchmark::DoNotOptimize(OpenDataFile("big.bmp"));
-    SetChecksumCheck(false);
+    TDataFiles& files = EnsureOpen();
+    files.SetChecksumCheck(true);
+    files.SetFileCacheCapacity(0);
+    for (auto _ : state) benchmark::DoNotOptimize(files.Open("big.bmp"));
+    files.SetChecksumCheck(false);
     state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
 BENCHMARK(BM_OpenDataFile1MBCompressed)->Unit(benchmark::kMillisecond);

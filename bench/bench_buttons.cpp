@@ -11,6 +11,7 @@
 
 #include "animation/AnimationBmpWriter.h"
 #include "graphics/ImageCodecs.h"
+#include "services/EngineContext.h"
 #include "storage/DataFile.h"
 #include "text/ButtonLib.h"
 
@@ -53,18 +54,21 @@ std::shared_ptr<std::vector<uint8_t>> ButtonFile() {
 
 std::vector<std::unique_ptr<TButtonLib>> Buttons(bool grid) {
     auto bytes = ButtonFile();
-    SetHooks([](const std::string&) { return true; },
-             [bytes](const std::string&) { return std::make_unique<TMemoryStream>(*bytes); });
+    // Every name is the button's file.
+    static TEngineContext engine;
+    engine.files.SetPseudoFiles([](const std::string&) { return true; },
+                                [bytes](const std::string&) { return std::make_unique<TMemoryStream>(*bytes); });
     std::vector<std::unique_ptr<TButtonLib>> buttons;
     for (int i = 0; i < 100; ++i) {
         auto b = std::make_unique<TButtonLib>();
+        b->SetEngine(&engine);
         b->Load("button.b");
         b->SetPlacement(grid ? (i % 10) * 40 : 0, grid ? (i / 10) * 40 : 0, 0, 100, 100, 0);
         b->Show();
         b->Update(0xFFFFFFFF, 0);  // places the hit areas
         buttons.push_back(std::move(b));
     }
-    SetHooks({}, {});
+    engine.files.SetPseudoFiles({}, {});
     return buttons;
 }
 

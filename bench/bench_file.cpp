@@ -33,6 +33,7 @@ std::string MegabyteTable() {
 class TableGame {
 public:
     TableGame() { sandbox_.PackFile("table\\big.txt", MegabyteTable()); }
+    TDataFiles& Files() { return sandbox_.Files(); }
 
 private:
     test::TestSandbox sandbox_{"vek-bench-file"};
@@ -40,7 +41,7 @@ private:
 
 void BM_FileLoadMegabyte(benchmark::State& state) {
     TableGame game;
-    TFileIOLib file;
+    TFileIOLib file(&game.Files());
     for (auto _ : state) {
         if (!file.LoadFromFile("table\\big.txt")) state.SkipWithError("no table");
         benchmark::DoNotOptimize(file.Lines().Count());
@@ -55,7 +56,7 @@ void BM_PackReadAndMemchrSplit(benchmark::State& state) {
     TableGame game;
     std::vector<std::string> lines;
     for (auto _ : state) {
-        std::unique_ptr<TMemoryStream> data = OpenDataFile("table\\big.txt");
+        std::unique_ptr<TMemoryStream> data = game.Files().Open("table\\big.txt");
         if (!data) state.SkipWithError("no table");
         lines.clear();
         const char* p = reinterpret_cast<const char*>(data->Data());

@@ -27,22 +27,21 @@ constexpr std::string_view kName = "table.txt";
 class ServedFile {
 public:
     explicit ServedFile(std::string_view bytes) : bytes_(bytes) {
-        SetLooseFilesAllowed(false);
-        SetHooks([](const std::string& name) { return SameName(name, kName); },
-                 [this](const std::string& name) -> std::unique_ptr<TMemoryStream> {
-                     if (!SameName(name, kName)) return nullptr;
-                     return std::make_unique<TMemoryStream>(std::vector<uint8_t>(bytes_.begin(), bytes_.end()));
-                 });
+        files_.SetLooseFilesAllowed(false);
+        files_.SetPseudoFiles([](const std::string& name) { return SameName(name, kName); },
+                              [this](const std::string& name) -> std::unique_ptr<TMemoryStream> {
+                                  if (!SameName(name, kName)) return nullptr;
+                                  return std::make_unique<TMemoryStream>(
+                                      std::vector<uint8_t>(bytes_.begin(), bytes_.end()));
+                              });
     }
-    ~ServedFile() {
-        SetHooks({}, {});
-        SetLooseFilesAllowed(true);
-    }
+    TDataFiles& Files() { return files_; }
     ServedFile(const ServedFile&) = delete;
     ServedFile& operator=(const ServedFile&) = delete;
 
 private:
     std::string_view bytes_;
+    TDataFiles files_;
 };
 
 }  // namespace
@@ -54,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data + 2 + recordSize), size - 2 - recordSize);
     ServedFile served(text);
 
-    TFileIOLib file;
+    TFileIOLib file(&served.Files());
     if (!file.LoadFromFile(std::string(kName))) __builtin_trap();
     const TVekStringList& lines = file.Lines();
     size_t bytes = 0;
@@ -75,14 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The saved record reads the same file again.
     ByteWriter out;
     file.SaveState(out);
-    TFileIOLib again;
+    TFileIOLib again(&served.Files());
     ByteReader in(out.Data());
     if (!again.LoadState(in) || again.Lines().Lines() != lines.Lines() || again.FileName() != file.FileName())
         __builtin_trap();
 
     // A damaged record: whatever its name, only the served file has lines,
     // and a file that is not there comes back empty.
-    TFileIOLib damaged;
+    TFileIOLib damaged(&served.Files());
     ByteReader recordIn(record);
     if (damaged.LoadState(recordIn)) {
         if (damaged.Lines().Count() != 0 && damaged.Lines().Lines() != lines.Lines()) __builtin_trap();

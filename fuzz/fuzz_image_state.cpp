@@ -39,11 +39,13 @@ const std::vector<uint8_t>& SavedState() {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 4; ++x) b.ScanLine(y)[x] = 0xFF000000u | static_cast<uint32_t>(x * 60 + y * 5000);
         const std::vector<uint8_t> png = vek::EncodePng(b, vek::TPngKind::Rgba);
-        vek::SetHooks([](const std::string& n) { return n == "$$$seed.png"; },
-                      [png](const std::string& n) {
-                          return n == "$$$seed.png" ? std::make_unique<vek::TMemoryStream>(png) : nullptr;
-                      });
+        vek::TDataFiles files;
+        files.SetPseudoFiles([](const std::string& n) { return n == "$$$seed.png"; },
+                             [png](const std::string& n) {
+                                 return n == "$$$seed.png" ? std::make_unique<vek::TMemoryStream>(png) : nullptr;
+                             });
         vek::TImageLib image;
+        image.UseDataFiles(&files);
         image.Load("$$$seed.png");
         image.SetFilterText(0, "blur,1\\mirror,1");
         image.SetPlacement(10, 20, 3, 150, 100, 500);
@@ -52,7 +54,6 @@ const std::vector<uint8_t>& SavedState() {
         image.Update(0xFF, 100);
         vek::ByteWriter out;
         image.SaveState(out);
-        vek::SetHooks({}, {});
         return out.Take();
     }();
     return state;

@@ -95,26 +95,29 @@ void ReadSome(TVekReader& r, int limit) {
 }
 
 // The input's files by folded name (games name files in any letter case),
-// served for the one input that gave them: the hooks go when it is done.
+// served for the one input that gave them.
 class FuzzFiles {
 public:
     FuzzFiles() {
-        SetHooks([this](const std::string& name) { return files_.count(FoldCase(name)) > 0; },
-                 [this](const std::string& name) -> std::unique_ptr<TMemoryStream> {
-                     auto it = files_.find(FoldCase(name));
-                     if (it == files_.end()) return nullptr;
-                     return std::make_unique<TMemoryStream>(
-                         std::vector<uint8_t>(it->second.begin(), it->second.end()));
-                 });
+        data_.SetPseudoFiles([this](const std::string& name) { return files_.count(FoldCase(name)) > 0; },
+                             [this](const std::string& name) -> std::unique_ptr<TMemoryStream> {
+                                 auto it = files_.find(FoldCase(name));
+                                 if (it == files_.end()) return nullptr;
+                                 return std::make_unique<TMemoryStream>(
+                                     std::vector<uint8_t>(it->second.begin(), it->second.end()));
+                             });
+        // Only the input's files: nothing of the folder the fuzzer runs in.
+        data_.SetLooseFilesAllowed(false);
     }
-    ~FuzzFiles() { SetHooks({}, {}); }
     FuzzFiles(const FuzzFiles&) = delete;
     FuzzFiles& operator=(const FuzzFiles&) = delete;
 
     void Add(std::string_view gamePath, std::string_view bytes) { files_[FoldCase(gamePath)] = std::string(bytes); }
+    TDataFiles& Data() { return data_; }
 
 private:
     std::map<std::string, std::string> files_;
+    TDataFiles data_;
 };
 
 }  // namespace
@@ -136,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FuzzRegex regex;
     FuzzReplacer replacer;
-    TVekReader reader;
+    TVekReader reader(&files.Data());
     reader.SetRegexService(&regex);
     if (flags & 1) reader.SetLineReplacer(&replacer);
     if (flags & 2) reader.SetTextLinePrefix("\\t,");

@@ -4,10 +4,10 @@
 // The engine's services and records (settings, message table, random table,
 // caches, sound, fonts, dialogs) live in an engine context; a sandbox makes
 // a fresh one for its test (Engine()), with motion and image caches of its
-// own. What still is process-wide must not leak between tests: the working
-// folder (game paths are relative to it), the error list with its flag and
-// log path, the loose-file listing cache, and the pack slots with the
-// data-file hooks and rules. A sandbox makes a fresh temporary folder the
+// own, and the game's data files (packs, loose files) of its own. What still
+// is process-wide must not leak between tests: the working folder (game paths
+// are relative to it) and the error list with its flag and log path. A
+// sandbox makes a fresh temporary folder the
 // working folder, points the error log inside it, and starts every one of
 // those from its initial state; its destructor puts the working folder back and the rest to its
 // initial state, then removes the folder.
@@ -48,7 +48,7 @@ public:
         if (!mkdtemp(pattern.data())) std::abort();
         dir_ = pattern;
     }
-    ~TempFolder() {
+    virtual ~TempFolder() {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -64,7 +64,7 @@ public:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        LooseFiles().Forget();  // the listing cache must see the new file
+        FilesChanged();  // the listing cache must see the new file
     }
     void WriteFile(const std::string& rel, const std::string& bytes) const {
         WriteFile(rel, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
@@ -80,7 +80,7 @@ public:
         std::filesystem::copy(
             std::filesystem::path(VEK_BINARY_DIR) / "tests" / "games" / name, dir_,
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        LooseFiles().Forget();
+        FilesChanged();
 #else
         (void)name;
         std::abort();
@@ -88,6 +88,9 @@ public:
     }
 
 protected:
+    // Files appeared behind the back of whoever lists the folder.
+    virtual void FilesChanged() const {}
+
     std::string dir_;
 };
 
@@ -125,9 +128,24 @@ public:
         for (const auto& [name, data] : packed_)
             w.Add(name, std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
         w.Finish();
-        ClosePacks();
-        OpenPacks("GameData\\");
+        for (TDataFiles* files : Served()) {
+            files->ClosePacks();
+            files->OpenPacks("GameData\\");
+        }
     }
+
+    // Another context's data files (an engine system's) that see the
+    // sandbox's files as well: its packs reopened with the sandbox's, its
+    // listing dropped with the sandbox's. The sandbox keeps a pointer: the
+    // files must outlive every later PackFile and WriteFile.
+    void Attach(TDataFiles& files) {
+        attached_.push_back(&files);
+        files.ClosePacks();
+        files.OpenPacks("GameData\\");
+    }
+
+    // The test's game data (the context's).
+    TDataFiles& Files() { return engine_.files; }
 
     // Empties the error list and lowers the flag.
     static void ClearErrorState() {
@@ -135,21 +153,27 @@ public:
         SetErrorFlag(false);
     }
 
+protected:
+    void FilesChanged() const override {
+        for (TDataFiles* files : Served()) files->Loose().Forget();
+    }
+
 private:
     // Every piece of process-wide engine state a test may change, at its
     // initial value.
     static void ResetEngineState() {
-        ClosePacks();
-        SetHooks({}, {});
-        SetLooseFilesAllowed(true);
-        SetChecksumCheck(false);
-        SetChecksumFailureHandler({});
-        LooseFiles().Forget();
         ClearErrorState();
         ClearFatalExit();
     }
 
+    std::vector<TDataFiles*> Served() const {
+        std::vector<TDataFiles*> all{&engine_.files};
+        all.insert(all.end(), attached_.begin(), attached_.end());
+        return all;
+    }
+
     std::filesystem::path oldDir_;
+    std::vector<TDataFiles*> attached_;
     TMotionDataManager motions_;
     TARGB8888Manager images_;
     TEngineContext engine_;

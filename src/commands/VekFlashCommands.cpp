@@ -13,6 +13,7 @@
 #include "commands/CommandTable.h"
 #include "scene/FlashObject.h"
 #include "script/VekCommandContext.h"
+#include "services/EngineContext.h"
 #include "storage/DataFile.h"
 
 namespace vek {
@@ -24,7 +25,7 @@ using Handler = void (*)(ICommandContext& c, TVekObjectDataFlash& flash);
 // it is there, the one line on stderr says why it still does not load.
 void Load(ICommandContext& c, TVekObjectDataFlash&) {
     const std::string name = c.ArgString(1);
-    if (!ResolveDataFile("movie\\" + name).empty())
+    if (!c.Engine().files.Resolve("movie\\" + name).empty())
         std::fprintf(stderr, "flash: %s: Flash movies are not supported; the load fails\n", name.c_str());
     c.Report(Sjis("\\l:フラッシュファイルのロードに失敗：") + name);
     c.SetDrawWait(1);

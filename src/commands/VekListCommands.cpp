@@ -13,6 +13,7 @@
 #include "script/VekCalculationArrays.h"
 #include "script/VekCalculationValues.h"
 #include "script/VekCommandContext.h"
+#include "services/EngineContext.h"
 #include "script/VekScriptSplit.h"
 #include "storage/DataFile.h"
 #include "storage/GamePathPolicy.h"
@@ -98,7 +99,7 @@ void Sort(ICommandContext&, TVekStringList& list) { list.Sort(); }
 
 void Load(ICommandContext& c, TVekStringList& list) {
     const std::string name = c.ArgString(1);
-    std::unique_ptr<TMemoryStream> file = name.empty() ? nullptr : OpenDataFile(c.Resolve(name));
+    std::unique_ptr<TMemoryStream> file = name.empty() ? nullptr : c.Engine().files.Open(c.Resolve(name));
     if (!file) {
         c.Report(Sjis("\\l:ファイルの読み込みに失敗：") + name);
         return;
@@ -108,7 +109,7 @@ void Load(ICommandContext& c, TVekStringList& list) {
 
 // A refused name or a failed write is told on stderr and otherwise ignored:
 // the list has no failure value and the script goes on.
-void Store(ICommandContext& c, TVekStringList& list) { WriteGameFile(c.ArgString(1), list.FileText()); }
+void Store(ICommandContext& c, TVekStringList& list) { WriteGameFile(c.Engine().files.Loose(), c.ArgString(1), list.FileText()); }
 
 void Assign(ICommandContext& c, TVekStringList& list) {
     const std::string name = c.ArgString(1);

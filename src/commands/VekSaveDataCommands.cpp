@@ -27,7 +27,7 @@ constexpr size_t kTitleBytes = 127;
 const std::string& Folder(ICommandContext& c) { return c.Engine().saveFolder; }
 
 std::optional<std::string> ExistingSave(ICommandContext& c, const std::string& name) {
-    return FindSaveFile(Folder(c), name);
+    return FindSaveFile(c.Engine().files.Loose(), Folder(c), name);
 }
 
 void Save(ICommandContext& c) {
@@ -49,7 +49,7 @@ void Load(ICommandContext& c) {
 
 void Delete(ICommandContext& c) {
     const std::string name = c.ArgString(1);
-    AnswerInt(c, ExistingSave(c, name) && DeleteSaveFile(Folder(c), name) ? 1 : 0);
+    AnswerInt(c, ExistingSave(c, name) && DeleteSaveFile(c.Engine().files.Loose(), Folder(c), name) ? 1 : 0);
 }
 
 // The header of the named save, or nothing when it does not read.
@@ -84,7 +84,7 @@ void Retitle(ICommandContext& c) {
         for (size_t i = 0; i < 4; ++i) titles[i] = CutSjis(c.ArgString(i + 2), kTitleBytes);
         save.SetInfo(titles[0], titles[1], titles[2], titles[3], save.Message(), save.SaveTime());
         const std::vector<uint8_t> bytes = save.Build(save.Enciphered(), save.Compressed());
-        done = !bytes.empty() && WriteSaveFile(Folder(c), name, bytes);
+        done = !bytes.empty() && WriteSaveFile(c.Engine().files.Loose(), Folder(c), name, bytes);
     }
     AnswerInt(c, done ? 1 : 0);
 }
@@ -101,9 +101,9 @@ void Copy(ICommandContext& c) {
     bool done = false;
     std::vector<uint8_t> bytes;
     const auto source = ExistingSave(c, from);
-    if (source && ReadSaveFile(Folder(c), from, bytes)) {
+    if (source && ReadSaveFile(c.Engine().files.Loose(), Folder(c), from, bytes)) {
         const auto target = ExistingSave(c, to);
-        done = (target && *target == *source) || WriteSaveFile(Folder(c), to, bytes);
+        done = (target && *target == *source) || WriteSaveFile(c.Engine().files.Loose(), Folder(c), to, bytes);
     }
     AnswerInt(c, done ? 1 : 0);
 }

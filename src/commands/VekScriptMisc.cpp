@@ -143,7 +143,8 @@ void Clock(ICommandContext& c, TVekObjectDataCustom&) {
 // on.
 void OpenOnDesktop(ICommandContext& c, TVekObjectDataCustom&) {
     const std::string text = c.ArgString(1);
-    const TShellTarget target = CheckShellTarget(text);
+    TGamePathPolicy policy(c.Engine().files.Loose());
+    const TShellTarget target = CheckShellTarget(text, policy);
     if (!target.refusal.empty()) {
         std::fprintf(stderr, "vek: \\exct refused \"%s\": %s\n", SjisToUtf8(text).c_str(), target.refusal.c_str());
         return;
@@ -152,23 +153,23 @@ void OpenOnDesktop(ICommandContext& c, TVekObjectDataCustom&) {
 }
 
 void FileOnDisk(ICommandContext& c, TVekObjectDataCustom&) {
-    const auto host = ResolveGamePathForRead(c.ArgString(1));
+    const auto host = ResolveGamePathForRead(c.Engine().files.Loose(), c.ArgString(1));
     std::error_code ec;
     AnswerInt(c, host && std::filesystem::is_regular_file(*host, ec) ? 1 : 0);
 }
 
-void PackLoaded(ICommandContext& c, TVekObjectDataCustom&) { AnswerInt(c, SlotInUse(c.ArgInt(1)) ? 1 : 0); }
+void PackLoaded(ICommandContext& c, TVekObjectDataCustom&) { AnswerInt(c, c.Engine().files.SlotInUse(c.ArgInt(1)) ? 1 : 0); }
 
 // A game file (packs first) written out to a file on disk.
 void PackToFile(ICommandContext& c, TVekObjectDataCustom&) {
     const std::string name = c.ArgString(1);
-    const std::unique_ptr<TMemoryStream> file = OpenDataFile(c.Resolve(name));
+    const std::unique_ptr<TMemoryStream> file = c.Engine().files.Open(c.Resolve(name));
     if (!file) {
         c.Report(Sjis("\\fout:指定されたファイルが見つかりません"));
         return;
     }
     const auto& bytes = file->Buffer();
-    WriteGameFile(c.ArgString(2), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    WriteGameFile(c.Engine().files.Loose(), c.ArgString(2), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Memory and drive sizes come in bytes; scripts get mebibytes.

@@ -28,13 +28,6 @@ void ClearPicture(TARGB8888& picture, uint32_t color) {
     picture.Touch();
 }
 
-bool LoadGamePicture(std::string_view name, TARGB8888& into) {
-    auto stream = OpenDataFile(name);
-    if (!stream) return false;
-    const TImageLoadResult r = into.LoadFromStream(*stream, FoldCase(name));
-    return r.Ok && into.Width() > 0;
-}
-
 std::string LowerExtension(std::string_view name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return {};
@@ -42,6 +35,13 @@ std::string LowerExtension(std::string_view name) {
 }
 
 }  // namespace
+
+bool LoadGamePicture(TDataFiles& files, std::string_view name, TARGB8888& into) {
+    auto stream = files.Open(name);
+    if (!stream) return false;
+    const TImageLoadResult r = into.LoadFromStream(*stream, FoldCase(name));
+    return r.Ok && into.Width() > 0;
+}
 
 uint32_t MixColor(uint32_t a, uint32_t b, int32_t p) {
     p = std::clamp(p, 0, 255);
@@ -54,7 +54,6 @@ uint32_t MixColor(uint32_t a, uint32_t b, int32_t p) {
 }
 
 TVekGraphic::TVekGraphic() : snapshot_(std::make_unique<TARGB8888>()), transitionFrame_(std::make_unique<TARGB8888>()) {
-    LoadPicture = LoadGamePicture;
     SetSize(128, 128);
 }
 

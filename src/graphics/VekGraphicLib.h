@@ -42,6 +42,12 @@ public:
     virtual bool LoadState(ByteReader& in) = 0;
 };
 
+class TDataFiles;
+
+// Reads a picture of the game's data by name; false when it is missing or
+// does not decode.
+bool LoadGamePicture(TDataFiles& files, std::string_view name, TARGB8888& into);
+
 class TVekGraphic {
 public:
     static constexpr int32_t kTopPriority = 65535;
@@ -110,7 +116,8 @@ public:
     // Asks the thread to draw its scene and compose up to a priority
     // (objects at or above it are left out).
     std::function<void(int32_t maxPriority)> RedrawScene;
-    // Reads a rule or saved picture by name; the default reads game data.
+    // Reads a rule or saved picture by name (the owner reads game data
+    // through LoadGamePicture); none: no rule picture loads.
     std::function<bool(std::string_view name, TARGB8888& into)> LoadPicture;
     // The ".b" player, set by the owning thread; none: ".b" transitions end
     // at once.

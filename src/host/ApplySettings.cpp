@@ -66,9 +66,9 @@ void TSettingsApplier::ApplyEngine(const TSystemData& s) {
     if (!budgets_ || budgets_->wave != b.wave) {
         if (target_) target_->SetWaveCacheBudget(b.wave);
     }
-    if (!budgets_ || budgets_->file != b.file) SetFileCacheCapacity(b.file);
+    if (engine_ && (!budgets_ || budgets_->file != b.file)) engine_->files.SetFileCacheCapacity(b.file);
     budgets_ = b;
-    SetChecksumCheck(s.CRCCheck == 1);
+    if (engine_) engine_->files.SetChecksumCheck(s.CRCCheck == 1);
 }
 
 void TSettingsApplier::SetDisplayMode(TSystemData& s) {

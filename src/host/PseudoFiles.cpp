@@ -102,8 +102,8 @@ bool TVekSystem::PseudoFileExists(const std::string& name) {
     switch (parsed.kind) {
         case TPseudoKind::None: return false;
         case TPseudoKind::SaveImage:
-            return !parsed.fields.empty() && SaveFileExists(engine_.saveFolder, parsed.fields[0]);
-        case TPseudoKind::FileImport: return ResolveGamePathForRead(parsed.fields[0]).has_value();
+            return !parsed.fields.empty() && SaveFileExists(engine_.files.Loose(), engine_.saveFolder, parsed.fields[0]);
+        case TPseudoKind::FileImport: return ResolveGamePathForRead(engine_.files.Loose(), parsed.fields[0]).has_value();
         default: return true;
     }
 }
@@ -113,13 +113,13 @@ std::unique_ptr<TMemoryStream> TVekSystem::OpenPseudoFile(const std::string& nam
     const std::vector<std::string>& f = parsed.fields;
     if (parsed.kind == TPseudoKind::SaveImage) {
         if (f.empty()) return nullptr;
-        const auto path = FindSaveFile(engine_.saveFolder, f[0]);
+        const auto path = FindSaveFile(engine_.files.Loose(), engine_.saveFolder, f[0]);
         TVekSaveData save(static_cast<uint32_t>(engine_.settings.CodeKey));
         if (!path || !save.ReadSave(*path, false, true) || save.Thumbnail().empty()) return nullptr;
         return std::make_unique<TMemoryStream>(save.Thumbnail());
     }
     if (parsed.kind == TPseudoKind::FileImport) {
-        const auto path = ResolveGamePathForRead(f[0]);
+        const auto path = ResolveGamePathForRead(engine_.files.Loose(), f[0]);
         std::vector<uint8_t> bytes;
         if (!path || !ReadHostFile(*path, bytes)) return nullptr;
         return std::make_unique<TMemoryStream>(std::move(bytes));

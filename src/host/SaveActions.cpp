@@ -17,8 +17,8 @@ namespace {
 constexpr const char* kQuickLayout = "System\\QuickSaveLoad\\Layout.dat";
 constexpr const char* kSelectSave = "SelectSaveData.svd";
 
-std::optional<std::string> SaveFilePath(const std::string& saveFolder, const std::string& file) {
-    return FindSaveFile(saveFolder, file);
+std::optional<std::string> SaveFilePath(const TEngineContext& engine, const std::string& file) {
+    return FindSaveFile(engine.files.Loose(), engine.saveFolder, file);
 }
 
 // Every quick-save slot as its file and header say.
@@ -28,7 +28,7 @@ std::vector<TQuickSlot> QuickSlots(const TEngineContext& engine) {
     for (int32_t n = 0; n < count; ++n) {
         TQuickSlot slot;
         slot.file = QuickSaveFileName(n);
-        if (const auto path = SaveFilePath(engine.saveFolder, slot.file)) {
+        if (const auto path = SaveFilePath(engine, slot.file)) {
             slot.exists = true;
             TVekSaveData save(static_cast<uint32_t>(engine.settings.CodeKey));
             if (save.ReadSave(*path, false, false)) {
@@ -61,7 +61,7 @@ void TVekSystem::SaveFailed() {
 }
 
 bool TVekSystem::QuickSave() {
-    if (ResolveDataFile(kQuickLayout).empty()) {
+    if (engine_.files.Resolve(kQuickLayout).empty()) {
         RunSystemThread("@@QUICKSAVE");
         return false;
     }
@@ -74,12 +74,12 @@ bool TVekSystem::QuickSave() {
 }
 
 bool TVekSystem::QuickLoad() {
-    if (ResolveDataFile(kQuickLayout).empty()) {
+    if (engine_.files.Resolve(kQuickLayout).empty()) {
         RunSystemThread("@@QUICKLOAD");
         return false;
     }
     TQuickLoadTexts texts;
-    if (auto layout = OpenDataFile(kQuickLayout))
+    if (auto layout = engine_.files.Open(kQuickLayout))
         texts = ReadQuickLoadLayout(std::string_view(reinterpret_cast<const char*>(layout->Data()), layout->Size()));
     const std::vector<TQuickLoadLine> lines = QuickLoadLines(texts, QuickSlots(engine_));
     std::vector<std::string> shown;
@@ -100,7 +100,7 @@ bool TVekSystem::QuickLoad() {
 }
 
 bool TVekSystem::SelectLoad() {
-    if (!SaveFilePath(engine_.saveFolder, kSelectSave)) return false;
+    if (!SaveFilePath(engine_, kSelectSave)) return false;
     const TMessageTable& m = engine_.messages;
     if (!AskYesNo(engine_, "%%%app", m.Value("SelectLoad_Text"), m.Value("SelectLoad_Yes"), m.Value("SelectLoad_no")))
         return false;

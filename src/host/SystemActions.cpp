@@ -40,7 +40,7 @@ void TVekSystem::ResetEngine() {
         sound_->ResetAll();
         sound_->Waves().Flush();
     }
-    FlushFileCache();
+    engine_.files.FlushFileCache();
     SetState(ssGame, 0);
     Present(true);
     runFlag_ = rfRunning;

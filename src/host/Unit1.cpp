@@ -54,8 +54,8 @@ constexpr const char* kPlayerConfig = "GameData\\System\\config.txt";
 
 // The game's own icon for the window, when it has one; a damaged icon file
 // leaves the default icon, since it must never keep a game from starting.
-void LoadGameIcon(IDisplay& display) {
-    auto file = OpenDataFile("system\\etc\\icon.ico");
+void LoadGameIcon(TDataFiles& files, IDisplay& display) {
+    auto file = files.Open("system\\etc\\icon.ico");
     if (!file) return;
     auto icon = DecodeIco({file->Data(), file->Size()}, nullptr);
     if (!icon) return;
@@ -66,15 +66,15 @@ void LoadGameIcon(IDisplay& display) {
 // The backup save goes at the end of play in whatever letter case a
 // script wrote it; the folder is listed afresh, as a script may have made
 // the file a moment ago.
-void RemoveBackupSave(const std::string& saveFolder) {
-    const std::optional<std::string> folder = ResolveGamePathForRead(saveFolder);
+void RemoveBackupSave(TLooseFiles& files, const std::string& saveFolder) {
+    const std::optional<std::string> folder = ResolveGamePathForRead(files, saveFolder);
     if (!folder) return;
     std::error_code error;
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
         if (FoldCase(Utf8ToSjis(entry.path().filename().string())) == "backupsavedata.svd") found.push_back(entry.path());
     for (const auto& path : found) std::filesystem::remove(path, error);
-    if (!found.empty()) SaveFolderChanged();
+    if (!found.empty()) SaveFolderChanged(files);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ TForm1::TForm1(Platform& platform) : platform_(platform), system_(std::make_uniq
     engine.shell = platform_.shell.get();
     // A checksum mismatch in a pack ends the program with its message, at
     // the end of the frame and through the normal shutdown.
-    SetChecksumFailureHandler([this](const std::string& name) {
+    engine.files.SetChecksumFailureHandler([this](const std::string& name) {
         if (FatalExitRequested() || !system_) return;
         const TEngineContext& e = system_->Engine();
         std::string text = e.messages.Value("CRCCHECKERROR") + "%%%n" + name;
@@ -98,14 +98,11 @@ TForm1::TForm1(Platform& platform) : platform_(platform), system_(std::make_uniq
         RequestFatalExit();
     });
     // The loose message table, when a game keeps one beside its packs.
-    if (auto table = OpenDataFile("GameData\\System\\Message.Dat"))
+    if (auto table = engine.files.Open("GameData\\System\\Message.Dat"))
         engine.messages.Load(std::string_view(reinterpret_cast<const char*>(table->Data()), table->Size()));
 }
 
-TForm1::~TForm1() {
-    Shutdown();
-    SetChecksumFailureHandler(nullptr);
-}
+TForm1::~TForm1() { Shutdown(); }
 
 // ---- start-up --------------------------------------------------------------
 
@@ -124,36 +121,37 @@ bool TForm1::FailKey(const char* key) { return Fail(system_->Engine().messages.V
 
 bool TForm1::StartUp() {
     if (!ProcessorSupported()) return Fail(Sjis("このアプリケーションを動かすためにはMMX機能が必要です。"), {});
-    if (!OpenPacks("GameData\\")) {
-        if (!LastDataFileError().empty()) std::fprintf(stderr, "vek: %s\n", SjisToUtf8(LastDataFileError()).c_str());
+    TEngineContext& engine = system_->Engine();
+    TDataFiles& files = engine.files;
+    if (!files.OpenPacks("GameData\\")) {
+        if (!files.LastError().empty()) std::fprintf(stderr, "vek: %s\n", SjisToUtf8(files.LastError()).c_str());
         return Fail(Sjis("起動に必要なデータがみつからないため起動できません。"), {});
     }
 
-    TEngineContext& engine = system_->Engine();
     for (const char* name : {"System\\etc\\Message.dat", "System\\etc\\Message.txt"}) {
-        if (auto table = OpenDataFile(name)) {
+        if (auto table = files.Open(name)) {
             engine.messages.Load(std::string_view(reinterpret_cast<const char*>(table->Data()), table->Size()));
             break;
         }
     }
 
-    if (!ReadGameSettings(engine.settings, engine.factory))
+    if (!ReadGameSettings(files, engine.settings, engine.factory))
         return Fail(Sjis("設定に必要なデータがみつからないため起動できません。"), {});
     TSystemData& settings = engine.settings;
     SetFoldCaseMultiByte(settings.OldFilePackMBCSMode);
     engine.title = settings.GameTitle;
     platform_.display->SetCaption(SjisToUtf8(settings.GameTitle));
-    LoadGameIcon(*platform_.display);
+    LoadGameIcon(files, *platform_.display);
 
     // The system-information and regular-expression services are built in,
     // so their library checks always pass.
-    ReadConfig(settings, kPlayerConfig);
+    ReadConfig(files, settings, kPlayerConfig);
     if (settings.ConfigForceWindowMode) settings.FullScreen = 0;
     // The start-up settings form (shown unless ConfigStartupSkip) joins here.
-    WriteConfig(settings, kPlayerConfig);
+    WriteConfig(files, settings, kPlayerConfig);
     configuredFullScreen_ = settings.FullScreen;
     if (fullScreenOverride_ >= 0) settings.FullScreen = fullScreenOverride_;
-    SetChecksumCheck(settings.CRCCheck == 1);
+    files.SetChecksumCheck(settings.CRCCheck == 1);
 
     ClampScreenSize(settings);
     // The sound decoder and the regular-expression library are built in; the
@@ -171,7 +169,7 @@ bool TForm1::StartUp() {
     // A failed set-up leaves the engine system unstarted: its context still
     // serves the failure's dialog, and shutdown frees it unused.
     if (!system_->Setup(services)) return FailKey("EngineSetupERROR");
-    SetLooseFilesAllowed(false);
+    files.SetLooseFilesAllowed(false);
     started_ = true;
     system_->Start();
     return true;
@@ -290,7 +288,7 @@ void TForm1::WriteConfigWithoutOverride() {
     TSystemData& s = system_->Engine().settings;
     const int32_t live = s.FullScreen;
     if (fullScreenOverride_ >= 0 && live == fullScreenOverride_) s.FullScreen = configuredFullScreen_;
-    WriteConfig(s, kPlayerConfig);
+    WriteConfig(system_->Engine().files, s, kPlayerConfig);
     s.FullScreen = live;
 }
 
@@ -299,12 +297,11 @@ void TForm1::Shutdown() {
         if (shutdownHook_) std::exchange(shutdownHook_, nullptr)(*system_);
         WriteConfigWithoutOverride();
         // The system data is written as the engine system goes, below.
-        RemoveBackupSave(system_->Engine().saveFolder);
+        RemoveBackupSave(system_->Engine().files.Loose(), system_->Engine().saveFolder);
     }
     system_.reset();
     lineReplacer_.reset();
     regex_.reset();
-    ClosePacks();
     if (platform_.display->IsOpen()) platform_.display->Close();
 }
 

@@ -136,7 +136,8 @@ TVekSystem::TVekSystem()
 TVekSystem::~TVekSystem() {
     // What outlives a play-through is kept when the engine closes.
     if (gameThread_) gameThread_->WriteSystemData("SystemData.dat");
-    if (services_.platform) SetHooks({}, {});
+    // The pseudo-files are answered by members that go before the context.
+    engine_.files.SetPseudoFiles({}, {});
 }
 
 // \wav, \sndt and auto mode ask the streaming channels.
@@ -160,13 +161,13 @@ bool TVekSystem::Setup(const TEngineServices& services) {
         return false;
     }
     services_ = services;
-    SetHooks([this](const std::string& name) { return PseudoFileExists(name); },
-             [this](const std::string& name) { return OpenPseudoFile(name); });
+    engine_.files.SetPseudoFiles([this](const std::string& name) { return PseudoFileExists(name); },
+                                 [this](const std::string& name) { return OpenPseudoFile(name); });
     engine_.platform = services.platform;
     engine_.dialogs = services.platform->dialogs.get();
     engine_.shell = services.platform->shell.get();
     LoadRandomTable();
-    ReadVoiceData(engine_.settings);
+    ReadVoiceData(engine_.files, engine_.settings);
     SetupSound();
     SetupFonts();
     SetupDisplayAndInput();
@@ -190,6 +191,7 @@ void TVekSystem::SetupSound() {
     const TSystemData& s = engine_.settings;
     Platform& platform = *services_.platform;
     sound_ = std::make_unique<TSound>(platform.audio.get(), *platform.clock, s.StreamLength, s.DirectSoundLockTime);
+    sound_->UseDataFiles(&engine_.files);
     sound_->Static().SetForceSilent(s.ForceDirectSoundMode != 0);
     sceneSound_ = std::make_unique<TSceneSoundAdapter>(*sound_);
     engine_.sound = sound_.get();
@@ -264,7 +266,7 @@ void TVekSystem::ToggleFullScreen() { applier_.ToggleFullScreen(engine_.settings
 // and shakes exactly; without it the table is filled at random.
 void TVekSystem::LoadRandomTable() {
     TRandomTable& table = engine_.random;
-    if (auto file = OpenDataFile("system\\etc\\RandomTable.dat")) {
+    if (auto file = engine_.files.Open("system\\etc\\RandomTable.dat")) {
         const auto bytes = file->Bytes();
         table.Fill({bytes.data(), bytes.size()});
     } else {
@@ -283,7 +285,8 @@ void TVekSystem::SetupFonts() {
         glyphs = ownGlyphs_.get();
     }
     fonts_ = std::make_unique<TFontTable>(glyphs);
-    if (auto file = OpenDataFile("system\\font\\fontdata.dat")) {
+    fonts_->UseDataFiles(&engine_.files);
+    if (auto file = engine_.files.Open("system\\font\\fontdata.dat")) {
         const auto bytes = file->Bytes();
         fonts_->LoadFontCandidates(
             TSettingsText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));

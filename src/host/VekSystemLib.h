@@ -152,7 +152,7 @@ public:
     bool SceneReturn();
     void MinimizeGame();
     // The engine's generated files ("$$$gamethreadimage,0.bmp" ...): the
-    // data-file layer's hooks ask these.
+    // context's data files ask these as their pseudo-files.
     bool PseudoFileExists(const std::string& name);
     std::unique_ptr<TMemoryStream> OpenPseudoFile(const std::string& name);
     // The system screens: absent ones until they are built, so their

@@ -7,7 +7,7 @@
 namespace vek {
 
 bool TFileIOLib::LoadFromFile(const std::string& name) {
-    std::unique_ptr<TMemoryStream> file = name.empty() ? nullptr : OpenDataFile(name);
+    std::unique_ptr<TMemoryStream> file = name.empty() || !files_ ? nullptr : files_->Open(name);
     if (!file) return false;
     SetText(name, std::string_view(reinterpret_cast<const char*>(file->Data()), file->Size()));
     return true;

@@ -14,10 +14,14 @@
 namespace vek {
 
 class ByteReader;
+class TDataFiles;
 class ByteWriter;
 
 class TFileIOLib {
 public:
+    // `files`: the game data the worker reads from; none: nothing reads.
+    explicit TFileIOLib(TDataFiles* files = nullptr) : files_(files) {}
+
     // Reads a game file through the data-file layer (packs first) and
     // takes its lines and name; false when it cannot be read, and then
     // nothing changes.
@@ -39,6 +43,7 @@ public:
     bool LoadState(ByteReader& in);
 
 private:
+    TDataFiles* files_ = nullptr;
     std::string fileName_;
     TVekStringList lines_;
 };

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "services/EngineContext.h"
+
 namespace vek {
 
 void TVekObjectDataFile::Reset() {
@@ -28,9 +30,9 @@ bool TVekObjectDataFile::SwapContents(TVekObjectDataCustom& other) {
     return true;
 }
 
-std::unique_ptr<TVekObjectDataCustom> NewFileObject(const TEngineContext&, std::string name, uint8_t id,
+std::unique_ptr<TVekObjectDataCustom> NewFileObject(const TEngineContext& engine, std::string name, uint8_t id,
                                                     uint8_t layer) {
-    return std::make_unique<TVekObjectDataFile>(std::move(name), id, layer);
+    return std::make_unique<TVekObjectDataFile>(std::move(name), id, layer, &engine.files);
 }
 
 TFileIOLib* FileOf(TVekObjectDataCustom& object) {

@@ -17,8 +17,8 @@ inline constexpr uint8_t kFileTypeId = 21;
 
 class TVekObjectDataFile : public TVekObjectDataCustom {
 public:
-    TVekObjectDataFile(std::string name, uint8_t typeId, uint8_t layer)
-        : TVekObjectDataCustom(std::move(name), typeId, layer) {}
+    TVekObjectDataFile(std::string name, uint8_t typeId, uint8_t layer, TDataFiles* files = nullptr)
+        : TVekObjectDataCustom(std::move(name), typeId, layer), file_(files) {}
 
     TFileIOLib& File() { return file_; }
 
@@ -32,7 +32,7 @@ private:
     TFileIOLib file_;
 };
 
-// Files read through the data-file layer: they need nothing of the engine.
+// Files read through the game's data files.
 std::unique_ptr<TVekObjectDataCustom> NewFileObject(const TEngineContext& engine, std::string name, uint8_t id,
                                                     uint8_t layer);
 

@@ -45,6 +45,7 @@ TImageLib::~TImageLib() { RestoreUnfiltered(); }
 
 void TImageLib::SetEngine(const TEngineContext* engine) {
     engine_ = engine;
+    files_ = engine ? &engine->files : nullptr;
     animation_->UseRandom(engine ? &engine->random : nullptr);
     animation_->FollowMessageAlpha(engine ? &engine->messageAlpha : nullptr);
     animation_->UseCaches(engine ? engine->motions : nullptr, engine ? engine->images : nullptr);

@@ -40,6 +40,7 @@ namespace vek {
 
 class IDrawCommands;
 struct TEngineContext;
+class TDataFiles;
 struct TSystemData;
 
 // The streaming side of the sound system as image objects see it: how many
@@ -157,8 +158,12 @@ public:
     IAnimationSound* Sound() const { return sound_; }
     // The engine context whose settings the object follows (the game size,
     // message speeds, voice volumes); set by the scene object that owns the
-    // worker. None: the initial settings, and nothing drawn at random.
+    // worker. None: the initial settings, and nothing drawn at random. The
+    // pictures load from the context's data files.
     void SetEngine(const TEngineContext* engine);
+    // The game data pictures load from, when it is not the context's (a
+    // worker without a context); none: nothing loads.
+    void UseDataFiles(TDataFiles* files) { files_ = files; }
     const TEngineContext* Engine() const { return engine_; }
     // Kept copy of a generated picture (empty when none).
     const TMemoryStream& KeptPicture(int i) const { return kept_[static_cast<size_t>(i & 7)].data; }
@@ -196,6 +201,7 @@ protected:
     IAnimationSound* sound_;
     IStreamClock* streams_;
     const TEngineContext* engine_ = nullptr;
+    TDataFiles* files_ = nullptr;
     std::unique_ptr<TAnimationBMP> animation_;
     std::array<TKept, 8> kept_;
     std::array<std::string, 16> filterTexts_;

@@ -129,7 +129,7 @@ bool TImageLib::Load(const std::array<std::string, 8>& names, bool force, bool f
     std::array<std::string, 8> resolved;
     for (size_t i = 0; i < 8; ++i) {
         if (names[i].empty()) continue;
-        resolved[i] = ResolveDataFile(names[i]);
+        resolved[i] = files_ ? files_->Resolve(names[i]) : std::string();
         if (resolved[i].empty() && keptMatch(i, names[i])) resolved[i] = names[i];
     }
     if (resolved[0].empty()) {
@@ -155,7 +155,7 @@ bool TImageLib::Load(const std::array<std::string, 8>& names, bool force, bool f
             stream = std::make_unique<TMemoryStream>(kept_[i].data.Buffer());
             dataName = kept_[i].name;
         } else {
-            stream = OpenDataFile(resolved[i]);
+            stream = files_ ? files_->Open(resolved[i]) : nullptr;
             dataName = resolved[i];
         }
         // Renew the kept copy of a generated picture.

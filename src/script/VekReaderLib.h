@@ -19,6 +19,7 @@
 
 namespace vek {
 
+class TDataFiles;
 class ByteReader;
 class ByteWriter;
 class ILineReplacer;
@@ -39,7 +40,9 @@ public:
     // since the label; the thread keeps its read-text log with it.
     using LineEnteredFn = std::function<void(const std::string& labelKey, int32_t linesSinceLabel)>;
 
-    TVekReader() = default;
+    // `files`: the game data scripts are read from; none: no script loads.
+    explicit TVekReader(TDataFiles* files = nullptr) : files_(files) {}
+    void UseDataFiles(TDataFiles* files) { files_ = files; }
 
     void SetLineEntered(LineEnteredFn fn) { lineEntered_ = std::move(fn); }
     // Both may be null: kinds 1 to 4 of the table, or the plug-in, then leave
@@ -110,6 +113,7 @@ private:
     void ProcessLine(std::string& line) const;
 
     LineEnteredFn lineEntered_;
+    TDataFiles* files_ = nullptr;
     IRegexService* regex_ = nullptr;
     ILineReplacer* replacer_ = nullptr;
 

@@ -39,7 +39,7 @@ bool TVekReader::LoadFile(LoadContext& ctx, const std::string& name) {
     if (ctx.included.size() > kMaxScriptFiles) return false;
     ctx.included.push_back(FoldCase(name));
 
-    std::unique_ptr<TMemoryStream> stream = OpenDataFile(name);
+    std::unique_ptr<TMemoryStream> stream = files_ ? files_->Open(name) : nullptr;
     if (!stream) {
         ReportLoadError(Sjis("指定されたファイルが見つかりません:"), name);
         return false;
@@ -77,13 +77,14 @@ void TVekReader::Include(LoadContext& ctx, const std::string& current, const std
     // Beside the including file first, then from the game folder.
     std::string found;
     std::string folder = FolderOf(current);
-    if (!folder.empty()) found = ResolveDataFile(folder + name);
-    if (found.empty()) found = ResolveDataFile(name);
+    if (!files_) return;
+    if (!folder.empty()) found = files_->Resolve(folder + name);
+    if (found.empty()) found = files_->Resolve(name);
     if (found.empty()) {
         ReportLoadError(Sjis("指定されたファイルが見つかりません:"), name);
         return;
     }
-    if (SameName(found, current) || SameName(found, ResolveDataFile(current))) {
+    if (SameName(found, current) || SameName(found, files_->Resolve(current))) {
         ReportLoadError(Sjis("自分のファイルをインクルードしようとしました:"), found);
         return;
     }

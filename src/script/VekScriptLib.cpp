@@ -68,6 +68,11 @@ TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext*
     // The effect family's freeze asks for the scene drawn up to a priority.
     graphic_->RedrawScene = [this](int32_t maxPriority) { Compose(false, true, maxPriority); };
     graphic_->TransitionAnimation = transition_.get();
+    reader_->UseDataFiles(&engine_->files);
+    path_.Exists = [files = &engine_->files](const std::string& name) { return !files->Resolve(name).empty(); };
+    graphic_->LoadPicture = [files = &engine_->files](std::string_view name, TARGB8888& into) {
+        return LoadGamePicture(*files, name, into);
+    };
     // The camera shakes by the engine's random table: the read position
     // advances by one and the entry there is taken modulo 40.
     camera_.NextRandom = [&table = engine_->random] { return static_cast<uint32_t>(table.RandomInt(40)); };

@@ -82,7 +82,7 @@ bool TVekScript::WriteSystemData(const std::string& name) {
     // it: an earlier write would put an empty store over the player's.
     if (parent_ || !initialised_) return true;
     const std::vector<uint8_t> bytes = SystemDataBytes();
-    return WriteSaveFile(engine_->saveFolder, name, bytes);
+    return WriteSaveFile(engine_->files.Loose(), engine_->saveFolder, name, bytes);
 }
 
 std::vector<uint8_t> TVekScript::SystemDataBytes() {
@@ -110,7 +110,7 @@ std::vector<uint8_t> TVekScript::SystemDataBytes() {
 
 bool TVekScript::ReadSystemData(const std::string& name) {
     std::vector<uint8_t> file;
-    if (!ReadSaveFile(engine_->saveFolder, name, file)) return false;
+    if (!ReadSaveFile(engine_->files.Loose(), engine_->saveFolder, name, file)) return false;
     return ReadSystemDataBytes(file);
 }
 
@@ -166,8 +166,8 @@ bool TVekScript::SaveGame(const std::string& name, bool compress) {
     // The system data goes first, the same bytes to the file and its backup.
     if (!parent_ && initialised_) {
         const std::vector<uint8_t> system = SystemDataBytes();
-        WriteSaveFile(engine_->saveFolder, "SystemData.dat", system);
-        WriteSaveFile(engine_->saveFolder, "SystemData.dat.bak", system);
+        WriteSaveFile(engine_->files.Loose(), engine_->saveFolder, "SystemData.dat", system);
+        WriteSaveFile(engine_->files.Loose(), engine_->saveFolder, "SystemData.dat.bak", system);
     }
     ByteWriter state;
     SaveState(state);
@@ -181,16 +181,16 @@ bool TVekScript::SaveGame(const std::string& name, bool compress) {
     save.SetData(state.Data());
     save.SetThumbnail(Thumbnail(graphic_->PresentedImage(), engine_->settings.ThumWidth, engine_->settings.ThumHeight));
     const std::vector<uint8_t> file = save.Build(true, compress);
-    return !file.empty() && WriteSaveFile(engine_->saveFolder, name, file);
+    return !file.empty() && WriteSaveFile(engine_->files.Loose(), engine_->saveFolder, name, file);
 }
 
 bool TVekScript::LoadGame(const std::string& name) {
-    if (name.empty() || !SaveFileExists(engine_->saveFolder, name)) return false;
+    if (name.empty() || !SaveFileExists(engine_->files.Loose(), engine_->saveFolder, name)) return false;
     WriteSystemData("SystemData.dat");
     std::vector<uint8_t> file;
     TVekSaveData save(Seed(*engine_));
     std::unique_ptr<StagedState> staged;
-    bool ok = ReadSaveFile(engine_->saveFolder, name, file) && save.ReadSaveBytes(file, true, false);
+    bool ok = ReadSaveFile(engine_->files.Loose(), engine_->saveFolder, name, file) && save.ReadSaveBytes(file, true, false);
     if (ok) {
         staged = std::make_unique<StagedState>(types_, *engine_);
         ByteReader in(save.Data());
@@ -232,7 +232,7 @@ void TVekScript::OpenSystemData() {
     // Only the game thread of an engine keeps system data; a thread made
     // without one (tools, fuzzing) leaves the working folder alone.
     if (parent_ || ownEngine_) return;
-    if (!EnsureSaveFolder(engine_->saveFolder)) {
+    if (!EnsureSaveFolder(engine_->files.Loose(), engine_->saveFolder)) {
         std::fprintf(stderr, "vek: the save folder \"%s\" cannot be made\n", engine_->saveFolder.c_str());
         ShowNotice(*engine_, "", engine_->messages.Value("SaveDirectoryERROR"), "OK");
     }

@@ -67,7 +67,7 @@ bool TVekScript::ParseState(ByteReader& in, StagedState& st, std::string& error)
     st.stack = TScriptThread(name_);
     if (!st.stack.Load(in)) return fail("routine stack is damaged or cut short");
 
-    st.reader = std::make_unique<TVekReader>();
+    st.reader = std::make_unique<TVekReader>(&engine_->files);
     if (!st.reader->LoadState(in)) return fail("script position does not fit the game's files");
 
     size_t at = in.Position();

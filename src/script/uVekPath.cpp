@@ -46,9 +46,7 @@ void Warn(const char* utf8Message, std::string_view name) {
 
 }  // namespace
 
-TVekPath::TVekPath(bool warningsOff) : warningsOff_(warningsOff) {
-    Exists = [](const std::string& name) { return !ResolveDataFile(name).empty(); };
-}
+TVekPath::TVekPath(bool warningsOff) : warningsOff_(warningsOff) {}
 
 std::string TVekPath::AsFolder(std::string_view name) {
     std::string folder(name);

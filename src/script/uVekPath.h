@@ -24,8 +24,8 @@ public:
     explicit TVekPath(bool warningsOff = true);
 
     // Supplied by the owning script. BaseFolder: folder of the file that holds
-    // the current label ("" by default). Exists: whether the data-file layer
-    // finds a name (ResolveDataFile by default). Found: told each file found
+    // the current label ("" by default). Exists: whether the game's data
+    // files find a name (none by default: nothing exists). Found: told each file found
     // with notification on (nothing by default).
     std::function<std::string()> BaseFolder;
     std::function<bool(const std::string& name)> Exists;

@@ -6,7 +6,7 @@
 // constructor of every scene object. A test makes one of its own.
 //
 // The context owns the records (settings, message table, random table, save
-// folder); the services are lent by their owner and outlive every reader.
+// folder) and the game's data files; the services are lent by their owner and outlive every reader.
 // A service left null means the feature is absent: no dialogs (texts go to
 // the terminal and the first button is taken), silent sound, no fonts.
 //
@@ -22,6 +22,7 @@
 
 #include "base/RandomTable.h"
 #include "services/MessageTable.h"
+#include "storage/DataFile.h"
 #include "services/SystemConfigLib.h"
 
 namespace vek {
@@ -60,6 +61,11 @@ struct TEngineContext {
     int32_t messageAlpha = 255;
     // Where saved games and the backup save live (a game-relative folder).
     std::string saveFolder = "SaveData";
+    // The game's data: its packs, pseudo-files, file memory cache and loose
+    // files (the save folder's listing among them). Mutable for the same
+    // reason as the random table: a read fills caches, and scene objects,
+    // which hold the context read-only, load pictures through it.
+    mutable TDataFiles files;
 
     // ---- services lent by the owner; null: absent ----
     Platform* platform = nullptr;

@@ -18,8 +18,8 @@ std::string_view StreamText(const TMemoryStream& s) {
     return {reinterpret_cast<const char*>(s.Data()), s.Size()};
 }
 
-bool ReadFile(const std::string& gamePath, std::string& out) {
-    std::string host = LooseFiles().FindFile(gamePath);
+bool ReadFile(TLooseFiles& loose, const std::string& gamePath, std::string& out) {
+    std::string host = loose.FindFile(gamePath);
     std::vector<uint8_t> bytes;
     if (host.empty() || !ReadHostFile(host, bytes)) return false;
     out.assign(bytes.begin(), bytes.end());
@@ -29,47 +29,47 @@ bool ReadFile(const std::string& gamePath, std::string& out) {
 // Writes a game path atomically. Missing folders are made: a game folder
 // fresh from an archive may lack GameData\System\, and the player's
 // settings must not be lost for that. On failure `why` says what failed.
-bool WriteGameFile(const std::string& gamePath, const std::string& text, std::string& why) {
-    std::string host = LooseFiles().PathForNewFile(gamePath);
+bool WriteGameFile(TLooseFiles& loose, const std::string& gamePath, const std::string& text, std::string& why) {
+    std::string host = loose.PathForNewFile(gamePath);
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(host).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    host = LooseFiles().PathForNewFile(gamePath);
+    host = loose.PathForNewFile(gamePath);
     return WriteFileAtomically(host, text, &why);
 }
 
 }  // namespace
 
-bool ReadGameSettings(TSystemData& live, TSystemData& factoryRecord) {
-    auto game = OpenDataFile("System\\etc\\Game.dat");
+bool ReadGameSettings(TDataFiles& files, TSystemData& live, TSystemData& factoryRecord) {
+    auto game = files.Open("System\\etc\\Game.dat");
     if (!game) return false;
     live.ReadGameKeys(TSettingsText(StreamText(*game)));
     // Without a factory configuration the keys' own defaults are the factory
     // values, so restoring defaults never yields a silent game at 10 frames
     // a second.
     TSettingsText factory;
-    if (auto config = OpenDataFile("System\\etc\\Config.txt")) factory.Parse(StreamText(*config));
+    if (auto config = files.Open("System\\etc\\Config.txt")) factory.Parse(StreamText(*config));
     factoryRecord.ReadConfigKeys(factory);
     return true;
 }
 
-void ReadConfig(TSystemData& live, const std::string& path) {
+void ReadConfig(TDataFiles& files, TSystemData& live, const std::string& path) {
     std::string text;
-    if (ReadFile(path, text)) live.ReadConfigKeys(TSettingsText(text));
+    if (ReadFile(files.Loose(), path, text)) live.ReadConfigKeys(TSettingsText(text));
 }
 
-bool WriteConfig(const TSystemData& live, const std::string& path) {
+bool WriteConfig(TDataFiles& files, const TSystemData& live, const std::string& path) {
     TSettingsText text;
     std::string old, why;
-    if (ReadFile(path, old)) {
+    if (ReadFile(files.Loose(), path, old)) {
         text.Parse(old);
         // The backup is the previous file; failing to make it is no reason
         // not to save the configuration.
         std::string ignored;
-        WriteGameFile(path + ".bak", old, ignored);
+        WriteGameFile(files.Loose(), path + ".bak", old, ignored);
     }
     live.WriteConfigKeys(text);
-    if (WriteGameFile(path, text.ToText(), why)) return true;
+    if (WriteGameFile(files.Loose(), path, text.ToText(), why)) return true;
     // Told once per run: the game goes on with the configuration in memory.
     static bool told = false;
     if (!told) std::fprintf(stderr, "vek: the configuration could not be saved: %s\n", why.c_str());
@@ -77,8 +77,8 @@ bool WriteConfig(const TSystemData& live, const std::string& path) {
     return false;
 }
 
-void ReadVoiceData(TSystemData& live) {
-    if (auto voices = OpenDataFile("system\\voice\\voicedata.dat"))
+void ReadVoiceData(TDataFiles& files, TSystemData& live) {
+    if (auto voices = files.Open("system\\voice\\voicedata.dat"))
         live.ReadVoiceKeys(TSettingsText(StreamText(*voices)));
 }
 

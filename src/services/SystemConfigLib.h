@@ -23,6 +23,8 @@
 
 namespace vek {
 
+class TDataFiles;
+
 inline constexpr int kSettingFonts = 8;
 inline constexpr int kExtraVolumes = 13;  // sound channels 3..15
 inline constexpr int kActors = 32;
@@ -135,24 +137,25 @@ struct TSystemData {
 };
 
 // The engine's live record and factory record are owned by its context
-// (services/EngineContext.h); these read and write a record they are handed.
+// (services/EngineContext.h); these read and write a record they are handed,
+// through the game's data files they are handed.
 
 // Reads System\etc\Game.dat (required; false when absent) into the live
 // record and System\etc\Config.txt into the factory record, both through the
 // data-file layer.
-bool ReadGameSettings(TSystemData& live, TSystemData& factory);
+bool ReadGameSettings(TDataFiles& files, TSystemData& live, TSystemData& factory);
 // Reads a configuration file (a plain file) into the live record when it
 // exists; a read failure leaves the record as it was.
-void ReadConfig(TSystemData& live, const std::string& path);
+void ReadConfig(TDataFiles& files, TSystemData& live, const std::string& path);
 // Writes the live configuration into the player's file, keeping the previous
 // file beside it with ".bak" appended. The file is written whole under a
 // temporary name and renamed, so a failure leaves the old one. A failure is
 // told once on the terminal and the game goes on; false when it failed.
-bool WriteConfig(const TSystemData& live, const std::string& path);
+bool WriteConfig(TDataFiles& files, const TSystemData& live, const std::string& path);
 
 // Reads system\voice\voicedata.dat through the data-file layer into the live
 // record's actor lists; without the file the lists stay as they are.
-void ReadVoiceData(TSystemData& live);
+void ReadVoiceData(TDataFiles& files, TSystemData& live);
 
 // Splits a DLLObject value: "//" ends it, spaces and tabs go, and the first
 // comma outside quotes and brackets separates name from parameter.

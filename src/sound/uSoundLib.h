@@ -32,6 +32,7 @@ namespace vek {
 class IClock;
 class IAudioOutput;
 struct TWaveData;
+class TDataFiles;
 
 inline constexpr int kGroupCount = 256;
 inline constexpr size_t kStaticRecordBytes = 274;
@@ -77,6 +78,8 @@ public:
     // Attenuation in hundredths of a decibel for a volume and group volume.
     static int32_t Attenuation(int32_t volume, int32_t groupVolume);
     void SetForceSilent(bool on) { forceSilent_ = on; }
+    // The game data the channels load from; none: nothing loads.
+    void UseDataFiles(TDataFiles* files) { files_ = files; }
     size_t DataBytes(int index) const;
 
     void SaveState(ByteWriter& out);
@@ -97,6 +100,7 @@ private:
     IClock& clock_;
     int32_t lockTime_;
     TWaveDataManager& waves_;
+    TDataFiles* files_ = nullptr;
     bool forceSilent_ = false;
     std::array<Channel, kChannels> channels_{};
     std::array<int32_t, kGroupCount> groups_{};
@@ -128,6 +132,8 @@ public:
     ~TSSound();
 
     bool Load(int index, const std::string& name, int32_t actor, bool force, int32_t group, std::string* error = nullptr);
+    // The game data the channels load from; none: nothing loads.
+    void UseDataFiles(TDataFiles* files) { files_ = files; }
     void Play(int index, bool loop);
     void Stop(int index);
     void Pause(int index);
@@ -172,6 +178,7 @@ private:
 
     TDDSD7& device_;
     size_t bufferBytes_;
+    TDataFiles* files_ = nullptr;
     std::array<std::unique_ptr<TOggData>, kChannels> channels_;
     std::unique_ptr<TOggPlayer> player_;
     std::array<Record, kChannels> records_{};
@@ -192,6 +199,12 @@ public:
     // scene's cues load through it; the engine sets its budget and flushes
     // it on every reset.
     TWaveDataManager& Waves() { return waves_; }
+    // The game data both sets load their channels from (the engine's; a
+    // restored save loads through it too); none: nothing loads.
+    void UseDataFiles(TDataFiles* files) {
+        static_->UseDataFiles(files);
+        stream_->UseDataFiles(files);
+    }
 
     void SetOutputEnabled(bool on);
     void SetPaused(bool paused);

@@ -17,7 +17,7 @@ TDSound::TDSound(TDDSD7& device, IClock& clock, int32_t lockTime, TWaveDataManag
 
 bool TDSound::Load(int index, const std::string& name, int32_t value, bool force, int32_t group, std::string* error) {
     if (!InRange(index)) return false;
-    const std::string normalized = ResolveDataFile(name);
+    const std::string normalized = files_ ? files_->Resolve(name) : std::string();
     if (normalized.empty()) {
         if (error) *error = "the file does not exist";
         return false;
@@ -31,7 +31,7 @@ bool TDSound::Load(int index, const std::string& name, int32_t value, bool force
     r.group = group;
     r.value = value;
     if (!forceSilent_) {
-        std::unique_ptr<TMemoryStream> file = OpenDataFile(normalized);
+        std::unique_ptr<TMemoryStream> file = files_->Open(normalized);
         if (!file) {
             if (error) *error = "the file cannot be read";
             return false;

@@ -23,14 +23,14 @@ TSSound::~TSSound() = default;
 
 bool TSSound::Load(int index, const std::string& name, int32_t actor, bool force, int32_t group, std::string* error) {
     if (!InRange(index)) return false;
-    const std::string normalized = ResolveDataFile(name);
+    const std::string normalized = files_ ? files_->Resolve(name) : std::string();
     if (normalized.empty()) {
         if (error) *error = "the file does not exist";
         return false;
     }
     Record& r = records_[static_cast<size_t>(index)];
     if (!force && normalized.substr(0, 127) == r.name && !r.name.empty()) return true;
-    std::unique_ptr<TMemoryStream> file = OpenDataFile(normalized);
+    std::unique_ptr<TMemoryStream> file = files_->Open(normalized);
     if (!file) {
         if (error) *error = "the file cannot be read";
         return false;

@@ -155,10 +155,6 @@ TGamePath TGamePathPolicy::Check(std::string_view scriptPath, bool write) {
 
 namespace {
 
-// The policy of the engine's game folder; the one place the process-wide
-// listing is reached from here.
-TGamePathPolicy EnginePolicy() { return TGamePathPolicy(LooseFiles()); }
-
 std::optional<std::string> Told(std::string_view scriptPath, TGamePath result) {
     if (!result.refusal.empty()) TellRefusal(scriptPath, result.refusal);
     if (result.hostPath.empty()) return std::nullopt;
@@ -167,16 +163,16 @@ std::optional<std::string> Told(std::string_view scriptPath, TGamePath result) {
 
 }  // namespace
 
-std::optional<std::string> ResolveGamePathForRead(std::string_view scriptPath) {
-    return Told(scriptPath, EnginePolicy().ForRead(scriptPath));
+std::optional<std::string> ResolveGamePathForRead(TLooseFiles& files, std::string_view scriptPath) {
+    return Told(scriptPath, TGamePathPolicy(files).ForRead(scriptPath));
 }
 
-std::optional<std::string> ResolveGamePathForWrite(std::string_view scriptPath) {
-    return Told(scriptPath, EnginePolicy().ForWrite(scriptPath));
+std::optional<std::string> ResolveGamePathForWrite(TLooseFiles& files, std::string_view scriptPath) {
+    return Told(scriptPath, TGamePathPolicy(files).ForWrite(scriptPath));
 }
 
-bool WriteGameFile(std::string_view scriptPath, std::string_view bytes) {
-    const auto host = ResolveGamePathForWrite(scriptPath);
+bool WriteGameFile(TLooseFiles& files, std::string_view scriptPath, std::string_view bytes) {
+    const auto host = ResolveGamePathForWrite(files, scriptPath);
     if (!host) return false;
     std::string why;
     if (WriteFileAtomically(*host, bytes, &why)) return true;

@@ -52,14 +52,15 @@ private:
     std::string root_;
 };
 
-// The engine's game folder (the current directory). Both print the refusal
+// The engine's game folder (the current directory), through its listing.
+// Both print the refusal
 // line; a file to read that does not exist gives nullopt silently.
-std::optional<std::string> ResolveGamePathForRead(std::string_view scriptPath);
-std::optional<std::string> ResolveGamePathForWrite(std::string_view scriptPath);
+std::optional<std::string> ResolveGamePathForRead(TLooseFiles& files, std::string_view scriptPath);
+std::optional<std::string> ResolveGamePathForWrite(TLooseFiles& files, std::string_view scriptPath);
 
 // Writes a whole file the script names through ResolveGamePathForWrite and
 // the atomic writer; false when refused or when the write failed (both
 // told on stderr).
-bool WriteGameFile(std::string_view scriptPath, std::string_view bytes);
+bool WriteGameFile(TLooseFiles& files, std::string_view scriptPath, std::string_view bytes);
 
 }  // namespace vek

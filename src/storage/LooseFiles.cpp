@@ -150,11 +150,6 @@ std::string TLooseFiles::PathForNewFile(std::string_view gamePath) {
     return HostFolder(host);
 }
 
-TLooseFiles& LooseFiles() {
-    static TLooseFiles instance;
-    return instance;
-}
-
 bool ReadHostFile(const std::string& hostPath, std::vector<uint8_t>& out) {
     out.clear();
     std::FILE* f = std::fopen(hostPath.c_str(), "rb");

@@ -60,9 +60,6 @@ private:
     bool foldMultiByte_ = true;
 };
 
-// The process-wide instance, relative to the current directory.
-TLooseFiles& LooseFiles();
-
 // Reads a whole host file; false when it cannot be opened or read.
 bool ReadHostFile(const std::string& hostPath, std::vector<uint8_t>& out);
 

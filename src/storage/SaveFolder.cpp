@@ -37,61 +37,61 @@ bool IsSafeSaveName(std::string_view name) {
     return true;
 }
 
-bool EnsureSaveFolder(const std::string& folder) {
-    if (!LooseFiles().Find(folder).empty()) return true;
+bool EnsureSaveFolder(TLooseFiles& files, const std::string& folder) {
+    if (!files.Find(folder).empty()) return true;
     std::error_code ec;
-    std::filesystem::create_directories(LooseFiles().PathForNewFile(folder), ec);
-    SaveFolderChanged();
-    return !ec && !LooseFiles().Find(folder).empty();
+    std::filesystem::create_directories(files.PathForNewFile(folder), ec);
+    SaveFolderChanged(files);
+    return !ec && !files.Find(folder).empty();
 }
 
-std::optional<std::string> FindSaveFile(const std::string& folder, std::string_view name) {
+std::optional<std::string> FindSaveFile(TLooseFiles& files, const std::string& folder, std::string_view name) {
     if (!IsSafeSaveName(name)) return std::nullopt;
-    return ResolveGamePathForRead(GamePath(folder, name));
+    return ResolveGamePathForRead(files, GamePath(folder, name));
 }
 
-bool SaveFileExists(const std::string& folder, std::string_view name) {
-    const auto host = FindSaveFile(folder, name);
+bool SaveFileExists(TLooseFiles& files, const std::string& folder, std::string_view name) {
+    const auto host = FindSaveFile(files, folder, name);
     return host && std::filesystem::is_regular_file(*host);
 }
 
-bool ReadSaveFile(const std::string& folder, std::string_view name, std::vector<uint8_t>& out) {
-    const auto host = FindSaveFile(folder, name);
+bool ReadSaveFile(TLooseFiles& files, const std::string& folder, std::string_view name, std::vector<uint8_t>& out) {
+    const auto host = FindSaveFile(files, folder, name);
     return host && ReadHostFile(*host, out);
 }
 
-bool WriteSaveFile(const std::string& folder, std::string_view name, std::span<const uint8_t> bytes) {
+bool WriteSaveFile(TLooseFiles& files, const std::string& folder, std::string_view name, std::span<const uint8_t> bytes) {
     if (!IsSafeSaveName(name)) return false;
-    const auto host = ResolveGamePathForWrite(GamePath(folder, name));
+    const auto host = ResolveGamePathForWrite(files, GamePath(folder, name));
     if (!host) return false;
     std::string why;
     const bool ok =
         WriteFileAtomically(*host, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why);
-    SaveFolderChanged();
+    SaveFolderChanged(files);
     if (!ok) std::fprintf(stderr, "vek: the save file \"%s\" could not be written: %s\n", SjisToUtf8(name).c_str(),
                           why.c_str());
     return ok;
 }
 
-bool DeleteSaveFile(const std::string& folder, std::string_view name) {
+bool DeleteSaveFile(TLooseFiles& files, const std::string& folder, std::string_view name) {
     if (!IsSafeSaveName(name)) return false;
-    const auto host = FindSaveFile(folder, name);
+    const auto host = FindSaveFile(files, folder, name);
     if (!host) return true;
     const bool ok = std::remove(host->c_str()) == 0;
-    SaveFolderChanged();
+    SaveFolderChanged(files);
     return ok;
 }
 
-bool RenameSaveFile(const std::string& folder, std::string_view from, std::string_view to) {
-    const auto source = FindSaveFile(folder, from);
+bool RenameSaveFile(TLooseFiles& files, const std::string& folder, std::string_view from, std::string_view to) {
+    const auto source = FindSaveFile(files, folder, from);
     if (!source || !IsSafeSaveName(to)) return false;
-    const auto target = ResolveGamePathForWrite(GamePath(folder, to));
+    const auto target = ResolveGamePathForWrite(files, GamePath(folder, to));
     if (!target) return false;
     const bool ok = *source == *target || std::rename(source->c_str(), target->c_str()) == 0;
-    SaveFolderChanged();
+    SaveFolderChanged(files);
     return ok;
 }
 
-void SaveFolderChanged() { LooseFiles().Forget(); }
+void SaveFolderChanged(TLooseFiles& files) { files.Forget(); }
 
 }  // namespace vek

@@ -70,9 +70,4 @@ TShellTarget CheckShellTarget(std::string_view scriptText, TGamePathPolicy& poli
     return Document(text, policy);
 }
 
-TShellTarget CheckShellTarget(std::string_view scriptText) {
-    TGamePathPolicy policy(LooseFiles());
-    return CheckShellTarget(scriptText, policy);
-}
-
 }  // namespace vek

@@ -23,7 +23,5 @@ struct TShellTarget {
 // Checks a script's text (Shift-JIS) against the rules, documents through
 // the game path gate `policy`.
 TShellTarget CheckShellTarget(std::string_view scriptText, TGamePathPolicy& policy);
-// The same against the engine's game folder (the current directory).
-TShellTarget CheckShellTarget(std::string_view scriptText);
 
 }  // namespace vek

@@ -29,6 +29,7 @@ namespace vek {
 
 class TMemoryStream;
 class TSettingsText;
+class TDataFiles;
 
 inline constexpr int kFontCount = 8;
 inline constexpr int kFontCandidateEntries = 32;
@@ -85,6 +86,9 @@ public:
     const std::vector<TFontCandidate>& Candidates(int32_t n) const {
         return candidates_[(n >= 0 && n < kFontCount) ? n : 0];
     }
+    // The game data the ".of" bitmap fonts are read from; none: only system
+    // fonts.
+    void UseDataFiles(TDataFiles* files) { files_ = files; }
     // Configures fonts 0 to 7 from the settings and the fallback face.
     void ApplyFontSettings(const std::array<TFontSetting, kSettingFonts>& fonts, std::string_view defaultFace);
 
@@ -93,6 +97,7 @@ private:
     TSystemFontCache cache_;
     std::array<TARGB8888Font, kFontCount> fonts_;
     std::array<std::vector<TFontCandidate>, kFontCount> candidates_;
+    TDataFiles* files_ = nullptr;
 };
 
 // The style record of a configured system font: the text on layer 15, bold

@@ -105,9 +105,9 @@ void TFontTable::ApplyFontSettings(const std::array<TFontSetting, kSettingFonts>
         TARGB8888Font& font = fonts_[n];
         const bool sameName = SameName(name, font.Name()) && !font.Name().empty();
         if (sameName && font.BitmapFont()) continue;
-        if (!sameName) {
-            const auto horizontal = OpenDataFile("system\\font\\" + name + ".of");
-            const auto vertical = OpenDataFile("system\\font\\@" + name + ".of");
+        if (!sameName && files_) {
+            const auto horizontal = files_->Open("system\\font\\" + name + ".of");
+            const auto vertical = files_->Open("system\\font\\@" + name + ".of");
             if ((horizontal || vertical) && font.LoadBitmapFont(name, horizontal.get(), vertical.get())) continue;
         }
         font.SetSystemFont(&faces_, &cache_, name, StyleFromSettings(setting.Style, setting.StyleColor),

@@ -147,12 +147,12 @@ TEST_F(ScriptFile, ASavedGameReadsTheFileAgain) {
 TEST(FileIOLib, AFileGoneSinceTheSaveComesBackEmpty) {
     test::TestSandbox folder;
     folder.WriteFile("notes.txt", "a=1\r\n");
-    TFileIOLib file;
+    TFileIOLib file(&folder.Files());
     ASSERT_TRUE(file.LoadFromFile("notes.txt"));
     ByteWriter out;
     file.SaveState(out);
     std::filesystem::remove("notes.txt");
-    LooseFiles().Forget();
+    folder.Files().Loose().Forget();
 
     TFileIOLib loaded;
     loaded.SetText("old.txt", "x\r\ny\r\n");

@@ -146,7 +146,7 @@ std::string HostFile(const std::string& path) {
 
 TEST_F(ScriptList, WritesShiftJisLinesIntoTheGameFolder) {
     std::filesystem::create_directory("out");
-    LooseFiles().Forget();  // the listing cache must see the new folder
+    s.Engine().files.Loose().Forget();  // the listing cache must see the new folder
     Run({"\\a,\"あ\"", "\\a,\"\"", "\\a,\"b\"", "\\stf,\"OUT\\list.txt\""});
     EXPECT_EQ(HostFile("out/list.txt"), Utf8ToSjis("あ\r\n\r\nb\r\n"));
     // Read back as the lines of a game file, the same lines.
@@ -194,7 +194,7 @@ TEST_F(ScriptList, SwapExchangesTheLinesOfTwoLists) {
 }
 
 TEST_F(ScriptList, AnAnimationsMemoFillsTheList) {
-    test::MemoryFiles files(false);
+    test::MemoryFiles files(s.Engine().files);
     TAnimationFile file;
     file.Data.Width = file.Data.Height = 4;
     file.Data.Memo = Utf8ToSjis("一行目\r\nkey=2\r\n");

@@ -137,7 +137,7 @@ public:
 };
 
 TEST_F(ScriptImage, TheMemoGoesToAListThatKeepsLinesAndAnyOtherNameIsReported) {
-    test::MemoryFiles files(false);
+    test::MemoryFiles files(s.Engine().files);
     files.Put("memo.b", MemoAnimation("first\r\nsecond"));
     s.Command("\\l,\"memo.b\"");
     auto keeper = std::make_unique<LineKeeper>("keeper");
@@ -193,7 +193,7 @@ TEST_F(ScriptImage, TheIndicatorsTakeTheImageCommands) {
 }
 
 TEST_F(ScriptImage, TheWaitIndicatorShowsWhatTheScriptWaitsFor) {
-    test::MemoryFiles files(false);
+    test::MemoryFiles files(s.Engine().files);
     std::vector<std::pair<std::string, std::vector<TABMPKey>>> motions;
     for (const char* label : {"*Default", "*OnClick"}) motions.push_back({label, {test::PictureKey(0, 0, 4, 4)}});
     files.Put("wait.b", test::AnimationFile(motions, {0xFFFFFFFF}, 4, 4));

@@ -33,10 +33,10 @@ public:
     ScriptThread t;
 };
 
-void WriteHostFile(const std::string& path, const std::string& bytes) {
+void WriteHostFile(TLooseFiles& files, const std::string& path, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-    LooseFiles().Forget();
+    files.Forget();
 }
 
 std::string ReadHostFile(const std::string& path) {
@@ -106,7 +106,7 @@ TEST(ScriptMisc, MemoryFiguresInMebibytes) {
 
 TEST(ScriptMisc, FilesOnDiskPassTheGate) {
     MiscThread m;
-    WriteHostFile("SaveData/Notes.TXT", "notes");
+    WriteHostFile(m.t.Engine().files.Loose(), "SaveData/Notes.TXT", "notes");
     EXPECT_EQ(m.Int(R"(\gfe,"savedata\notes.txt")"), 1);
     EXPECT_EQ(m.Int(R"(\gfe,"nothing.txt")"), 0);
     EXPECT_EQ(m.Int(R"(\gfe,"SaveData")"), 0);  // a folder
@@ -124,7 +124,7 @@ TEST(ScriptMisc, FilesOnDiskPassTheGate) {
 
 TEST(ScriptMisc, GameFilesCopiedOut) {
     MiscThread m;
-    WriteHostFile("SaveData/keep.txt", "");
+    WriteHostFile(m.t.Engine().files.Loose(), "SaveData/keep.txt", "");
     m.t.Command(R"(\ptof,"main.s","savedata\copy.s")");
     EXPECT_EQ(ReadHostFile("SaveData/copy.s"), "@@top\n");
     EXPECT_EQ(m.t.Errors(), "");

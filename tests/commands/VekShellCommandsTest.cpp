@@ -170,7 +170,7 @@ TEST_F(ShellCommands, FoldersClockAndOpening) {
     std::filesystem::create_directory("Manual");
     std::ofstream("Manual/readme.txt") << "read me";
     std::ofstream("setup.exe") << "MZ";
-    LooseFiles().Forget();
+    s.Engine().files.Loose().Forget();
     const struct {
         const char* command;
         const char* resultStr;

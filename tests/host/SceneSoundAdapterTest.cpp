@@ -12,6 +12,7 @@
 #include "base/Names.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
+#include "../MemoryFiles.h"
 #include "text/MessageLib.h"
 
 namespace vek {
@@ -56,13 +57,11 @@ TEST(SceneSoundAdapter, AnEmbeddedCuePlaysOnAStaticVoice) {
 // the volume it asks, and a new page's clear fades the voices of its actor.
 TEST(SceneSoundAdapter, AWindowsVoicePlaysOnItsChannelAndFadesWithItsActor) {
     const std::vector<uint8_t> ogg = test::MakeOgg(test::Signal(44100, 2, 8000), 2, 44100);
-    SetHooks([](const std::string& n) { return FoldCase(n) == "voice.ogg"; },
-             [&](const std::string& n) -> std::unique_ptr<TMemoryStream> {
-                 if (FoldCase(n) != "voice.ogg") return nullptr;
-                 return std::make_unique<TMemoryStream>(ogg);
-             });
+    test::MemoryFiles files;
+    files.Put("voice.ogg", ogg);
     test::FakeClock clock{5};
     TSound sound(nullptr, clock, 16384, 0);
+    sound.UseDataFiles(&files.Files());
     TSceneSoundAdapter adapter(sound);
     TMessageLib window;
     window.StreamChannel = 3;
@@ -79,7 +78,6 @@ TEST(SceneSoundAdapter, AWindowsVoicePlaysOnItsChannelAndFadesWithItsActor) {
     EXPECT_EQ(s.StoredVolume(3), 0);
     adapter.StopVoice(window);
     EXPECT_LT(s.State(3), psPLAY);
-    SetHooks(nullptr, nullptr);
 }
 
 }  // namespace

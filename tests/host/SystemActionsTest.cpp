@@ -24,6 +24,7 @@ protected:
         s.ScreenHeight = 48;
         s.ScriptFrameSkip = 0;
         platform.display->Open(64, 48, false);
+        sandbox.Attach(system.Engine().files);
         ASSERT_TRUE(system.Setup({&platform, nullptr, nullptr}));
         system.SetState(ssGame, 0);
         test::TestSandbox::ClearErrorState();
@@ -183,8 +184,8 @@ int32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-std::vector<uint8_t> Bytes(const std::string& name) {
-    auto file = OpenDataFile(name);
+std::vector<uint8_t> Bytes(TDataFiles& files, const std::string& name) {
+    auto file = files.Open(name);
     if (!file) return {};
     return std::vector<uint8_t>(file->Data(), file->Data() + file->Size());
 }
@@ -196,8 +197,8 @@ TEST_F(SystemActionsTest, GeneratedPicturesOfTheScenes) {
         "$$$gamethreadimagecam,32,24,200,200,65535,90.bmp", "$$$gamethreadimagecam,,,,,,.bmp",
     };
     for (const char* name : names) {
-        EXPECT_FALSE(ResolveDataFile(name).empty()) << name;
-        const std::vector<uint8_t> bmp = Bytes(name);
+        EXPECT_FALSE(system.Engine().files.Resolve(name).empty()) << name;
+        const std::vector<uint8_t> bmp = Bytes(system.Engine().files, name);
         ASSERT_GE(bmp.size(), 54u) << name;
         EXPECT_EQ(bmp[0], 'B');
         EXPECT_EQ(bmp[1], 'M');
@@ -206,18 +207,18 @@ TEST_F(SystemActionsTest, GeneratedPicturesOfTheScenes) {
     }
     // The picture kinds need their extension; an unknown kind is no file.
     for (const char* name : {"$$$gamethreadimage,0.png", "$$$gamethreadimage.bmp", "$$$otherimage,0.bmp"})
-        EXPECT_TRUE(ResolveDataFile(name).empty()) << name;
+        EXPECT_TRUE(system.Engine().files.Resolve(name).empty()) << name;
 }
 
 TEST_F(SystemActionsTest, ImportedFilesStayInsideTheGameFolderAndSaveImagesShowTheThumbnail) {
     sandbox.WriteFile("notes/Read Me.txt", "hello");
-    EXPECT_EQ(Bytes("$$$fileimport,notes\\read me.TXT"), (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_EQ(Bytes(system.Engine().files, "$$$fileimport,notes\\read me.TXT"), (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
     for (const char* name : {"$$$fileimport,..\\outside.txt", "$$$fileimport,/etc/passwd", "$$$fileimport,missing.txt",
                              "$$$saveimage,Missing.svd.bmp", "$$$saveimage,..\\Pic1.svd.bmp"})
-        EXPECT_TRUE(ResolveDataFile(name).empty()) << name;
+        EXPECT_TRUE(system.Engine().files.Resolve(name).empty()) << name;
     // A save's thumbnail, found in any letter case.
     ASSERT_TRUE(system.GameThread().SaveGame("Pic1.svd"));
-    const std::vector<uint8_t> bmp = Bytes("$$$saveimage,pic1.SVD.bmp");
+    const std::vector<uint8_t> bmp = Bytes(system.Engine().files, "$$$saveimage,pic1.SVD.bmp");
     ASSERT_GE(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(Le32(bmp, 18), system.Engine().settings.ThumWidth);

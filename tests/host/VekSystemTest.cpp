@@ -46,6 +46,7 @@ TEST(VekSystemSetup, TheGamesRandomTableIsReadAtSetup) {
     Platform platform = test::MakeFakePlatform();
     platform.display->Open(64, 48, false);
     TVekSystem system;
+    sandbox.Attach(system.Engine().files);
     system.Engine().settings.ScreenWidth = 64;
     system.Engine().settings.ScreenHeight = 48;
     TRandomTable& random = system.Engine().random;

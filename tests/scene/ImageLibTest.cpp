@@ -18,6 +18,8 @@ using test::PictureKey;
 
 class ImageLibTest : public ::testing::Test {
 protected:
+    ImageLibTest() { image.UseDataFiles(&files.Files()); }
+
     test::MemoryFiles files;
     TImageLib image;
 
@@ -187,8 +189,9 @@ TEST_F(ImageLibTest, HitTestsAnswerOnlyWhileShown) {
 }
 
 TEST_F(ImageLibTest, AHiddenBlockingObjectNoLongerBlocks) {
-    files.Put("a.png", test::PngFile(20, 20, 0xFFFFFFFF));
     const TEngineContext engine;
+    test::MemoryFiles served(engine.files);
+    served.Put("a.png", test::PngFile(20, 20, 0xFFFFFFFF));
     TVekObjectManager scene;
     for (const char* name : {"below", "cover"}) {
         auto o = std::make_unique<TVekObjectDataImage>(engine, name, 6, 1);
@@ -311,6 +314,7 @@ TEST_F(ImageLibTest, FilterTextsDrawAFilteredCopyAndLeaveTheSharedPicture) {
     EXPECT_EQ(image.FilterText(0), "Mirror,1 // flipped");
 
     TImageLib other;
+    other.UseDataFiles(&files.Files());
     ASSERT_TRUE(other.Load("two.png"));
     EXPECT_EQ(other.Animation().Pictures[0]->Picture()->ScanLine(0)[0], 0xFFFF0000u);
     image.SetFilterText(0, "");
@@ -336,6 +340,7 @@ TEST_F(ImageLibTest, SavedStateComesBackWhole) {
     EXPECT_EQ(bytes.size(), TImageRecord::kSize + 16 * 2 + 6);
 
     TImageLib back;
+    back.UseDataFiles(&files.Files());
     ByteReader in(bytes);
     ASSERT_TRUE(back.LoadState(in));
     EXPECT_EQ(in.Remaining(), 0u);
@@ -372,6 +377,7 @@ TEST_F(ImageLibTest, KeptGeneratedPicturesComeBackWhateverTheirExtension) {
     files.Remove("$$$shot.png");
     files.Remove("$$$bad.png");
     TImageLib back;
+    back.UseDataFiles(&files.Files());
     ByteReader in(bytes);
     ASSERT_TRUE(back.LoadState(in));
     EXPECT_EQ(back.PictureNames[0], "$$$shot.png");
@@ -453,6 +459,7 @@ TEST(ImageLibSound, TheClockFollowsTheStreamAndPausesHoldIt) {
                                             {0xFFFFFFFF}, 4, 4));
     FakeSound sound;
     TImageLib image(&sound, &sound);
+    image.UseDataFiles(&files.Files());
     EXPECT_EQ(image.StreamChannel, 14);
     EXPECT_EQ(image.CueChannel, 11);
     ASSERT_TRUE(image.Load("long.b"));

@@ -13,6 +13,7 @@
 #include "graphics/ARGB8888CellDrawLib.h"
 #include "graphics/ImageCodecs.h"
 #include "storage/DataFile.h"
+#include "../MemoryFiles.h"
 
 namespace vek::test {
 
@@ -47,33 +48,6 @@ public:
                           float, int32_t) override {}
     void SetSmoothRequest() override {}
     void MarkDirty(int32_t, int32_t) override {}
-};
-
-// Game files from memory, by folded name, for as long as the object lives.
-class MemoryFiles {
-public:
-    // `closePacks` false keeps the packs a test opened (the memory files
-    // then come after them).
-    explicit MemoryFiles(bool closePacks = true) {
-        if (closePacks) ClosePacks();
-        SetHooks([this](const std::string& n) { return files_.count(FoldCase(n)) > 0; },
-                 [this](const std::string& n) -> std::unique_ptr<TMemoryStream> {
-                     ++opens;
-                     auto it = files_.find(FoldCase(n));
-                     if (it == files_.end()) return nullptr;
-                     return std::make_unique<TMemoryStream>(it->second);
-                 });
-    }
-    ~MemoryFiles() { SetHooks({}, {}); }
-    MemoryFiles(const MemoryFiles&) = delete;
-    MemoryFiles& operator=(const MemoryFiles&) = delete;
-
-    void Put(const std::string& name, std::vector<uint8_t> bytes) { files_[FoldCase(name)] = std::move(bytes); }
-    void Remove(const std::string& name) { files_.erase(FoldCase(name)); }
-    int opens = 0;
-
-private:
-    std::map<std::string, std::vector<uint8_t>> files_;
 };
 
 // A PNG of one colour.

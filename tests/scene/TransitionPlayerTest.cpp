@@ -51,6 +51,7 @@ struct Transition {
     TTransitionPlayer player;
     TVekGraphic graphic;
     Transition() {
+        player.Image().UseDataFiles(&files.Files());
         files.Put("wipe.b", WipeFile());
         graphic.SetSize(8, 4);
         graphic.TransitionAnimation = &player;

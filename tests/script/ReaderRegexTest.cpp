@@ -46,7 +46,7 @@ TEST(ReaderRegex, EveryKindRewritesLinesAsTheScriptSees) {
         {"tr/a-c/A-C/", "", 4, {"@@top", "\\sAy,CAt dog", "\\sAy,A B C", "\\sAy,Hello"}},
     };
     for (const auto& c : cases) {
-        TVekReader reader;
+        TVekReader reader(&folder.Files());
         reader.SetRegexService(&regex);
         reader.AddReplacement(c.pattern, c.replacement, c.kind);
         ASSERT_TRUE(reader.GotoLabel("main.s", "@@top"));
@@ -61,7 +61,7 @@ TEST(ReaderRegex, SplitStopsAtThirtyTwoPieces) {
     for (int i = 0; i < 40; ++i) line += "x ";
     folder.PackFile("main.s", "@@top\r\n" + line + "\r\n");
     TBRegExp regex;
-    TVekReader reader;
+    TVekReader reader(&folder.Files());
     reader.SetRegexService(&regex);
     reader.AddReplacement("/ /", "|", 3);
     ASSERT_TRUE(reader.LoadScript("main.s", true));
@@ -77,7 +77,7 @@ TEST(ReaderRegex, TwoByteCharactersStayWhole) {
     // ソ ends in the byte of '\'; it must not be cut or taken for a command.
     folder.PackFile("main.s", "@@top\r\n" + Sjis("ソース") + "\r\n");
     TBRegExp regex;
-    TVekReader reader;
+    TVekReader reader(&folder.Files());
     reader.SetRegexService(&regex);
     reader.AddReplacement(Sjis("s/ソ/ゾ/"), "", 2);
     reader.SetTextLinePrefix("\\t,");
@@ -94,7 +94,7 @@ TEST(ReaderRegex, TheLineReplacementLibraryRunsBeforeTheTable) {
     std::filesystem::copy_file(VEK_TEST_SCRREP, "DLL/ScrRep.so");
     TScriptReplaceDLL replacer;
     ASSERT_TRUE(replacer.Load("DLL\\SCRREP.dll"));
-    TVekReader reader;
+    TVekReader reader(&folder.Files());
     reader.SetLineReplacer(&replacer);
     reader.AddReplacement("<", "[", 0);
     ASSERT_TRUE(reader.LoadScript("main.s", true));

@@ -41,7 +41,7 @@ TEST(TVekReader, IncludesOnceOrEveryTime) {
         test::TestSandbox folder;
         folder.PackFile("common.s", "\\c\n");
         folder.PackFile("main.s", c.main);
-        TVekReader r;
+        TVekReader r(&folder.Files());
         ASSERT_TRUE(r.LoadScript("main.s", true));
         EXPECT_EQ(ReadAll(r), c.commands) << c.main;
         EXPECT_TRUE(ErrorLines().empty()) << c.main;
@@ -55,7 +55,7 @@ TEST(TVekReader, IncludesLookBesideTheIncludingFileFirst) {
     folder.PackFile("sub\\b.s", "\\sub_b");
     folder.PackFile("b.s", "\\root_b");
     folder.PackFile("c.s", "\\root_c");
-    TVekReader r;
+    TVekReader r(&folder.Files());
     ASSERT_TRUE(r.LoadScript("main.s", true));
     EXPECT_EQ(ReadAll(r), (Lines{"\\sub_b", "\\root_c"}));
 }
@@ -65,7 +65,7 @@ TEST(TVekReader, ReportsBadIncludesAndKeepsWhatItHas) {
     folder.PackFile("self.s", "@@@self.s\n@@@nothere.s\n\\x\n");
     folder.PackFile("a.s", "@@@b.s\n\\a\n");
     folder.PackFile("b.s", "@@@a.s\n\\b\n");
-    TVekReader r;
+    TVekReader r(&folder.Files());
 
     ASSERT_TRUE(r.LoadScript("self.s", true));
     EXPECT_EQ(ErrorLines(), (Lines{LoadError("自分のファイルをインクルードしようとしました:", "self.s"),
@@ -89,7 +89,7 @@ TEST(TVekReader, ReportsBadIncludesAndKeepsWhatItHas) {
 TEST(TVekReader, LoadsAgainOnlyWhenForcedOrNamedOtherwise) {
     test::TestSandbox folder;
     folder.PackFile("main.s", "\\one\n");
-    TVekReader r;
+    TVekReader r(&folder.Files());
     ASSERT_TRUE(r.LoadScript("main.s", false));
     folder.PackFile("main.s", "\\one\n\\two\n");
     EXPECT_TRUE(r.LoadScript("MAIN.S", false));
@@ -104,7 +104,7 @@ TEST(TVekReader, FindsTheFirstOfTwoEqualLabelsAndJumps) {
     folder.PackFile("x.s", "\\x0\n@@dup\n\\x\n");
     folder.PackFile("y.s", "@@dup\n\\y\n");
     folder.PackFile("other.s", "@@o\n\\o\n");
-    TVekReader r;
+    TVekReader r(&folder.Files());
     ASSERT_TRUE(r.LoadScript("main.s", true));
     EXPECT_EQ(r.LabelFileName("@@DUP"), "x.s");
     EXPECT_EQ(r.LabelLineInFile("@@dup"), 1);
@@ -143,7 +143,7 @@ TEST(TVekReader, CountsPositionsInTheLabelsOwnFile) {
                  "\\a\n"
                  "\\b,1\\c\n"
                  "\\d\n");
-    TVekReader r;
+    TVekReader r(&folder.Files());
     EXPECT_EQ(r.PositionText(), "EOF");
     ASSERT_TRUE(r.LoadScript("main.s", true));
     EXPECT_EQ(r.LabelLineInFile("@@top"), 9);
@@ -176,7 +176,7 @@ TEST(TVekReader, SilentLabelsSkipPrefixesReplacementsAndTheCallback) {
                                       "こんにちは\n"
                                       "\n"
                                       "\\wait\n"));
-    TVekReader r;
+    TVekReader r(&folder.Files());
     std::vector<std::pair<std::string, int>> entered;
     r.SetLineEntered([&](const std::string& key, int32_t n) { entered.emplace_back(key, n); });
     r.SetTextLinePrefix("\\t,");
@@ -195,7 +195,7 @@ TEST(TVekReader, SilentLabelsSkipPrefixesReplacementsAndTheCallback) {
 TEST(TVekReader, StageChangesMidScriptApplyFromTheNextLine) {
     test::TestSandbox folder;
     folder.PackFile("main.s", "\\a\n\\wait\nhello\n\n\\wait\nhello\n");
-    TVekReader r;
+    TVekReader r(&folder.Files());
     ASSERT_TRUE(r.LoadScript("main.s", true));
     ASSERT_TRUE(r.SetLine(0, 0));
     EXPECT_EQ(r.ReadCommand(), "\\a");
@@ -225,7 +225,7 @@ TEST(TVekReader, PluginSeesWholeLinesWhileReplacementIsOn) {
     const std::string longLine = std::string(3000, 'a');
     folder.PackFile("main.s", longLine + "\n");
     UpperReplacer plugin;
-    TVekReader r;
+    TVekReader r(&folder.Files());
     r.SetLineReplacer(&plugin);
     r.SetTextLinePrefix("\\t,");
     ASSERT_TRUE(r.LoadScript("main.s", true));
@@ -262,7 +262,7 @@ protected:
     }
 
     test::TestSandbox folder_;
-    TVekReader reader_;
+    TVekReader reader_{&folder_.Files()};
     ByteWriter saved_;
 };
 
@@ -291,7 +291,7 @@ TEST_F(SavedReader, WritesTheRecordFieldByField) {
 }
 
 TEST_F(SavedReader, LoadsBackToTheSameBytesAndPlace) {
-    TVekReader other;
+    TVekReader other(&folder_.Files());
     ByteReader in(saved_.Data());
     ASSERT_TRUE(other.LoadState(in));
     ByteWriter again;

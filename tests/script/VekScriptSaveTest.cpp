@@ -58,13 +58,13 @@ std::vector<uint8_t> ReadFile(const fs::path& p) {
     return bytes;
 }
 
-void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
+void WriteFile(TLooseFiles& files, const fs::path& p, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(p.string().c_str(), "wb");
     ASSERT_TRUE(f);
     // An empty vector may hold no buffer at all, which fwrite must not see.
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    LooseFiles().Forget();
+    files.Forget();
 }
 
 TEST(ScriptSave, SavedGameComesBackAfterChanges) {
@@ -123,7 +123,7 @@ TEST(ScriptSave, DamagedSaveShowsOneNoticeAndChangesNothing) {
     s.Engine().messages.Load("ReadSaveFileError=The save cannot be read.\r\n");
     size_t attempts = 0, loaded = 0;
     auto attempt = [&](const std::vector<uint8_t>& bytes) {
-        WriteFile(fs::path("SaveData") / "slot.svd", bytes);
+        WriteFile(s.Engine().files.Loose(), fs::path("SaveData") / "slot.svd", bytes);
         const size_t shownBefore = dialogs.shown.size();
         ++attempts;
         if (s.thread.LoadGame("slot.svd")) {
@@ -151,7 +151,7 @@ TEST(ScriptSave, DamagedSaveShowsOneNoticeAndChangesNothing) {
     s.Engine().dialogs = nullptr;
 
     // A save under another code key is refused with the notice too.
-    WriteFile(fs::path("SaveData") / "slot.svd", good);
+    WriteFile(s.Engine().files.Loose(), fs::path("SaveData") / "slot.svd", good);
     s.Engine().settings.CodeKey += 1;
     s.Engine().dialogs = &dialogs;
     const size_t shown = dialogs.shown.size();
@@ -213,10 +213,10 @@ TEST(ScriptSave, SystemVariablesSurviveARestartAndComeFromTheBackup) {
     ASSERT_TRUE(s.thread.SaveGame("any.svd"));
     std::vector<uint8_t> main = ReadFile(fs::path("SaveData") / "SystemData.dat");
     main[40] ^= 0xFF;
-    WriteFile(fs::path("SaveData") / "SystemData.dat", main);
+    WriteFile(s.Engine().files.Loose(), fs::path("SaveData") / "SystemData.dat", main);
     EXPECT_EQ(restart()->Calculation().Evaluate("sv", 0).integer, 43);
     fs::remove(fs::path("SaveData") / "SystemData.dat");
-    LooseFiles().Forget();
+    s.Engine().files.Loose().Forget();
     EXPECT_EQ(restart()->Calculation().Evaluate("sv", 0).integer, 43);
 
     // A system data file whose store section does not read under a valid
@@ -372,7 +372,7 @@ TEST(ScriptSave, AWriterKilledMidSaveLosesNoEarlierSlot) {
         int status = 0;
         waitpid(child, &status, 0);
         close(pipeFd[0]);
-        LooseFiles().Forget();
+        s.Engine().files.Loose().Forget();
         for (int i = 0; i < kSlots; ++i) {
             TVekSaveData save(static_cast<uint32_t>(s.Engine().settings.CodeKey));
             EXPECT_TRUE(save.ReadSave("SaveData/slot" + std::to_string(i) + ".svd", true, true))

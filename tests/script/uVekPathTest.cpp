@@ -87,10 +87,11 @@ TEST(TVekPath, SearchesBaseFolderThenNameThenFoldersInOrder) {
     EXPECT_EQ(path.Folders(), Lines{"bg\\"});
 }
 
-TEST(TVekPath, AsksTheDataFilesByDefault) {
+TEST(TVekPath, AsksTheGamesDataFiles) {
     test::TestSandbox folder;
     folder.PackFile("sub\\here.s", "x");
     TVekPath path;
+    path.Exists = [&](const std::string& name) { return !folder.Files().Resolve(name).empty(); };
     path.AddFolder("sub");
     EXPECT_EQ(path.Resolve("here.s", false, false), "sub\\here.s");
     EXPECT_EQ(path.Resolve("there.s", false, false), "");

@@ -26,6 +26,7 @@ protected:
     test::TestSandbox dir_{"vek-config"};
     TSystemData& live = dir_.Engine().settings;
     TSystemData& factory = dir_.Engine().factory;
+    TDataFiles& files = dir_.Engine().files;
 };
 
 // Writes a record's configuration keys as text, to compare two records.
@@ -36,7 +37,7 @@ std::string ConfigText(const TSystemData& d) {
 }
 
 TEST_F(SystemConfigTest, InitialValuesStandWithoutFilesAndKeyDefaultsApplyWithAnEmptyFile) {
-    ReadConfig(live, kPlayer);
+    ReadConfig(files, live, kPlayer);
     const TSystemData& s = live;
     EXPECT_EQ(s.GameTitle, "UnTitled");
     EXPECT_EQ(s.ScriptFrameSkip, 1);
@@ -51,8 +52,8 @@ TEST_F(SystemConfigTest, InitialValuesStandWithoutFilesAndKeyDefaultsApplyWithAn
     EXPECT_EQ(s.ActorOf(Sjis("誰か")), 0);
 
     WriteFile(dir_ / "GameData/System/config.txt", "");
-    LooseFiles().Forget();
-    ReadConfig(live, kPlayer);
+    files.Loose().Forget();
+    ReadConfig(files, live, kPlayer);
     EXPECT_EQ(s.ScriptFrameSkip, 0);
     EXPECT_EQ(s.Force43AspectMode, 1);
     EXPECT_EQ(s.MessageSpeed, 20);
@@ -74,8 +75,8 @@ TEST_F(SystemConfigTest, ReadsTheTrioAndWritesBackInPlaceWithABackup) {
         "ActorMute[4]=0\r\nCacheSize=$100\r\nno equals sign\r\nMessageAlpha=99999999999\r\n");
     WriteFile(dir_ / "GameData/System/config.txt", player);
 
-    ASSERT_TRUE(ReadGameSettings(live, factory));
-    ReadConfig(live, kPlayer);
+    ASSERT_TRUE(ReadGameSettings(files, live, factory));
+    ReadConfig(files, live, kPlayer);
     const TSystemData& s = live;
     EXPECT_EQ(s.ScreenWidth, 1024);
     EXPECT_EQ(s.ScreenHeight, 480);  // the first line wins
@@ -106,7 +107,7 @@ TEST_F(SystemConfigTest, ReadsTheTrioAndWritesBackInPlaceWithABackup) {
     EXPECT_EQ(s.MessageAlpha, 255);  // out of 32-bit range: the default
 
     live.ActorMute[5] = 1;
-    ASSERT_TRUE(WriteConfig(live, kPlayer));
+    ASSERT_TRUE(WriteConfig(files, live, kPlayer));
     EXPECT_EQ(Read("GameData/System/config.txt.bak"), player);
     TSettingsText written(Read("GameData/System/config.txt"));
     ASSERT_GT(written.LineCount(), 12u);
@@ -127,7 +128,7 @@ TEST_F(SystemConfigTest, ReadsTheTrioAndWritesBackInPlaceWithABackup) {
 
     const std::string before = ConfigText(live);
     live = TSystemData();
-    ReadConfig(live, kPlayer);
+    ReadConfig(files, live, kPlayer);
     EXPECT_EQ(ConfigText(live), before);
 }
 
@@ -137,14 +138,14 @@ TEST_F(SystemConfigTest, AByteOrderMarkDoesNotHideTheFirstKey) {
     const std::string bom = "\xEF\xBB\xBF";
     WriteFile(dir_ / "System/etc/Game.dat", bom + "ScreenWidth=1024\r\nScreenHeight=768\r\n");
     WriteFile(dir_ / "GameData/System/config.txt", bom + "FPSLimit=60\r\nBGMVolume=7\r\n");
-    ASSERT_TRUE(ReadGameSettings(live, factory));
-    ReadConfig(live, kPlayer);
+    ASSERT_TRUE(ReadGameSettings(files, live, factory));
+    ReadConfig(files, live, kPlayer);
     EXPECT_EQ(live.ScreenWidth, 1024);
     EXPECT_EQ(live.ScreenHeight, 768);
     EXPECT_EQ(live.FPSLimit, 60);
     EXPECT_EQ(live.BGMVolume, 7);
     // Written back, the file keeps the key once, without the mark.
-    ASSERT_TRUE(WriteConfig(live, kPlayer));
+    ASSERT_TRUE(WriteConfig(files, live, kPlayer));
     const std::string written = Read("GameData/System/config.txt");
     EXPECT_TRUE(written.starts_with("FPSLimit=60\r\n")) << written;
     EXPECT_EQ(TSettingsText(written).Int("BGMVolume", -1), 7);
@@ -152,14 +153,14 @@ TEST_F(SystemConfigTest, AByteOrderMarkDoesNotHideTheFirstKey) {
 
 TEST_F(SystemConfigTest, WritingMakesMissingFoldersAndAFailureKeepsTheOldFile) {
     live.FPSLimit = 60;
-    ASSERT_TRUE(WriteConfig(live, kPlayer));
+    ASSERT_TRUE(WriteConfig(files, live, kPlayer));
     EXPECT_NE(Read("GameData/System/config.txt").find("FPSLimit=60\r\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir_ / "GameData/System/config.txt.bak"));
 
     // A folder where the file should be cannot be replaced: the write fails,
     // is reported, and nothing is lost.
     std::filesystem::create_directories(dir_ / "Other/config.txt/inside");
-    EXPECT_FALSE(WriteConfig(live, "Other\\config.txt"));
+    EXPECT_FALSE(WriteConfig(files, live, "Other\\config.txt"));
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Other/config.txt/inside"));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "Other/config.txt.tmp"));
 }
@@ -167,7 +168,7 @@ TEST_F(SystemConfigTest, WritingMakesMissingFoldersAndAFailureKeepsTheOldFile) {
 TEST_F(SystemConfigTest, VoiceListsDecideTheActorOfASpeaker) {
     WriteFile(dir_ / "system/voice/voicedata.dat",
               Sjis("act[0]=ヒロイン, 妹\t// the leads\r\nACT[2]=Taro,,Jiro\r\nact[5]=*\r\n"));
-    ReadVoiceData(live);
+    ReadVoiceData(files, live);
     const TSystemData& s = live;
     EXPECT_EQ(s.Actors[0], (std::vector<std::string>{Sjis("ヒロイン"), Sjis("妹")}));
     struct Case {
@@ -177,7 +178,7 @@ TEST_F(SystemConfigTest, VoiceListsDecideTheActorOfASpeaker) {
     for (const Case& c : cases) EXPECT_EQ(s.ActorOf(c.speaker), c.actor) << c.speaker;
 
     WriteFile(dir_ / "system/voice/voicedata.dat", "act[1]=Taro\r\n");
-    ReadVoiceData(live);
+    ReadVoiceData(files, live);
     EXPECT_EQ(s.ActorOf("Hanako"), 31);
     EXPECT_TRUE(s.Actors[0].empty());
 }

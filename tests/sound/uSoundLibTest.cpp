@@ -14,30 +14,13 @@
 #include "platform/Platform.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
+#include "../MemoryFiles.h"
 
 namespace vek {
 namespace {
 
 // A young clock: the first start must not be dropped by the retrigger guard.
 constexpr int64_t kYoungClock = 5;
-
-// Game files served from memory through the data-file layer's hooks.
-class SoundFiles {
-public:
-    SoundFiles() {
-        SetHooks([this](const std::string& n) { return files_.count(FoldCase(n)) != 0; },
-                 [this](const std::string& n) -> std::unique_ptr<TMemoryStream> {
-                     auto it = files_.find(FoldCase(n));
-                     if (it == files_.end()) return nullptr;
-                     return std::make_unique<TMemoryStream>(it->second);
-                 });
-    }
-    ~SoundFiles() { SetHooks(nullptr, nullptr); }
-    void Add(const std::string& name, std::vector<uint8_t> bytes) { files_[FoldCase(name)] = std::move(bytes); }
-
-private:
-    std::map<std::string, std::vector<uint8_t>> files_;
-};
 
 // Renders `frames` frames of the device.
 std::vector<int16_t> Render(TSound& sound, size_t frames) {
@@ -62,10 +45,11 @@ TEST(SoundStatic, AttenuationFollowsVolumeAndGroup) {
 }
 
 TEST(SoundStatic, RetriggerGuardAndStartOffsets) {
-    SoundFiles files;
-    files.Add("a.wav", test::MakeWav(Ramp(1000), 2, 44100));
+    test::MemoryFiles files;
+    files.Put("a.wav", test::MakeWav(Ramp(1000), 2, 44100));
     test::FakeClock clock{kYoungClock};
     TSound sound(nullptr, clock, 16384, 40);
+    sound.UseDataFiles(&files.Files());
     sound.SetOutputEnabled(false);  // static voices only
     TDSound& s = sound.Static();
     ASSERT_TRUE(s.Load(0, "A.WAV", 0, false, 0));
@@ -100,11 +84,12 @@ TEST(SoundStatic, RetriggerGuardAndStartOffsets) {
 // A swap moves a playing sound with its position; the state of each channel
 // follows its sound, also after a one-shot has ended on the mixer's side.
 TEST(SoundStatic, SwappedChannelsKeepTheirSoundAndState) {
-    SoundFiles files;
-    files.Add("a.wav", test::MakeWav(Ramp(100), 2, 44100));
-    files.Add("b.wav", test::MakeWav(std::vector<int16_t>(200, 7), 2, 44100));
+    test::MemoryFiles files;
+    files.Put("a.wav", test::MakeWav(Ramp(100), 2, 44100));
+    files.Put("b.wav", test::MakeWav(std::vector<int16_t>(200, 7), 2, 44100));
     test::FakeClock clock{kYoungClock};
     TSound sound(nullptr, clock, 16384, 40);
+    sound.UseDataFiles(&files.Files());
     sound.SetOutputEnabled(false);
     TDSound& s = sound.Static();
     ASSERT_TRUE(s.Load(0, "a.wav", 0, false, 0));
@@ -131,10 +116,11 @@ TEST(SoundStatic, SwappedChannelsKeepTheirSoundAndState) {
 }
 
 TEST(SoundStatic, ForcedSilentModeLoadsWithoutSound) {
-    SoundFiles files;
-    files.Add("a.wav", test::MakeWav(Ramp(100), 2, 44100));
+    test::MemoryFiles files;
+    files.Put("a.wav", test::MakeWav(Ramp(100), 2, 44100));
     test::FakeClock clock{kYoungClock};
     TSound sound(nullptr, clock, 16384, 40);
+    sound.UseDataFiles(&files.Files());
     sound.Static().SetForceSilent(true);
     EXPECT_TRUE(sound.Static().Load(0, "a.wav", 0, false, 0));
     sound.Static().Play(0, false, 0);
@@ -142,12 +128,13 @@ TEST(SoundStatic, ForcedSilentModeLoadsWithoutSound) {
 }
 
 TEST(SoundState, SaveAndRestoreBothSets) {
-    SoundFiles files;
-    files.Add("loop.wav", test::MakeWav(Ramp(100), 2, 44100));
-    files.Add("short.wav", test::MakeWav(Ramp(100), 2, 44100));
-    files.Add("m.ogg", test::MakeOgg(test::Signal(44100 * 2, 2, 8000), 2, 44100));
+    test::MemoryFiles files;
+    files.Put("loop.wav", test::MakeWav(Ramp(100), 2, 44100));
+    files.Put("short.wav", test::MakeWav(Ramp(100), 2, 44100));
+    files.Put("m.ogg", test::MakeOgg(test::Signal(44100 * 2, 2, 8000), 2, 44100));
     test::FakeClock clock{kYoungClock};
     TSound sound(nullptr, clock, 16384, 40);
+    sound.UseDataFiles(&files.Files());
     ASSERT_TRUE(sound.Static().Load(0, "loop.wav", 0, false, 0));
     ASSERT_TRUE(sound.Static().Load(1, "short.wav", 0, false, 2));
     sound.Static().SetVolume(0, 200);
@@ -162,6 +149,7 @@ TEST(SoundState, SaveAndRestoreBothSets) {
     ASSERT_EQ(out.Size(), 15 * kStaticRecordBytes + 16 * kStreamRecordBytes);
 
     TSound other(nullptr, clock, 16384, 40);
+    other.UseDataFiles(&files.Files());
     ByteReader in(out.Data());
     ASSERT_TRUE(other.LoadState(in));
     EXPECT_EQ(other.Static().State(0), psLOOP);
@@ -332,11 +320,11 @@ size_t FirstDifference(const std::vector<int16_t>& a, const std::vector<int16_t>
 }
 
 TEST(SoundThreads, MixOnTheAudioThreadEqualsTheSingleThreadedMix) {
-    SoundFiles files;
-    files.Add("loop.wav", test::MakeWav(test::Signal(3000, 2, 9000, 3), 2, 44100));
-    files.Add("once.wav", test::MakeWav(test::Signal(20000, 2, 7000, 4), 2, 44100));
-    files.Add("m.ogg", test::MakeOgg(test::Signal(30000, 2, 8000), 2, 44100, {"COMMENT=*loopsample,0,1000,25000"}));
-    files.Add("v.ogg", test::MakeOgg(test::Signal(15000, 1, 6000, 5), 1, 22050));
+    test::MemoryFiles files;
+    files.Put("loop.wav", test::MakeWav(test::Signal(3000, 2, 9000, 3), 2, 44100));
+    files.Put("once.wav", test::MakeWav(test::Signal(20000, 2, 7000, 4), 2, 44100));
+    files.Put("m.ogg", test::MakeOgg(test::Signal(30000, 2, 8000), 2, 44100, {"COMMENT=*loopsample,0,1000,25000"}));
+    files.Put("v.ogg", test::MakeOgg(test::Signal(15000, 1, 6000, 5), 1, 22050));
     constexpr size_t kFrames = 44100 * 2;
 
     // One thread: every round of changes between two pieces.
@@ -344,6 +332,7 @@ TEST(SoundThreads, MixOnTheAudioThreadEqualsTheSingleThreadedMix) {
     {
         test::FakeClock clock{kYoungClock};
         TSound sound(nullptr, clock, 16384, 0);
+        sound.UseDataFiles(&files.Files());
         StartHeardSounds(sound);
         int round = 0;
         for (size_t done = 0, k = 0; done < kFrames; ++round) {
@@ -366,6 +355,7 @@ TEST(SoundThreads, MixOnTheAudioThreadEqualsTheSingleThreadedMix) {
     {
         test::FakeClock clock{kYoungClock};
         TSound sound(&output, clock, 16384, 0);
+        sound.UseDataFiles(&files.Files());
         StartHeardSounds(sound);
         output.Go();
         for (int round = 0; !output.Finished(); ++round) {

@@ -138,24 +138,25 @@ TEST_F(GamePathPolicyTest, AbsolutePathsOfTheGameFolder) {
 
 TEST(GamePathWrite, WritesAtomicallyAndLeavesRefusedFilesAlone) {
     test::TestSandbox game;
+    TLooseFiles& files = game.Files().Loose();
     game.WriteFile("GameData/data0.pack", "pack");
     game.WriteFile("SaveData/Notes.TXT", "old");
 
-    EXPECT_TRUE(WriteGameFile("savedata\\notes.txt", "new"));
+    EXPECT_TRUE(WriteGameFile(files, "savedata\\notes.txt", "new"));
     EXPECT_EQ(game.ReadFile("SaveData/Notes.TXT"), "new");
     EXPECT_FALSE(fs::exists(game / "SaveData/Notes.TXT.tmp"));
-    EXPECT_TRUE(WriteGameFile("SaveData\\Fresh.txt", "fresh"));
+    EXPECT_TRUE(WriteGameFile(files, "SaveData\\Fresh.txt", "fresh"));
     EXPECT_EQ(game.ReadFile("SaveData/Fresh.txt"), "fresh");
     // A file written now is found by the next lookup.
-    EXPECT_EQ(ResolveGamePathForRead("savedata\\fresh.TXT").value_or(""), "SaveData/Fresh.txt");
+    EXPECT_EQ(ResolveGamePathForRead(files, "savedata\\fresh.TXT").value_or(""), "SaveData/Fresh.txt");
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(WriteGameFile("GameData\\data0.pack", "overwritten"));
+    EXPECT_FALSE(WriteGameFile(files, "GameData\\data0.pack", "overwritten"));
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(game.ReadFile("GameData/data0.pack"), "pack");
     EXPECT_EQ(told, "vek: refused the game path \"GameData\\data0.pack\": pack archives are not written by scripts\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ResolveGamePathForWrite("..\\x.txt"), std::nullopt);
+    EXPECT_EQ(ResolveGamePathForWrite(files, "..\\x.txt"), std::nullopt);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "vek: refused the game path \"..\\x.txt\": \"..\" is refused\n");
 }
 

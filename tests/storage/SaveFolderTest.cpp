@@ -37,30 +37,31 @@ TEST(SaveFolder, NamesStayInsideTheFolder) {
 
 TEST(SaveFolder, WritesReachTheFileInItsCaseAndAreSeenAtOnce) {
     test::TestSandbox sandbox("vek-savefolder");
-    ASSERT_TRUE(EnsureSaveFolder("SaveData"));
+    TLooseFiles& files = sandbox.Files().Loose();
+    ASSERT_TRUE(EnsureSaveFolder(files, "SaveData"));
     EXPECT_TRUE(fs::is_directory(sandbox / "SaveData"));
-    EXPECT_FALSE(SaveFileExists("SaveData", "Slot1.svd"));  // lists the folder once
+    EXPECT_FALSE(SaveFileExists(files, "SaveData", "Slot1.svd"));  // lists the folder once
 
     // Seen at once, without anyone dropping the listing by hand.
-    ASSERT_TRUE(WriteSaveFile("SaveData", "Slot1.svd", Bytes("one")));
-    EXPECT_TRUE(SaveFileExists("SaveData", "slot1.SVD"));
+    ASSERT_TRUE(WriteSaveFile(files, "SaveData", "Slot1.svd", Bytes("one")));
+    EXPECT_TRUE(SaveFileExists(files, "SaveData", "slot1.SVD"));
     // Another letter case writes the same file, not a second one.
-    ASSERT_TRUE(WriteSaveFile("SaveData", "SLOT1.svd", Bytes("two")));
+    ASSERT_TRUE(WriteSaveFile(files, "SaveData", "SLOT1.svd", Bytes("two")));
     std::vector<uint8_t> read;
-    ASSERT_TRUE(ReadSaveFile("SaveData", "slot1.svd", read));
+    ASSERT_TRUE(ReadSaveFile(files, "SaveData", "slot1.svd", read));
     EXPECT_EQ(read, Bytes("two"));
-    size_t files = 0;
-    for (const auto& e : fs::directory_iterator(sandbox / "SaveData")) files += e.is_regular_file();
-    EXPECT_EQ(files, 1u);
+    size_t onDisk = 0;
+    for (const auto& e : fs::directory_iterator(sandbox / "SaveData")) onDisk += e.is_regular_file();
+    EXPECT_EQ(onDisk, 1u);
 
-    ASSERT_TRUE(RenameSaveFile("SaveData", "slot1.svd", "Slot2.svd"));
-    EXPECT_FALSE(SaveFileExists("SaveData", "Slot1.svd"));
-    EXPECT_TRUE(SaveFileExists("SaveData", "slot2.svd"));
-    ASSERT_TRUE(DeleteSaveFile("SaveData", "SLOT2.SVD"));
-    EXPECT_FALSE(SaveFileExists("SaveData", "Slot2.svd"));
-    EXPECT_TRUE(DeleteSaveFile("SaveData", "never.svd"));
+    ASSERT_TRUE(RenameSaveFile(files, "SaveData", "slot1.svd", "Slot2.svd"));
+    EXPECT_FALSE(SaveFileExists(files, "SaveData", "Slot1.svd"));
+    EXPECT_TRUE(SaveFileExists(files, "SaveData", "slot2.svd"));
+    ASSERT_TRUE(DeleteSaveFile(files, "SaveData", "SLOT2.SVD"));
+    EXPECT_FALSE(SaveFileExists(files, "SaveData", "Slot2.svd"));
+    EXPECT_TRUE(DeleteSaveFile(files, "SaveData", "never.svd"));
 
-    EXPECT_FALSE(WriteSaveFile("SaveData", "..\\Escaped.svd", Bytes("x")));
+    EXPECT_FALSE(WriteSaveFile(files, "SaveData", "..\\Escaped.svd", Bytes("x")));
     EXPECT_FALSE(fs::exists(sandbox / "Escaped.svd"));
 }
 

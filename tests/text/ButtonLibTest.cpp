@@ -38,6 +38,7 @@ protected:
     }
     void Use(const char* file) {
         button = std::make_unique<TButtonLib>();
+        button->UseDataFiles(&files.Files());
         ASSERT_TRUE(button->Load(file));
         button->Show();
         button->Update(0xFF, 0);  // places the hit area
@@ -257,6 +258,7 @@ TEST_F(ButtonLibTest, TheRecordFollowsTheWindowState) {
         bytes[at + 1] = 1;
         for (int i = 0; i < 4; ++i) bytes[at + 2 + i] = static_cast<uint8_t>(static_cast<uint32_t>(p.savedPulse) >> (8 * i));
         TButtonLib loaded;
+        loaded.UseDataFiles(&files.Files());
         ByteReader in(bytes.data(), bytes.size());
         ASSERT_TRUE(loaded.LoadState(in));
         EXPECT_TRUE(loaded.Checked());

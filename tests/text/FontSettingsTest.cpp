@@ -11,6 +11,7 @@
 #include "base/ShiftJis.h"
 #include "services/SettingsText.h"
 #include "storage/DataFile.h"
+#include "../MemoryFiles.h"
 #include "text/ARGB8888Font.h"
 
 namespace vek {
@@ -33,17 +34,10 @@ std::vector<uint8_t> TinyOf() {
 struct FontSettingsTest : ::testing::Test {
     test::FakeGlyphs glyphs;
     TFontTable table{&glyphs};
-    std::map<std::string, std::vector<uint8_t>> files;  // folded name -> bytes
+    test::MemoryFiles files;
     std::array<TFontSetting, kSettingFonts> settings;
 
-    void SetUp() override {
-        SetHooks([this](const std::string& n) { return files.count(FoldCase(n)) > 0; },
-                 [this](const std::string& n) -> std::unique_ptr<TMemoryStream> {
-                     auto it = files.find(FoldCase(n));
-                     return it == files.end() ? nullptr : std::make_unique<TMemoryStream>(it->second);
-                 });
-    }
-    void TearDown() override { SetHooks({}, {}); }
+    void SetUp() override { table.UseDataFiles(&files.Files()); }
 };
 
 TEST(FontFileName, StepsShiftJisCharacters) {
@@ -100,8 +94,8 @@ TEST_F(FontSettingsTest, NamesChosenByListAndKind) {
 }
 
 TEST_F(FontSettingsTest, SystemAndBitmapFonts) {
-    files["system\\font\\bmp.of"] = TinyOf();
-    files["system\\font\\@broken.of"] = std::vector<uint8_t>(100, 0xFF);
+    files.Put("system\\font\\bmp.of", TinyOf());
+    files.Put("system\\font\\@broken.of", std::vector<uint8_t>(100, 0xFF));
     table.LoadFontCandidates(
         TSettingsText("font[0].list[0]=bmp\r\nfont[0].list[1]=broken\r\n"
                       "font[1].list[0]=IPAGothic\r\n"));

@@ -80,14 +80,15 @@ TEST_F(VekPackTest, TheEngineReadsEveryEntryOfThePacksItBuilds) {
     const std::string log = work_ / "log.txt";
     ASSERT_EQ(RunVekPack("build " + (work_ / "GameData/data3.pack") + " " + src + " --version 1", log), 0) << Output(log);
     ASSERT_EQ(RunVekPack("build " + (work_ / "GameData/data7.pack") + " " + src + " --version 3", log), 0) << Output(log);
-    ASSERT_TRUE(OpenPacks("GameData\\")) << LastDataFileError();
-    SetChecksumCheck(true);
+    TDataFiles files;
+    ASSERT_TRUE(files.OpenPacks("GameData\\")) << files.LastError();
+    files.SetChecksumCheck(true);
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
         const std::string rel = fs::relative(entry.path(), src).generic_string();
         std::string name = Utf8ToSjis(rel);
         for (char& c : name) c = c == '/' ? '\\' : c;  // none of these names has a trail byte '/'
-        auto stream = OpenDataFile(name);
+        auto stream = files.Open(name);
         ASSERT_NE(stream, nullptr) << rel;
         EXPECT_EQ(stream->Buffer(), test::ReadFile(entry.path().string())) << rel;
     }

@@ -151,15 +151,15 @@ void CheckData(GameIndex& game, Report& report) {
     }
 
     // The data-file layer as the engine sets it up, for the stages after.
-    SetChecksumFailureHandler([](const std::string&) {});
-    SetChecksumCheck(true);
+    game.files.SetChecksumFailureHandler([](const std::string&) {});
+    game.files.SetChecksumCheck(true);
     if (opened == 0)
         report.Error("GameData", 0, "no pack data0.pack ... data15.pack: the engine does not start");
-    else if (!OpenPacks("GameData\\"))
-        report.Error("GameData", 0, "the engine refuses to start: " + LastDataFileError());
+    else if (!game.files.OpenPacks("GameData\\"))
+        report.Error("GameData", 0, "the engine refuses to start: " + game.files.LastError());
     CheckLooseFiles(game, report);
     // After set-up the engine reads packs only.
-    SetLooseFilesAllowed(false);
+    game.files.SetLooseFilesAllowed(false);
 }
 
 }  // namespace vek::check

@@ -53,7 +53,7 @@ class ScriptChecker {
 public:
     ScriptChecker(GameIndex& game, Report& report) : game_(game), report_(report) {
         TSystemData live, factory;
-        if (ReadGameSettings(live, factory))
+        if (ReadGameSettings(game_.files, live, factory))
             for (const TDLLObjectSetting& plugin : live.DLLObject) plugins_ = plugins_ || !plugin.Name.empty();
     }
 
@@ -144,7 +144,7 @@ private:
     }
 
     void Scan(Script& s) {
-        const std::unique_ptr<TMemoryStream> stream = OpenDataFile(s.name);
+        const std::unique_ptr<TMemoryStream> stream = game_.files.Open(s.name);
         if (!stream) {
             report_.Error(s.name, 0, "cannot be read");
             return;

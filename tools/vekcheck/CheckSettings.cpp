@@ -58,8 +58,8 @@ void CheckConfigKeys(const std::string& file, const TSettingsText& text, Report&
     }
 }
 
-std::optional<TSettingsText> ReadSettings(const std::string& name) {
-    const std::unique_ptr<TMemoryStream> stream = OpenDataFile(name);
+std::optional<TSettingsText> ReadSettings(TDataFiles& files, const std::string& name) {
+    const std::unique_ptr<TMemoryStream> stream = files.Open(name);
     if (!stream) return std::nullopt;
     return TSettingsText(std::string_view(reinterpret_cast<const char*>(stream->Data()), stream->Size()));
 }
@@ -108,18 +108,18 @@ void CheckFonts(const TSystemData& live, const TSystemData& factory, Report& rep
 
 }  // namespace
 
-void CheckSettings(GameIndex&, Report& report) {
-    const std::optional<TSettingsText> gameDat = ReadSettings(kGameDat);
+void CheckSettings(GameIndex& game, Report& report) {
+    const std::optional<TSettingsText> gameDat = ReadSettings(game.files, kGameDat);
     if (!gameDat) {
         report.Error(kGameDat, 0, "missing from the packs: the engine does not start without it");
         return;
     }
     TSystemData live, factory;
-    if (!ReadGameSettings(live, factory)) return;
+    if (!ReadGameSettings(game.files, live, factory)) return;
     CheckPlugins(live, *gameDat, report);
     CheckFonts(live, factory, report);
 
-    if (const auto config = ReadSettings("System\\etc\\Config.txt")) CheckConfigKeys("System\\etc\\Config.txt", *config, report);
+    if (const auto config = ReadSettings(game.files, "System\\etc\\Config.txt")) CheckConfigKeys("System\\etc\\Config.txt", *config, report);
     TLooseFiles files;
     const std::string player = files.FindFile("GameData\\System\\config.txt");
     std::vector<uint8_t> bytes;

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     vek::check::CheckData(game, report);
     vek::check::CheckScripts(game, report);
     vek::check::CheckSettings(game, report);
-    vek::ClosePacks();
+    game.files.ClosePacks();
     if (playSeconds > 0) vek::check::PlaySmokeTest(gamePath, playSeconds, report);
 
     std::fputs(report.Text().c_str(), stdout);

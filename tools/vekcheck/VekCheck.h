@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CheckReport.h"
+#include "storage/DataFile.h"
 
 namespace vek::check {
 
@@ -26,6 +27,9 @@ struct GameIndex {
     std::map<std::string, std::vector<PackedFile>> packed;
     // Folded names of the files a script names literally.
     std::map<std::string, bool> used;
+    // The game's data files as the engine opens them, for every stage after
+    // the pack check.
+    vek::TDataFiles files;
 };
 
 inline std::string PackFileName(int slot) { return "GameData\\data" + std::to_string(slot) + ".pack"; }
