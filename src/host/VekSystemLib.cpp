@@ -34,6 +34,7 @@
 #include "base/ErrorLog.h"
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
+#include "screens/BacklogScreen.h"
 #include "script/PluginHost.h"
 #include "script/VekScriptLib.h"
 #include "sound/uSoundLib.h"
@@ -172,6 +173,8 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     SetupDisplayAndInput();
     if (!SetupPlugins()) return false;
     if (!SetupThreads()) return false;
+    // The backlog screen draws over the game thread.
+    SetScreens(nullptr, std::make_unique<TVekLog>(*gameThread_), nullptr);
     SetupSettings();
     SetState(ssIdle, 0);
     active_ = true;

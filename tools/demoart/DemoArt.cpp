@@ -356,6 +356,23 @@ void Window(Canvas& c) {
     c.Line(24, 34, 200, 34, 1.5, Rgb(0xC8D4F8, 0.5));
 }
 
+// The backlog's scroll bar: a slim track 16 x 440 and its thumb 16 x 48.
+void LogTrack(Canvas& c) {
+    c.RoundRect(0, 0, 16, 440, 8, Rgb(0xC8D4F8, 0.35));
+    c.RoundRect(6, 6, 10, 434, 2, Rgb(0x101830, 0.6));
+}
+
+void LogThumb(Canvas& c) {
+    c.RoundRect(0, 0, 16, 48, 8, Rgb(0xFFD880, 0.95));
+    c.RoundRect(3, 3, 13, 45, 5, Rgb(0x3A5AA8, 0.9));
+}
+
+// The backlog's mark of a voiced line, 24 x 24: a loudspeaker and a wave.
+void VoiceIcon(Canvas& c) {
+    c.Polygon({{3, 9}, {8, 9}, {14, 4}, {14, 20}, {8, 15}, {3, 15}}, Rgb(0xFFD880));
+    c.Arc(14, 12, 6, -0.9, 0.9, 2, Rgb(0xFFD880));
+}
+
 // The wipe rule: grey levels that open from the centre outwards in rings.
 void Rule(Canvas& c) {
     c.Fill([&](double x, double y) {
@@ -419,10 +436,15 @@ int main(int argc, char** argv) {
         {"button_locked.png", 260, 54, [](Canvas& c) { Button(c, 3); }, vek::TPngKind::Rgba},
         {"window.png", 760, 150, Window, vek::TPngKind::Rgba},
         {"rule.png", 800, 600, Rule, vek::TPngKind::Grey},
+        {"log_track.png", 16, 440, LogTrack, vek::TPngKind::Rgba},
+        {"log_thumb.png", 16, 48, LogThumb, vek::TPngKind::Rgba},
+        // The backlog screen reads this one as a plain picture from its folder.
+        {"../System/Log/voice.png", 24, 24, VoiceIcon, vek::TPngKind::Rgba},
     };
     for (const Item& item : items) {
         Canvas c(item.w, item.h);
         item.draw(c);
+        std::filesystem::create_directories((out / item.file).parent_path(), ec);
         if (!c.Save((out / item.file).string(), item.kind)) {
             std::fprintf(stderr, "demoart: cannot write %s\n", (out / item.file).string().c_str());
             return 1;

@@ -5,17 +5,20 @@
 
 @@top
 // The player's keys: a left click, Enter or Space, and the wheel turned
-// toward the player move the story on; a click on a button chooses it; F5
-// quick-saves the story, which the title's "continue" loads again.
+// toward the player move the story on, turned away it opens the backlog; a
+// click on a button chooses it; F5 quick-saves the story, which the title's
+// "continue" loads again.
 \scp,skey
 \a,65537,"click"
 \a,13,"click"
 \a,32,"keyclick"
 \a,241,"keyclick"
+\a,240,"log"
 \a,116,"quicksave"
-// Of the system functions only saving and loading are the player's.
+// Of the system functions only saving, loading and the backlog are the
+// player's.
 \scp,sys
-\lk,268435449
+\lk,268435433
 // Every object of the story lives for the whole game: the title and each
 // scene load new pictures into them. From back to front: the background,
 // the street lamp's glow, the girl, the title, the message window and the
