@@ -16,6 +16,7 @@
 #include "commands/ObjectTypeTable.h"
 #include "graphics/ImageCodecs.h"
 #include "platform/GlyphRasterizer.h"
+#include "screens/BacklogEntries.h"
 #include "screens/BacklogScreen.h"
 #include "script/BRegExpLib.h"
 #include "script/VekScriptLib.h"

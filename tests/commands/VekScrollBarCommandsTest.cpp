@@ -132,7 +132,7 @@ TEST_F(ScrollBarThread, DraggingMovesThePositionAndGscClaimsTheChange) {
     EXPECT_EQ(Int("ResultInt[0]"), 0);
     // Input groups that do not meet the thread's take nothing.
     Command("\\scp,sb");
-    Command("\\in,256");
+    Command("\\in,0");
     Pointer(120, 110, true);
     EXPECT_EQ(bar.Position, 0);
 }

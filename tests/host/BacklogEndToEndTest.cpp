@@ -50,17 +50,17 @@ TEST(BacklogEndToEnd, OpenedByItsKeyScrolledAndAVoiceReplayed) {
     // and up again leave it on position 1, with the voiced entry on the top
     // line (y 0 to 20).
     game.Write("in.txt",
-               "time 500 wheel 1\n"
-               "time 900 key press esc\n"
-               "time 2000 wheel 1\n"
-               "time 2300 key press pageup\n"
-               "time 2500 key press down\n"
-               "time 2700 wheel -1\n"
-               "time 2900 wheel 1\n"
-               "time 3000 pointer 100 10\n"
-               "time 3100 click left\n"
-               "time 4500 key press esc\n");
-    const RunResult r = RunVek("--seconds 6 --input " + (game.Dir() / "in.txt").string() + " --audio-out " +
+               "time 1500 wheel 1\n"
+               "time 1900 key press esc\n"
+               "time 3000 wheel 1\n"
+               "time 3300 key press pageup\n"
+               "time 3500 key press down\n"
+               "time 3700 wheel -1\n"
+               "time 3900 wheel 1\n"
+               "time 4000 pointer 100 10\n"
+               "time 4100 click left\n"
+               "time 5500 key press esc\n");
+    const RunResult r = RunVek("--seconds 7 --input " + (game.Dir() / "in.txt").string() + " --audio-out " +
                                (game.Dir() / "mix.wav").string() + " " + game.Dir().string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(game.Read("ERRORLOG.txt"), "");
@@ -69,13 +69,14 @@ TEST(BacklogEndToEnd, OpenedByItsKeyScrolledAndAVoiceReplayed) {
     std::string error;
     ASSERT_TRUE(ReadWave(std::span(reinterpret_cast<const uint8_t*>(wav.data()), wav.size()), mix, &error)) << error;
 
-    const double music = Loudness(mix, 200, 450);
+    // The music starts half a second in, when the game has started.
+    const double music = Loudness(mix, 1000, 1400);
     EXPECT_GT(music, 300.0);
     // Closed without a replay: the music is not faded.
-    EXPECT_GT(Loudness(mix, 1300, 1900), music * 0.8);
+    EXPECT_GT(Loudness(mix, 2300, 2900), music * 0.8);
     // The click replays the voice in place of the music.
-    EXPECT_GT(Loudness(mix, 3300, 3900), music * 3);
-    EXPECT_LT(Loudness(mix, 2950, 3050), music * 1.5);
+    EXPECT_LT(Loudness(mix, 3950, 4050), music * 1.5);
+    EXPECT_GT(Loudness(mix, 4300, 4900), music * 3);
 }
 
 }  // namespace

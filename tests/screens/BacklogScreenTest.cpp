@@ -89,12 +89,15 @@ TEST_F(BacklogScreenTest, OpensOnTheNewestEntriesOldestAbove) {
     EXPECT_EQ(Ages(), (std::vector<int32_t>{3, 2, 1, 0}));
     // Each entry is one line of 20 pixels.
     EXPECT_EQ(screen->Entries()->Top(1) - screen->Entries()->Top(0), 20);
-    // A screen left alone redraws nothing.
-    screen->Draw();
-    EXPECT_GT(thread.ThreadGraphic().CellDraw().BandsRedrawn(), 0);
-    Step();
-    screen->Draw();
-    EXPECT_EQ(thread.ThreadGraphic().CellDraw().BandsRedrawn(), 0);
+    // A screen left alone redraws nothing once the bands of its first
+    // frame have been presented (a changed band is drawn for three frames).
+    std::vector<int32_t> redrawn;
+    for (int i = 0; i < 5; ++i) {
+        screen->Draw();
+        redrawn.push_back(thread.ThreadGraphic().CellDraw().BandsRedrawn());
+        Step();
+    }
+    EXPECT_EQ(redrawn, (std::vector<int32_t>{8, 8, 8, 0, 0}));
 }
 
 TEST_F(BacklogScreenTest, WheelAndKeysScrollAndLeave) {

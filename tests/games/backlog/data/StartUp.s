@@ -6,6 +6,9 @@
 @@top
 \scp,skey
 \a,240,"log"
+// Every system function is locked at the start; the backlog is freed.
+\scp,sys
+\lk,268435439
 \scp,snd[15]
 \l,"music.ogg"
 \v,255
