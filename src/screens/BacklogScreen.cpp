@@ -9,9 +9,9 @@
 #include "input/uInputDevice.h"
 #include "scene/ImageLib.h"
 #include "screens/BacklogEntries.h"
+#include "screens/LayoutWidgets.h"
 #include "script/VekScriptLib.h"
 #include "services/EngineContext.h"
-#include "services/SettingsText.h"
 #include "sound/SoundChannels.h"
 #include "sound/uSoundLib.h"
 #include "storage/DataFile.h"
@@ -35,9 +35,6 @@ constexpr uint32_t kAlwaysMasked = 0x11A0;
 constexpr uint32_t kColourTags = 0x4008, kSizeTags = 0x410, kFontTags = 0x2040, kPitchTags = 0x204;
 
 enum : uint32_t {
-    kKeyBackspace = 8,
-    kKeyEnter = 13,
-    kKeyEscape = 27,
     kKeyPageUp = 33,
     kKeyPageDown = 34,
     kKeyEnd = 35,
@@ -53,12 +50,6 @@ std::unique_ptr<TARGB8888> LoadPicture(const std::string& path) {
     auto picture = std::make_unique<TARGB8888>();
     if (!picture->LoadFromStream(*file, path).Ok || picture->Width() <= 0 || picture->Height() <= 0) return nullptr;
     return picture;
-}
-
-TSettingsText ReadLayout(const std::string& path) {
-    const std::unique_ptr<TMemoryStream> file = OpenDataFile(path);
-    if (!file) return {};
-    return TSettingsText(std::string_view(reinterpret_cast<const char*>(file->Data()), file->Size()));
 }
 
 // The file name without folders and extension is not empty.
@@ -81,10 +72,7 @@ TVekLog::TVekLog(TVekScript& game) : game_(game) {}
 TVekLog::~TVekLog() = default;
 
 std::string TVekLog::LayoutPath() const {
-    const std::string& name = game_.Settings().logScreen;
-    const std::string path = kFolder + name;
-    if (!name.empty() && !ResolveDataFile(path).empty()) return path;
-    return std::string(kFolder) + "Layout.dat";
+    return ChooseLayoutPath(kFolder, game_.Settings().logScreen, "Layout.dat");
 }
 
 bool TVekLog::Available() { return !ResolveDataFile(LayoutPath()).empty(); }
@@ -104,7 +92,7 @@ void TVekLog::Free() {
 void TVekLog::Load(const std::string& path) {
     Free();
     loadedPath_ = path;
-    layout_ = ReadBacklogLayout(ReadLayout(path));
+    layout_ = ReadBacklogLayout(ReadLayoutFile(path).value_or(TSettingsText()));
     const TEngineContext& engine = game_.Engine();
     const std::string folder = kFolder;
     if (!layout_.bgImage.empty()) {
@@ -195,17 +183,15 @@ void TVekLog::HandleInput() {
     TInput* in = game_.Input();
     if (!in) return;
     const uint32_t mask = game_.Settings().inputMask;
-    const int32_t x = in->MouseX(), y = in->MouseY();
-    const uint32_t buttons = in->Down(1 | kKindDown) ? 8u : 0u;
-    entries_->PointerEvent(mask, buttons, x, y);
-    bar_->PointerEvent(mask, buttons, x, y);
-    if (in->Test(1 | kKindClick)) {
-        entries_->ClickAt(mask, x, y);
+    const TScreenPointer p = ReadScreenPointer(in);
+    entries_->PointerEvent(mask, p.buttons, p.x, p.y);
+    bar_->PointerEvent(mask, p.buttons, p.x, p.y);
+    if (p.leftClick) {
+        entries_->ClickAt(mask, p.x, p.y);
         Replay();
-        bar_->Click(mask, x, y);
+        bar_->Click(mask, p.x, p.y);
     }
-    if (in->Test(2 | kKindClick) || in->Test(kKeyEscape) || in->Test(kKeyBackspace) || in->Test(kKeyEnter))
-        leaving_ = true;
+    if (p.rightClick || p.leaveKey) leaving_ = true;
     const int32_t count = game_.Engine().backlog ? game_.Engine().backlog->Count() : 0;
     const int32_t wheel = in->LastWheelDelta();
     // One step a frame, however far the wheel turned.
@@ -321,7 +307,7 @@ void TVekLog::Replay() {
 
 void TVekLog::AddCommands(IDrawCommands& draw) {
     frozen_.Draw(draw);
-    if (background_) background_->Draw(draw, 0xFFFFFFFFu, 0, 0, 1, 1, 0);
+    if (background_) DrawWidget(*background_, draw);
     bar_->Draw(draw, 0xFFFFFFFFu, 0, 0, 1, 1, 0);
     TMessageSelect& w = *entries_;
     w.Draw(draw, 0xFFFFFFFFu, 0, 0, 1, 1, 0);

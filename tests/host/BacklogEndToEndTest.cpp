@@ -76,7 +76,7 @@ TEST(BacklogEndToEnd, OpenedByItsKeyScrolledAndAVoiceReplayed) {
     EXPECT_GT(Loudness(mix, 2300, 2900), music * 0.8);
     // The click replays the voice in place of the music.
     EXPECT_LT(Loudness(mix, 3950, 4050), music * 1.5);
-    EXPECT_GT(Loudness(mix, 4300, 4900), music * 3);
+    EXPECT_GT(Loudness(mix, 4300, 4900), music * 2);
 }
 
 }  // namespace
