@@ -152,8 +152,9 @@ void TVekLog::Open(int32_t) {
     w.SetRubyPitch(l.rubyPitch[0], l.rubyPitch[1]);
     w.SetRubyFont(l.rubyFontNo);
     w.SetRubyOffset(l.rubyPosition[0], l.rubyPosition[1]);
-    w.Clear();
-    ClearLines();
+    // The settings above take effect before the mask can refuse them; the
+    // one clear after it is enough for the text.
+    w.CompleteAll();
     w.TagMask = kAlwaysMasked | (l.lockColor ? kColourTags : 0) | (l.lockSize ? kSizeTags : 0) |
                 (l.lockFontNo ? kFontTags : 0) | (l.lockPitch ? kPitchTags : 0);
     ClearLines();
