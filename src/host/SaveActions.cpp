@@ -20,7 +20,13 @@ std::optional<std::string> SaveFilePath(const std::string& saveFolder, const std
 
 }  // namespace
 
-bool TVekSystem::SaveInto(const std::string& file) { return !file.empty() && gameThread_->SaveGame(file, true); }
+bool TVekSystem::SaveInto(const std::string& file) {
+    if (file.empty()) return false;
+    // The save's picture is the game's: a screen that drew over it (the
+    // menu, the save screen) gives way to the scene composed again.
+    if (state_ != ssGame && state_ != ssSystem) gameThread_->Compose(TInterlace{}, true);
+    return gameThread_->SaveGame(file, true);
+}
 
 bool TVekSystem::LoadFrom(const std::string& file) { return !file.empty() && gameThread_->LoadGame(file); }
 

@@ -27,10 +27,9 @@ std::string LayoutKey(std::string_view prefix, int32_t index) {
     return std::string(prefix) + "[" + std::to_string(index) + "]";
 }
 
-void SetUpLayoutWidget(TImageLib& widget, const TEngineContext& engine, const TSettingsText& layout,
+void SetUpLayoutWidget(TImageLib& widget, const TSettingsText& layout,
                        std::string_view key, std::string_view folder) {
     const std::string k(key);
-    widget.SetEngine(&engine);
     // Picture names keep their blanks: only the ends are trimmed.
     const std::string files = layout.Text(k + ".Filename", "");
     std::array<std::string, 8> names;
@@ -51,14 +50,17 @@ void SetUpLayoutWidget(TImageLib& widget, const TEngineContext& engine, const TS
 std::unique_ptr<TButtonLib> NewLayoutButton(const TEngineContext& engine, const TSettingsText& layout,
                                             std::string_view key, std::string_view folder) {
     auto button = std::make_unique<TButtonLib>(engine.sceneSound, engine.streams);
-    SetUpLayoutWidget(*button, engine, layout, key, folder);
+    // The window's own SetEngine: its captions draw with the engine's fonts.
+    button->SetEngine(&engine);
+    SetUpLayoutWidget(*button, layout, key, folder);
     return button;
 }
 
 std::unique_ptr<TImageLib> NewLayoutImage(const TEngineContext& engine, const TSettingsText& layout,
                                           std::string_view key, std::string_view folder) {
     auto image = std::make_unique<TImageLib>(engine.sceneSound, engine.streams);
-    SetUpLayoutWidget(*image, engine, layout, key, folder);
+    image->SetEngine(&engine);
+    SetUpLayoutWidget(*image, layout, key, folder);
     return image;
 }
 

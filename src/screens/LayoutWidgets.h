@@ -33,7 +33,8 @@ std::string ChooseLayoutPath(std::string_view folder, std::string_view name, std
 // `folder`), "<key>.Position" (x, y, depth) and "<key>.HitSize" (left, top,
 // right, bottom in screen coordinates); zoom 100 %, no rotation, opacity
 // 255, sounds on the last static channel. Missing pictures leave it empty.
-void SetUpLayoutWidget(TImageLib& widget, const TEngineContext& engine, const TSettingsText& layout,
+// The widget follows the engine already (its own SetEngine).
+void SetUpLayoutWidget(TImageLib& widget, const TSettingsText& layout,
                        std::string_view key, std::string_view folder);
 std::unique_ptr<TButtonLib> NewLayoutButton(const TEngineContext& engine, const TSettingsText& layout,
                                             std::string_view key, std::string_view folder);

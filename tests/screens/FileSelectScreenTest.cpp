@@ -188,7 +188,11 @@ TEST_F(FileSelectScreen, TwoSlotsOnTwoPagesExchangeAndAMissingOneTakesTheOther) 
     EXPECT_EQ(Bytes("SaveData2.svd"), zero);
     EXPECT_EQ(Caption(0), "3:Zero");
     EXPECT_EQ(Caption(1), "4:empty");
+    Click(kPage0);
+    EXPECT_EQ(Caption(0), "1:Three");
+    EXPECT_EQ(Caption(1), "2:empty");
     // The page outlives closing the screen.
+    Click(kPage1);
     rig.Key(27);
     rig.Frames(3);
     EXPECT_EQ(rig.system.State(), ssGame);
