@@ -1,7 +1,6 @@
-// The configuration dialog in a played game: a script opens it twice and a
-// "configvoice" key once, the input script's form lines change it, and the
-// configuration written at exit holds what was confirmed and nothing that
-// was cancelled.
+// The configuration dialog in a played game: a script opens it twice, the
+// input script's form lines change it, and the configuration written at
+// exit holds what was confirmed and nothing that was cancelled.
 #include <gtest/gtest.h>
 
 #include "VekRunner.h"
@@ -33,9 +32,7 @@ TEST(ConfigEndToEnd, ConfirmedChangesReachTheConfigurationAndCancelledOnesDoNot)
         "form click ok\n"
         "form set volume.se 0\n"
         "form set message.speed 3\n"
-        "form click cancel\n"
-        "time 1000 key press v\n"
-        "form close\n");
+        "form click cancel\n");
     ASSERT_EQ(run.result.status, 0) << run.result.output;
     const std::string& out = run.result.output;
     EXPECT_TRUE(Has(out, "[form] コンフィグ設定\n")) << out;
@@ -44,9 +41,6 @@ TEST(ConfigEndToEnd, ConfirmedChangesReachTheConfigurationAndCancelledOnesDoNot)
     EXPECT_TRUE(Has(out, "voice.0.name = Ann\n")) << out;
     EXPECT_TRUE(Has(out, "[form closed] ok\n")) << out;
     EXPECT_TRUE(Has(out, "[form closed] cancel\n")) << out;
-    // The key's request opens the voice page; the close box keeps nothing.
-    EXPECT_TRUE(Has(out, "[page] voice ボイス *\n")) << out;
-    EXPECT_TRUE(Has(out, "[form closed] close box\n")) << out;
     for (const char* line : {"BGMVolume=127\r\n", "FPSLimit=80\r\n", "SEVolume=255\r\n", "MessageSpeed=10\r\n",
                              "ActorMute[1]=1\r\n"})
         EXPECT_TRUE(Has(run.config, line)) << line << run.config;

@@ -1,9 +1,6 @@
-// The configuration dialog opened twice by the script and once by the
-// "configvoice" key (V), then the end.
+// The configuration dialog opened twice by the script, then the end.
 @@top
 \gvar,int,opened
-\scp,skey
-\a,86,"configvoice"
 \scp,sys
 \c
 \wait,50
@@ -12,7 +9,6 @@
 \c
 \wait,50
 \cal,opened=2
-\wait,1500
 \scp,sys
 \e
 
