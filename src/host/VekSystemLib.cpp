@@ -39,6 +39,7 @@
 #include "screens/MenuScreen.h"
 #include "script/PluginHost.h"
 #include "script/VekScriptLib.h"
+#include "screens/ConfigDialog.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
@@ -182,6 +183,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
                std::make_unique<TVekFileSelect>(*gameThread_));
     RecoverSaveExchanges(engine_.saveFolder);
     SetupSettings();
+    SetupConfig();
     SetState(ssIdle, 0);
     active_ = true;
     elapsedSum_ = 0;

@@ -8,7 +8,8 @@
 // toward the player move the story on, turned away it opens the backlog; a
 // click on a button chooses it; F5 quick-saves the story, which the title's
 // "continue" loads again; the right button opens the menu of saving, loading
-// and the title.
+// and the title; C opens the configuration dialog (volumes, speeds, the
+// voice and font pages).
 \scp,skey
 \a,65537,"click"
 \a,13,"click"
@@ -16,12 +17,13 @@
 \a,241,"keyclick"
 \a,240,"log"
 \a,116,"quicksave"
+\a,67,"config"
 // The right button opens the system menu.
 \a,65538,"menu"
-// Of the system functions only saving, loading, the backlog, the menu and
-// the way back to the title are the player's.
+// Of the system functions only saving, loading, the backlog, the menu, the
+// configuration and the way back to the title are the player's.
 \scp,sys
-\lk,268433897
+\lk,268433889
 // Every object of the story lives for the whole game: the title and each
 // scene load new pictures into them. From back to front: the background,
 // the street lamp's glow, the girl, the title, the message window and the
