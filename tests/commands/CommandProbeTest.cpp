@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "../script/ScriptThread.h"
 #include "commands/CommandProbe.h"
 #include "commands/ObjectTypeTable.h"
 #include "script/VekScriptSplit.h"
@@ -65,6 +66,37 @@ TEST(CommandProbe, EveryShortNameOfEveryTypeGetsAnAnswerWithoutRunningAnything) 
         if (!row.families[0]) {
             EXPECT_EQ(known, 0u) << row.word;
         }
+    }
+}
+
+TEST(CommandProbe, AgreesWithTheDispatcherOnEveryShortName) {
+    // Types whose commands need no service the test engine lacks (sound,
+    // dialogs, shell): what the probe says a name is, the dispatcher does.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz?";
+    ScriptThread t;
+    t.Start("@@top\n");
+    t.Command("\\gvar,img,p1");
+    t.Command("\\gvar,msg,p2");
+    t.Command("\\gvar,btn,p3");
+    t.Command("\\gvar,list,p4");
+    const std::pair<const char*, const char*> objects[] = {{"img", "p1"},  {"msg", "p2"},   {"btn", "p3"},
+                                                         {"list", "p4"}, {"eff", "eff"},  {"cam", "cam"},
+                                                         {"path", "path"}, {"math", "math"}, {"rep", "rep"}};
+    for (const auto& [type, object] : objects) {
+        const TObjectTypeRow* row = FindObjectType(EngineObjectTypes(), type);
+        ASSERT_NE(row, nullptr);
+        for (const char a : letters)
+            for (const std::string& name : {std::string(1, a), std::string{'?', a}, std::string{a, 'c'}}) {
+                const int32_t code = CommandCode(name);
+                if (TVekScript::DispatchKnows(code)) continue;
+                t.ClearErrorList();
+                t.Command(std::string("\\scp,") + object);
+                t.Command("\\" + name);
+                const bool unknown = t.Errors().find("未定義の命令") != std::string::npos;
+                EXPECT_EQ(TypeKnowsCommand(EngineObjectTypes(), *row, code),
+                          unknown ? TCommandKnowledge::Unknown : TCommandKnowledge::Known)
+                    << type << " " << name << "\n" << t.Errors();
+            }
     }
 }
 

@@ -233,14 +233,15 @@ TEST(VekCheckTest, PlayRunsACopyOfTheGameAndReportsTheFirstScriptErrorWithItsPos
 
 TEST(VekCheckTest, PlayChoosesTheFirstButtonOfAButtonWait) {
     // The second button lies where the pointer starts; the player must
-    // move to the first one to choose it.
+    // move to the first one to choose it. A left click is the game's own
+    // "click" key, as games bind it.
     test::TempFolder work("vekcheck-buttons");
     const std::string src = work.Path() + "/src", dir = work.Path() + "/game";
     test::WriteFile(src + "/System/etc/Game.dat", "GameTitle=Buttons\r\n");
     TBitmap picture(100, 100);
     test::WriteFile(src + "/b.png", EncodePng(picture, TPngKind::Rgba));
     test::WriteFile(src + "/StartUp.s",
-                    "@@top\r\n\\gvar,btn,b1,b2\r\n"
+                    "@@top\r\n\\gvar,btn,b1,b2\r\n\\scp,skey\r\n\\a,65537,\"click\"\r\n"
                     "\\scp,b1\r\n\\l,\"b.png\"\r\n\\p,300,300,0,0\r\n\\ss,300,300,400,400\r\n\\ui,1\r\n\\e,1\r\n"
                     "\\scp,b2\r\n\\l,\"b.png\"\r\n\\p,0,0,0,0\r\n\\ss,0,0,100,100\r\n\\ui,2\r\n\\e,1\r\n"
                     "\\btn\r\n\\if,ResultBtnInt[0]==1\r\n\\l,\"first.png\"\r\n\\fi\r\n\\l,\"second.png\"\r\n");
@@ -250,7 +251,7 @@ TEST(VekCheckTest, PlayChoosesTheFirstButtonOfAButtonWait) {
     ASSERT_EQ(std::system(build.c_str()), 0);
     const CheckRun r = RunVekCheck(dir, work.Path(), " --play 3");
     EXPECT_NE(r.output.find("--play: the first script error: \\l"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("first.png: at startup.s @@top(17"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("first.png: at startup.s @@top(19"), std::string::npos) << r.output;
 }
 
 TEST(VekCheckTest, AFolderItCannotReadExitsWithTwo) {
