@@ -167,6 +167,8 @@ void BM_CheckLargeGame(benchmark::State& state) {
     state.counters["ratio"] = decode > 0 ? checked / decode : 0;
     state.counters["findings"] = static_cast<double>(findings) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CheckLargeGame)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+// 1,000 entries a pack for a quick look; 10,000 is the size the check is
+// meant to stay within twice the decoding at.
+BENCHMARK(BM_CheckLargeGame)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

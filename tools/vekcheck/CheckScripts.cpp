@@ -29,6 +29,11 @@ namespace {
 // line: a UTF-8 or binary file would otherwise give one per line.
 constexpr int kPerFileLimit = 5;
 
+// Object commands of one script kept for the checks that need every
+// script's declarations first; a script beyond this (a generated or binary
+// file) has the rest counted as not checked, so memory stays bounded.
+constexpr size_t kObjectCommandsPerScript = 200000;
+
 // The text of an item a script wrote as a quoted string. False when the
 // item is computed (a variable, an expression).
 bool Literal(std::string_view item, std::string& out) {
@@ -94,7 +99,7 @@ bool NamesFiles(int32_t code) {
 struct Script {
     std::string name;                 // as stored in the pack
     std::vector<std::string> includes;  // folded names of the files it includes
-    std::vector<std::string> scoped;    // folded variable names \scp names literally
+    std::set<std::string> scoped;       // folded variable names \scp names literally
     bool computedScope = false;         // a \scp item is computed
     std::vector<ObjectCommand> objectCommands;
     std::vector<ScopeState> scopes{ScopeState{}};  // the states commands were met in
@@ -306,6 +311,9 @@ private:
             Declare();
         else if (code == CommandCode("scp"))
             Scope(s);
+        else if (!TVekScript::DispatchKnows(code) && !TrimView(items_[0]).starts_with("\\@@") &&
+                 s.objectCommands.size() >= kObjectCommandsPerScript)
+            ++uncheckedCommands_;
         else if (!TVekScript::DispatchKnows(code) && !TrimView(items_[0]).starts_with("\\@@"))
             s.objectCommands.push_back(ObjectCommand{lineNo, code, s.scopes.size() - 1, std::string(TrimView(items_[0])),
                                                      NamesFiles(code) ? items_ : std::vector<std::string>{}});
@@ -340,11 +348,13 @@ private:
                 s.computedScope = true;
                 state.computed = true;
             } else {
-                s.scoped.push_back(name);
+                s.scoped.insert(name);
                 state.names.push_back(name);
             }
         }
-        s.scopes.push_back(std::move(state));
+        const ScopeState& last = s.scopes.back();
+        if (state.names != last.names || state.computed != last.computed || state.entry != last.entry)
+            s.scopes.push_back(std::move(state));
     }
 
     // Each script with the scripts it includes and those that include it:
@@ -367,7 +377,8 @@ private:
     }
 
     // The type of each object a scope names; "?" for a type only the run knows.
-    void AddTypes(const std::vector<std::string>& names, bool computed, std::set<std::string>& types) const {
+    template <class List>
+    void AddTypes(const List& names, bool computed, std::set<std::string>& types) const {
         if (computed) types.insert("?");
         for (const std::string& name : names) {
             const auto declared = variableTypes_.find(name);
