@@ -1,7 +1,6 @@
 // vekcheck on a large game: sixteen packs of 10,000 entries made from the
-// built demo's pictures, animations and sounds under new names, a quarter
-// of them random scripts that load those files and jump between each
-// other. The check (packs, checksums, every asset decoded once, every
+// built demo's pictures and sounds under new names, a quarter of them
+// random scripts that load those files and call each other. The check (packs, checksums, every asset decoded once, every
 // script read, jumps and loads resolved, settings) is timed against
 // decoding the same assets alone; the counter "ratio" is the check over
 // the decoding, meant to stay within 2.
@@ -50,7 +49,10 @@ bool ReadDemo(std::vector<Asset>& assets, std::vector<uint8_t>& gameDat) {
             const std::string ext = fs::path(p.Name(k)).extension().string();
             if (FoldCase(p.Name(k)) == "system\\etc\\game.dat") gameDat = bytes;
             // Animations name the files they nest: only the plain files go.
-            else if (check::KindOf(p.Name(k)) != check::AssetKind::Other && FoldCase(ext) != ".b")
+            // The motion movie stays out too: its thirty frames would
+            // outweigh every other asset.
+            else if (check::KindOf(p.Name(k)) != check::AssetKind::Other && FoldCase(ext) != ".b" &&
+                     FoldCase(ext) != ".m")
                 assets.push_back(Asset{FoldCase(ext), bytes});
         }
     }
