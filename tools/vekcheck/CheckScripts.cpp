@@ -166,6 +166,9 @@ public:
             report_.Info("", 0, std::to_string(uncheckedCommands_) +
                                     " object commands go to a scope computed at run time, or to an object type whose "
                                     "commands cannot be asked here: not checkable");
+        if (beyondLimit_)
+            report_.Info("", 0, std::to_string(beyondLimit_) + " object commands beyond the first " +
+                                    std::to_string(kObjectCommandsPerScript) + " of a script are not checked");
         size_t unused = 0;
         std::string shown;
         for (const auto& [folded, entries] : game_.packed) {
@@ -313,7 +316,7 @@ private:
             Scope(s);
         else if (!TVekScript::DispatchKnows(code) && !TrimView(items_[0]).starts_with("\\@@") &&
                  s.objectCommands.size() >= kObjectCommandsPerScript)
-            ++uncheckedCommands_;
+            ++beyondLimit_;
         else if (!TVekScript::DispatchKnows(code) && !TrimView(items_[0]).starts_with("\\@@"))
             s.objectCommands.push_back(ObjectCommand{lineNo, code, s.scopes.size() - 1, std::string(TrimView(items_[0])),
                                                      NamesFiles(code) ? items_ : std::vector<std::string>{}});
@@ -606,7 +609,7 @@ private:
     std::vector<std::string> folders_;  // search folders the \\path objects add
     TLooseFiles looseFiles_;  // folded variable name -> type words
     std::map<std::pair<const TObjectTypeRow*, int32_t>, TCommandKnowledge> knows_;
-    size_t notCheckable_ = 0, jumps_ = 0, loads_ = 0, uncheckedCommands_ = 0;
+    size_t notCheckable_ = 0, jumps_ = 0, loads_ = 0, uncheckedCommands_ = 0, beyondLimit_ = 0;
     bool plugins_ = false;  // the game names plug-in objects
 };
 
