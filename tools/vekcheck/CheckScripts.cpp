@@ -46,7 +46,6 @@ bool Literal(std::string_view item, std::string& out) {
     return false;
 }
 
-// A command no dispatch stage takes: it goes to the objects in scope.
 // The objects a command can meet in scope where it stands: the last \scp
 // before it (those of conditional blocks added together), or, after a
 // label and before any \scp, whatever a caller or a jump left there.
@@ -56,6 +55,7 @@ struct ScopeState {
     bool entry = true;               // what the routine was entered with, too
 };
 
+// A command no dispatch stage takes: it goes to the objects in scope.
 struct ObjectCommand {
     int32_t line = 0;
     int32_t code = 0;
