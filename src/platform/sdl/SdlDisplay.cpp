@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace vek {
@@ -31,6 +32,17 @@ bool RendersGlInSoftware(SDL_Renderer* renderer) {
     return false;
 }
 
+// True when the machine has no GPU device at all, so that OpenGL could only
+// be drawn by the processor: found out before OpenGL is ever loaded.
+bool NoGpuDevice() {
+#if defined(__linux__)
+    std::error_code error;
+    return !std::filesystem::exists("/dev/dri", error) && !std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 bool SdlDisplay::Open(int width, int height, bool fullScreen) {
@@ -46,6 +58,7 @@ bool SdlDisplay::Open(int width, int height, bool fullScreen) {
     }
     // The engine paces its own frames, so presentation must not wait for
     // the vertical retrace; a software renderer serves where no GPU does.
+    if (NoGpuDevice()) softwareOnly_ = true;
     renderer_ = softwareOnly_ ? nullptr : SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ && RendersGlInSoftware(renderer_)) {
         // A window that had an OpenGL renderer keeps OpenGL loaded: a new
