@@ -11,7 +11,9 @@
 // a 760 x 160 message window with a frame colour typing long Japanese lines
 // with a few tags at the configured message speed, and looping Ogg music.
 // The script repeats a six-second cycle; each run times exactly ten cycles
-// of 60-frame-per-second frames after a warm-up, so runs compare.
+// of 60-frame-per-second frames after a warm-up, so runs compare. The
+// 1080p frame is the same scene made for a 1920 x 1080 screen, every
+// picture, place and the text scaled to it.
 //
 // Counters per frame: mix_us, step_us, compose_us, present_us (where the
 // processor time goes, from the engine system's frame timing record) and
@@ -49,6 +51,17 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kFps = 60;
+
+// The screen the scene is made for: the 800 x 600 original, or the same
+// scene at 1920 x 1080 with every picture, place and the text size scaled
+// to it (2.4 across, 1.8 down).
+struct TSceneSize {
+    int width = kWidth, height = kHeight;
+    int X(int x) const { return x * width / kWidth; }
+    int Y(int y) const { return y * height / kHeight; }
+};
+constexpr TSceneSize kOriginal{};
+constexpr TSceneSize kFullHd{1920, 1080};
 // One script cycle is 6 s: 360 frames; a run is ten cycles.
 constexpr int kCycleFrames = 6 * kFps;
 constexpr int kTimedFrames = 10 * kCycleFrames;
@@ -63,12 +76,13 @@ uint32_t Mix(uint32_t& s) {
 }
 
 // An evening sky: a vertical gradient with a little grain, opaque.
-TBitmap Background() {
-    TBitmap b(kWidth, kHeight);
+TBitmap Background(const TSceneSize& size) {
+    const int width = size.width, height = size.height;
+    TBitmap b(width, height);
     uint32_t seed = 7;
-    for (int y = 0; y < kHeight; ++y) {
-        const int t = y * 255 / kHeight;
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < height; ++y) {
+        const int t = y * 255 / height;
+        for (int x = 0; x < width; ++x) {
             const int grain = static_cast<int>(Mix(seed) & 15);
             const auto r = static_cast<uint32_t>(40 + t * 3 / 4 + grain);
             const auto g = static_cast<uint32_t>(30 + t / 3 + grain);
@@ -81,8 +95,8 @@ TBitmap Background() {
 
 // A figure: an upright ellipse with an 8-pixel soft rim, transparent
 // around it, shaded in its own colour.
-TBitmap Character(uint32_t colour, uint32_t seed) {
-    constexpr int w = 300, h = 500;
+TBitmap Character(const TSceneSize& size, uint32_t colour, uint32_t seed) {
+    const int w = size.X(300), h = size.Y(500);
     TBitmap b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -108,7 +122,8 @@ std::string Lines(std::initializer_list<const char*> lines) {
 
 // The scene; `still`: the same scene, typed to the end and holding still,
 // with the music playing.
-std::string Script(bool still) {
+std::string Script(const TSceneSize& z, bool still) {
+    const auto n = [](int v) { return std::to_string(v); };
     std::string s = Lines({
         "@@top",
         "\\gvar,img,bg,left,right",
@@ -122,33 +137,36 @@ std::string Script(bool still) {
         "\\e,1",
         "\\scp,left",
         "\\l,\"graphics\\left.png\"",
-        "\\p,40,60,10,0",
+        ("\\p," + n(z.X(40)) + "," + n(z.Y(60)) + ",10,0").c_str(),
         "\\e,1",
         "\\scp,right",
         "\\l,\"graphics\\right.png\"",
-        "\\p,460,60,11,0",
+        ("\\p," + n(z.X(460)) + "," + n(z.Y(60)) + ",11,0").c_str(),
         "\\e,1",
         "\\scp,win",
-        "\\fr,0,0,760,160,$C0101828",
-        "\\p,20,430,500,0",
+        ("\\fr,0,0," + n(z.X(760)) + "," + n(z.Y(160)) + ",$C0101828").c_str(),
+        ("\\p," + n(z.X(20)) + "," + n(z.Y(430)) + ",500,0").c_str(),
         "\\e,1",
-        "\\ts,16,12,744,152",
+        ("\\ts," + n(z.X(16)) + "," + n(z.Y(12)) + "," + n(z.X(744)) + "," + n(z.Y(152))).c_str(),
     });
-    const char* lineA =
-        "\\t,{[s,24,24]夕暮れの[rb,丘,おか]に、ひとりの少女が立っていた。風が草を揺らし、遠くで鐘の音が響く。"
+    const std::string size = "[s," + n(z.Y(24)) + "," + n(z.Y(24)) + "]";
+    const std::string lineA =
+        "\\t,{" + size + "夕暮れの[rb,丘,おか]に、ひとりの少女が立っていた。風が草を揺らし、遠くで鐘の音が響く。"
         "[c,$FFFFD070]「ようこそ、この町へ。長い旅だったでしょう？」[c]彼女はそう言って、静かに微笑んだ。"
         "空はゆっくりと茜色から藍色へと移り変わっていく。}";
-    const char* lineB =
-        "\\t,{[s,24,24]坂道を下りると、古い石畳の広場に出た。[n]噴水のそばでは子どもたちが笑い、"
+    const std::string lineB =
+        "\\t,{" + size + "坂道を下りると、古い石畳の広場に出た。[n]噴水のそばでは子どもたちが笑い、"
         "[c,$FF80D0FF]パン屋の窓からは焼きたての香りが流れてくる。[c]少女は振り返り、"
         "「明日はきっと晴れるわ」とだけ言って歩き出した。}";
     if (still)
-        return s + Lines({"\\scp,win", lineA, "@@idle", "\\wait,1000", "\\go,@@idle"});
+        return s + Lines({"\\scp,win", lineA.c_str(), "@@idle", "\\wait,1000", "\\go,@@idle"});
     // Three seconds a line: about 110 characters at 20 ms each, then a rest;
     // the right-hand figure moves and fades all the time.
-    return s + Lines({"@@loop", "\\scp,right", "\\p,400,40,11,3000", "\\a,96,3000", "\\scp,win", "\\cc", lineA,
-                      "\\wait,3000", "\\scp,right", "\\p,460,60,11,3000", "\\a,255,3000", "\\scp,win", "\\cc", lineB,
-                      "\\wait,3000", "\\go,@@loop"});
+    const std::string away = "\\p," + n(z.X(400)) + "," + n(z.Y(40)) + ",11,3000";
+    const std::string back = "\\p," + n(z.X(460)) + "," + n(z.Y(60)) + ",11,3000";
+    return s + Lines({"@@loop", "\\scp,right", away.c_str(), "\\a,96,3000", "\\scp,win", "\\cc", lineA.c_str(),
+                      "\\wait,3000", "\\scp,right", back.c_str(), "\\a,255,3000", "\\scp,win", "\\cc",
+                      lineB.c_str(), "\\wait,3000", "\\go,@@loop"});
 }
 
 void Put(TFilePackWriter& pack, const char* name, std::span<const uint8_t> bytes) { pack.Add(name, bytes); }
@@ -158,16 +176,17 @@ void Put(TFilePackWriter& pack, const char* name, const std::string& text) {
 
 // The game in the sandbox's folder: its data in GameData\data0.pack and the
 // player's configuration beside it.
-void WriteGame(test::TestSandbox& folder, bool still) {
-    static const std::vector<uint8_t> bg = EncodePng(Background(), TPngKind::Rgb);
-    static const std::vector<uint8_t> left = EncodePng(Character(0x604030, 1), TPngKind::Rgba);
-    static const std::vector<uint8_t> right = EncodePng(Character(0x305070, 2), TPngKind::Rgba);
+void WriteGame(test::TestSandbox& folder, const TSceneSize& size, bool still) {
+    const std::vector<uint8_t> bg = EncodePng(Background(size), TPngKind::Rgb);
+    const std::vector<uint8_t> left = EncodePng(Character(size, 0x604030, 1), TPngKind::Rgba);
+    const std::vector<uint8_t> right = EncodePng(Character(size, 0x305070, 2), TPngKind::Rgba);
     std::filesystem::create_directories(folder / "GameData/System");
     TFilePackWriter pack;
     pack.Begin(folder / "GameData/data0.pack", TFilePackOptions{});
     Put(pack, "System\\etc\\Game.dat",
-        Lines({"GameTitle=frame", "ScreenWidth=800", "ScreenHeight=600", "OldLoadTimeInvalidity=FALSE"}));
-    Put(pack, "StartUp.s", Script(still));
+        Lines({"GameTitle=frame", ("ScreenWidth=" + std::to_string(size.width)).c_str(),
+               ("ScreenHeight=" + std::to_string(size.height)).c_str(), "OldLoadTimeInvalidity=FALSE"}));
+    Put(pack, "StartUp.s", Script(size, still));
     Put(pack, "graphics\\bg.png", bg);
     Put(pack, "graphics\\left.png", left);
     Put(pack, "graphics\\right.png", right);
@@ -189,9 +208,9 @@ void RunFrames(TForm1& form, Platform& platform, int frames) {
     }
 }
 
-void EngineFrame(benchmark::State& state, bool still) {
+void EngineFrame(benchmark::State& state, const TSceneSize& size, bool still) {
     test::TestSandbox folder("vek-bench-frame");
-    WriteGame(folder, still);
+    WriteGame(folder, size, still);
     std::string why;
     std::unique_ptr<Platform> platform = CreateHeadlessPlatform(HeadlessOptions{}, &why);
     if (!platform) return state.SkipWithError(why.c_str());
@@ -225,17 +244,21 @@ void EngineFrame(benchmark::State& state, bool still) {
     state.counters["compose_us"] = perFrame(times.composeNs);
     state.counters["present_us"] = perFrame(times.presentNs);
     state.counters["steps"] = static_cast<double>(times.steps);
-    // Of the ten 60-row bands of the screen.
+    // Of the screen's 60-row bands (ten at 800 x 600, eighteen at 1080 rows).
     state.counters["bands"] = benchmark::Counter(static_cast<double>(bandsRedrawn), benchmark::Counter::kAvgIterations);
 }
 
 // Typing, a figure moving and fading, music.
-void BM_EngineFrame(benchmark::State& state) { EngineFrame(state, false); }
+void BM_EngineFrame(benchmark::State& state) { EngineFrame(state, kOriginal, false); }
 BENCHMARK(BM_EngineFrame)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
+
+// The same scene made for a 1920 x 1080 screen.
+void BM_EngineFrame1080p(benchmark::State& state) { EngineFrame(state, kFullHd, false); }
+BENCHMARK(BM_EngineFrame1080p)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
 
 // The same scene with the text typed and nothing moving: only the music
 // changes, and the frame should cost almost nothing else.
-void BM_EngineFrameStill(benchmark::State& state) { EngineFrame(state, true); }
+void BM_EngineFrameStill(benchmark::State& state) { EngineFrame(state, kOriginal, true); }
 BENCHMARK(BM_EngineFrameStill)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
 
 // The display driver's part of presenting: the headless display copies the

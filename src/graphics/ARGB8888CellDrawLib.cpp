@@ -8,6 +8,7 @@
 #include "graphics/ARGB8888CellDrawLib.h"
 
 #include <cmath>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -47,7 +48,10 @@ void TARGB8888CellDraw::SetSize(int32_t width, int32_t height) {
     forcedDirty_.assign(static_cast<size_t>(bandCount_), 1);
     smoothCount_.assign(static_cast<size_t>(bandCount_), 0);
     presentCount_.assign(static_cast<size_t>(bandCount_), 0);
+    changed_.assign(static_cast<size_t>(bandCount_), {});
+    pending_.assign(static_cast<size_t>(bandCount_), {});
     commandCount_ = 0;
+    lastCount_ = -1;
     smoothRequest_ = false;
 }
 
@@ -55,11 +59,20 @@ void TARGB8888CellDraw::SetSize(int32_t width, int32_t height) {
 
 TDrawCommand* TARGB8888CellDraw::NewCommand(float priority, int32_t limit) {
     if (commandCount_ >= limit) return nullptr;
-    const int32_t index = commandCount_++;
-    TDrawCommand& c = commands_[static_cast<size_t>(index)];
-    c = TDrawCommand{};
-    sortKeys_[static_cast<size_t>(index)] = int64_t{RoundPriority(priority)} * 256 + index;
-    return &c;
+    incoming_ = TDrawCommand{};
+    incomingKey_ = int64_t{RoundPriority(priority)} * 256 + commandCount_;
+    return &incoming_;
+}
+
+void TARGB8888CellDraw::Commit() {
+    const auto index = static_cast<size_t>(commandCount_++);
+    TDrawCommand& slot = commands_[index];
+    if (commandCount_ <= lastCount_ && sortKeys_[index] == incomingKey_ &&
+        std::memcmp(&slot, &incoming_, sizeof(TDrawCommand)) == 0)
+        return;
+    sameAsLast_ = false;
+    slot = incoming_;
+    sortKeys_[index] = incomingKey_;
 }
 
 int32_t TARGB8888CellDraw::SceneLimit() const {
@@ -146,6 +159,7 @@ void TARGB8888CellDraw::AddFill(uint32_t color, uint32_t mode, float priority, f
     RoundQuad(c->Quad, false);
     c->Tint = color & 0xFFFFFF;
     c->Opacity = static_cast<int32_t>(color >> 24);
+    Commit();
 }
 
 void TARGB8888CellDraw::AddRule(TARGB8888* image, int32_t progress, int32_t vague, uint32_t mode, uint32_t tint,
@@ -163,6 +177,7 @@ void TARGB8888CellDraw::AddRule(TARGB8888* image, int32_t progress, int32_t vagu
     c->Opacity = progress;
     c->Param1 = vague;
     c->Serial = SerialOf(image);
+    Commit();
 }
 
 void TARGB8888CellDraw::AddQuad(const TQuad& quad, TARGB8888* image, uint32_t mode, uint32_t tint, uint32_t addColor,
@@ -180,6 +195,7 @@ void TARGB8888CellDraw::AddQuad(const TQuad& quad, TARGB8888* image, uint32_t mo
     c->Opacity = opacity;
     c->Serial = SerialOf(image);
     c->ImageFrame = imageFrame;
+    Commit();
 }
 
 // The three two-picture kinds share one record: the second picture, its
@@ -204,6 +220,7 @@ void TARGB8888CellDraw::AddTwoPictureQuad(int32_t kind, const TQuad& quad, TARGB
     c->SecondSerial = SerialOf(second);
     c->ImageFrame = imageFrame;
     c->SecondFrame = imageFrame;
+    Commit();
 }
 
 void TARGB8888CellDraw::AddCrossFadeQuad(const TQuad& quad, TARGB8888* image, TARGB8888* second, uint32_t mode,
@@ -251,6 +268,7 @@ void TARGB8888CellDraw::ClearSmooth() {
 
 void TARGB8888CellDraw::Reset() {
     commandCount_ = 0;
+    lastCount_ = -1;
     for (TBandList& l : previous_) l.count = 0, l.changed = false;
     for (TBandList& l : current_) l.count = 0, l.changed = false;
     ClearSmooth();

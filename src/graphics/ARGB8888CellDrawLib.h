@@ -10,6 +10,7 @@
 // frame loop.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,12 @@ public:
     virtual bool LockBackSurface(TSurfaceDesc& surface) = 0;
     virtual void UnlockBackSurface() = 0;
     virtual void PresentBackSurface(bool allowFlip) = 0;
+    // The same when only the rectangle [x1, x2) x [y1, y2) of the back
+    // surface changed since the last present; a target may show it all.
+    virtual void PresentBackSurfaceRect(bool allowFlip, int32_t /*x1*/, int32_t /*y1*/, int32_t /*x2*/,
+                                        int32_t /*y2*/) {
+        PresentBackSurface(allowFlip);
+    }
 };
 
 // One draw command. Everything but the sort key is compared byte for byte
@@ -107,9 +114,9 @@ inline int32_t RoundPriority(double x) {
 // partial group as it was; a screen whose width is not a multiple of the
 // group would never show its last columns, so the last group is converted
 // once more, ending at the right edge (converting a column twice writes the
-// same value).
+// same value). Columns [left, right) narrow it, widened to whole groups.
 void PresentRows(const TARGB8888& picture, const TSurfaceDesc& surface, int32_t top, int32_t bottom, int32_t dx,
-                 int32_t dy, TInterlace interlace);
+                 int32_t dy, TInterlace interlace, int32_t left = 0, int32_t right = INT32_MAX);
 
 class TARGB8888CellDraw final : public IDrawCommands {
 public:
@@ -184,6 +191,18 @@ public:
     }
     // Bands redrawn by the last Render (for tests and the debug marker).
     int32_t BandsRedrawn() const { return bandsRedrawn_; }
+    // Columns [left, right) of a band that the last Render redrew and the
+    // next present converts (empty when the band is not pending).
+    struct TColumns {
+        int32_t left = 0, right = 0;
+        bool Empty() const { return left >= right; }
+        void Add(TColumns c) {
+            if (c.Empty()) return;
+            if (Empty()) *this = c;
+            else left = std::min(left, c.left), right = std::max(right, c.right);
+        }
+    };
+    TColumns PendingColumns(int32_t band) const { return pending_[static_cast<size_t>(band)]; }
 
     // Commands of priority at or above this are never zoomed.
     int32_t ZoomLimit = 70000;
@@ -199,7 +218,11 @@ private:
         std::array<TDrawCommand, kBandCapacity> entries;
     };
 
+    // A new command is made in a scratch record and kept by Commit, which
+    // notes whether it is the one kept at its place in the last frame.
     TDrawCommand* NewCommand(float priority, int32_t limit);
+    void Commit();
+    bool NothingPending() const;
     void AddTwoPictureQuad(int32_t kind, const TQuad& quad, TARGB8888* image, TARGB8888* second, uint32_t mode,
                            uint32_t tint, uint32_t addColor, int32_t opacity, int32_t param1, int32_t param2,
                            float priority, int32_t imageFrame);
@@ -207,7 +230,9 @@ private:
     void RoundCommand(TDrawCommand& c, int corners);
     bool IsOpaque(const TDrawCommand& c) const;
     void DrawCommand(const TDrawCommand& c, TARGB8888* target, int32_t shift, TClipWindow window);
-    void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace);
+    void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TColumns columns);
+    TColumns ColumnsOf(const TDrawCommand& c) const;
+    TColumns ChangedColumns(const TBandList& before, const TBandList& now) const;
 
     int32_t width_ = 128;
     int32_t height_ = 128;
@@ -218,11 +243,25 @@ private:
     std::vector<uint8_t> forcedDirty_;
     std::vector<int32_t> smoothCount_;
     std::vector<int32_t> presentCount_;
+    // Per band, the columns changed in each of the last three frames (the
+    // frames in which a change is still redrawn and presented), newest
+    // first, and their union for the present.
+    std::vector<std::array<TColumns, 3>> changed_;
+    std::vector<TColumns> pending_;
     bool smoothRequest_ = false;
     bool reservedOpen_ = false;
     int32_t commandCount_ = 0;
     std::array<TDrawCommand, kMaxCommands> commands_;
     std::array<int64_t, kMaxCommands> sortKeys_{};
+    TDrawCommand incoming_;
+    int64_t incomingKey_ = 0;
+    // A still scene: every command so far is the last frame's at its place.
+    // With the same count, no zoom, the same priority limit and nothing
+    // pending, Render has nothing to spread, compare or draw.
+    bool sameAsLast_ = false;
+    int32_t lastCount_ = -1;
+    int32_t lastMaxPriority_ = 0;
+    bool lastZoomed_ = true;
     int32_t bandsRedrawn_ = 0;
 };
 

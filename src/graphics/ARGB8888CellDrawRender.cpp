@@ -101,16 +101,53 @@ void TARGB8888CellDraw::DrawCommand(const TDrawCommand& cmd, TARGB8888* target, 
     }
 }
 
-void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace interlace) {
+// The columns a command may write: the box of its corners with a margin
+// for the rounding of the draw routines, within the screen.
+TARGB8888CellDraw::TColumns TARGB8888CellDraw::ColumnsOf(const TDrawCommand& c) const {
+    const TQuad& q = c.Quad;
+    const float minX = std::min({q.X[0], q.X[1], q.X[2], q.X[3]});
+    const float maxX = std::max({q.X[0], q.X[1], q.X[2], q.X[3]});
+    if (!(minX >= -1e6f && maxX <= 1e6f)) return {0, width_};
+    const auto left = static_cast<int32_t>(std::floor(minX)) - 2;
+    const auto right = static_cast<int32_t>(std::ceil(maxX)) + 2;
+    return {std::clamp(left, 0, width_), std::clamp(right, 0, width_)};
+}
+
+// The columns in which two lists of a band can compose differently. Lists
+// that share their first and last entries differ in the middle only; a
+// column that no middle entry of either list touches is drawn by the same
+// commands in the same order, so it comes out the same.
+TARGB8888CellDraw::TColumns TARGB8888CellDraw::ChangedColumns(const TBandList& before, const TBandList& now) const {
+    const auto same = [](const TDrawCommand& a, const TDrawCommand& b) {
+        return std::memcmp(&a, &b, sizeof(TDrawCommand)) == 0;
+    };
+    const int32_t shorter = std::min(before.count, now.count);
+    int32_t head = 0;
+    while (head < shorter && same(before.entries[static_cast<size_t>(head)], now.entries[static_cast<size_t>(head)]))
+        ++head;
+    int32_t tail = 0;
+    while (tail < shorter - head && same(before.entries[static_cast<size_t>(before.count - 1 - tail)],
+                                         now.entries[static_cast<size_t>(now.count - 1 - tail)]))
+        ++tail;
+    TColumns columns;
+    for (int32_t i = head; i < before.count - tail; ++i) columns.Add(ColumnsOf(before.entries[static_cast<size_t>(i)]));
+    for (int32_t i = head; i < now.count - tail; ++i) columns.Add(ColumnsOf(now.entries[static_cast<size_t>(i)]));
+    return columns;
+}
+
+void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TColumns columns) {
     const TBandList& list = current_[static_cast<size_t>(band)];
     const int32_t top = band * kBandRows;
     const int32_t rows = std::min(kBandRows, height_ - top);
-    const TClipWindow onScreen{top, top + rows, interlace};
     if (!throughBuffer) {
+        const TClipWindow onScreen{top, top + rows, interlace, columns.left, columns.right};
         for (int32_t i = 0; i < list.count; ++i)
             DrawCommand(list.entries[static_cast<size_t>(i)], screen_.get(), 0, onScreen);
         return;
     }
+    // Through the band buffer the whole band is drawn: the buffer holds
+    // only this frame's band.
+    const TClipWindow onScreen{top, top + rows, interlace};
     // Row k of the band buffer is screen row top + k: the interlace field
     // is the screen's.
     const TClipWindow inBuffer{0, rows, TInterlace{interlace.Active, interlace.Parity ^ (top & 1)}};
@@ -150,14 +187,27 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         c->Quad.Y[2] = c->Quad.Y[3] = h;
         c->Tint = background & 0xFFFFFF;
         c->Opacity = 255;
+        Commit();
     }
+    const bool zoomed = zoomX != 1.0 || zoomY != 1.0;
+    if (sameAsLast_ && commandCount_ == lastCount_ && !zoomed && !lastZoomed_ && maxPriority == lastMaxPriority_ &&
+        NothingPending()) {
+        // The same commands as last frame and every band presented: the
+        // band lists already are this frame's.
+        bandsRedrawn_ = 0;
+        commandCount_ = 0;
+        return;
+    }
+    lastCount_ = commandCount_;
+    lastMaxPriority_ = maxPriority;
+    lastZoomed_ = zoomed;
     const bool smooth = smoothRequest_;
     smoothRequest_ = false;
     for (TBandList& l : current_) l.count = 0, l.changed = false;
 
     // Zoom about the screen centre, except screen-fixed commands and the
     // background.
-    if (zoomX != 1.0 || zoomY != 1.0) {
+    if (zoomed) {
         const int64_t limit = int64_t{ZoomLimit} * 256;
         const double cx = width_ / 2.0, cy = height_ / 2.0;
         for (int32_t i = 0; i < commandCount_; ++i) {
@@ -234,25 +284,62 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         const bool same =
             cur.count == prev.count && std::memcmp(cur.entries.data(), prev.entries.data(),
                                                    sizeof(TDrawCommand) * static_cast<size_t>(cur.count)) == 0;
+        // What changed, in columns: a marked band or an afterimage takes the
+        // whole width (the screen was changed outside the commands).
+        TColumns change;
+        if (cur.changed || smoothCount_[i] >= 1)
+            change = {0, width_};
+        else if (!same)
+            change = ChangedColumns(prev, cur);
+        std::array<TColumns, 3>& recent = changed_[i];
+        recent = {change, recent[0], recent[1]};
+        pending_[i] = {};
         if (!same || cur.changed || smoothCount_[i] >= 1) presentCount_[i] = 4;
         if (presentCount_[i] <= 0) continue;
         if (--presentCount_[i] <= 0) continue;
         if (smoothCount_[i] > 0) --smoothCount_[i];
         if (smooth) smoothCount_[i] = 16;
-        DrawBand(b, smoothCount_[i] > 0 || DebugBands, interlace);
+        const bool throughBuffer = smoothCount_[i] > 0 || DebugBands;
+        // A change is redrawn on three frames (both interlace fields, every
+        // back buffer): the columns of the last three changes together.
+        TColumns columns;
+        for (const TColumns& c : recent) columns.Add(c);
+        if (throughBuffer) columns = {0, width_};
+        pending_[i] = columns;
+        DrawBand(b, throughBuffer, interlace, columns);
         ++bandsRedrawn_;
     }
 
     std::swap(previous_, current_);
     commandCount_ = 0;
+    sameAsLast_ = true;
+}
+
+// No band marked, pending, smoothing or asking for an afterimage, and no
+// change still carried: a frame with the same commands draws nothing.
+bool TARGB8888CellDraw::NothingPending() const {
+    if (smoothRequest_ || DebugBands) return false;
+    for (int32_t b = 0; b < bandCount_; ++b) {
+        const size_t i = static_cast<size_t>(b);
+        if (forcedDirty_[i] || presentCount_[i] > 0 || smoothCount_[i] > 0) return false;
+        for (const TColumns& c : changed_[i])
+            if (!c.Empty()) return false;
+    }
+    return true;
 }
 
 void PresentRows(const TARGB8888& picture, const TSurfaceDesc& surface, int32_t top, int32_t bottom, int32_t dx,
-                 int32_t dy, TInterlace interlace) {
+                 int32_t dy, TInterlace interlace, int32_t left, int32_t right) {
     const int32_t width = picture.Width();
-    picture.CopyToSurface(surface, 0, top, width, bottom, dx, dy + top, interlace);
     const int32_t group = surface.BitCount == 32 ? 2 : surface.BitCount == 16 && surface.GreenMask == 0x07E0 ? 4 : 1;
-    if (width % group == 0 || width < group) return;
+    // Columns go out in whole groups counted from the left edge.
+    left = std::clamp(left, 0, width);
+    right = std::clamp(right, left, width);
+    left -= left % group;
+    right = std::min(width, right + (group - right % group) % group);
+    if (left >= right) return;
+    picture.CopyToSurface(surface, left, top, right, bottom, dx + left, dy + top, interlace);
+    if (right < width || width % group == 0 || width < group) return;
     const int32_t last = width - group;
     picture.CopyToSurface(surface, last, top, width, bottom, dx + last, dy + top, interlace);
 }
@@ -270,15 +357,27 @@ bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, TIn
         // switch, a restore, a dialog): every row, whatever the interlace
         // field.
         PresentRows(*screen_, surface, 0, height_, dx, dy, TInterlace{});
-    } else {
-        for (int32_t b = 0; b < bandCount_; ++b) {
-            if (presentCount_[static_cast<size_t>(b)] <= 0) continue;
-            const int32_t top = b * kBandRows;
-            PresentRows(*screen_, surface, top, top + kBandRows, dx, dy, interlace);
-        }
+        target.UnlockBackSurface();
+        target.PresentBackSurface(true);
+        return true;
+    }
+    // The box of what was converted is all the display has to show anew.
+    TColumns across;
+    int32_t first = bandCount_, last = -1;
+    for (int32_t b = 0; b < bandCount_; ++b) {
+        if (presentCount_[static_cast<size_t>(b)] <= 0) continue;
+        const int32_t top = b * kBandRows;
+        const TColumns c = pending_[static_cast<size_t>(b)];
+        PresentRows(*screen_, surface, top, top + kBandRows, dx, dy, interlace, c.left, c.right);
+        across.Add(c);
+        first = std::min(first, b);
+        last = b;
     }
     target.UnlockBackSurface();
-    target.PresentBackSurface(true);
+    if (across.Empty()) across = {0, width_};
+    const int32_t bottom = last < 0 ? height_ : std::min(height_, (last + 1) * kBandRows);
+    const int32_t top = last < 0 ? 0 : first * kBandRows;
+    target.PresentBackSurfaceRect(true, dx + across.left, dy + top, dx + across.right, dy + bottom);
     return true;
 }
 

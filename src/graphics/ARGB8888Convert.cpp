@@ -1,6 +1,10 @@
 // Output of a picture: conversion into a locked display surface of 15, 16,
 // 24 or 32 bits per pixel (the last step of presenting a frame), and text
 // drawn through the picture's font table.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/ShiftJis.h"
 #include "graphics/ARGB8888Internal.h"
 #include "graphics/FontTableInterface.h"
@@ -28,7 +32,17 @@ void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb
         }
     } else {
         auto* o = reinterpret_cast<uint32_t*>(d);
-        for (int32_t x = 0; x < (w & ~1); ++x) o[x] = s[x] | 0xFF000000u;
+        const int32_t n = w & ~1;
+        int32_t x = 0;
+#if defined(__SSE2__)
+        // Four pixels a step: the loop below cannot be widened by the
+        // compiler, which must assume the surface may overlap the picture.
+        const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        for (; x + 4 <= n; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), opaque));
+#endif
+        for (; x < n; ++x) o[x] = s[x] | 0xFF000000u;
     }
 }
 

@@ -62,20 +62,22 @@ void TARGB8888::DrawRect(TARGB8888* dest, double dx, double dy, double sx1, doub
 
     uint8_t mode = KernelMode(style.Mode);
     if (mode == kBlend && opacity == 255 && !HasAlpha()) mode = kCopy;
+    const TColumnCut cut = CutColumns(a.dx, a.w, window);
+    if (cut.Empty()) return;
     const TKernelColors colors = StyleColors(style);
     TBitmap* dst = dest->bitmap_;
     if (mode == kCopy && ModulationIndex(colors) == 0) {
         for (int32_t k = rows.first; k < rows.last; ++k) {
             if (!window.Writes(a.dy + k)) continue;
-            std::memmove(dst->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx,
-                         static_cast<size_t>(a.w) * 4);
+            std::memmove(dst->ScanLine(a.dy + k) + a.dx + cut.from, bitmap_->ScanLine(a.sy + k) + a.sx + cut.from,
+                         static_cast<size_t>(cut.to - cut.from) * 4);
         }
         return;
     }
     const TRowKernel kernel = DrawKernel(mode, colors, bitmap_, dst);
     for (int32_t k = rows.first; k < rows.last; ++k) {
         if (!window.Writes(a.dy + k)) continue;
-        kernel(dst->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx, a.w, colors);
+        RunCut(kernel, dst->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx, cut, colors);
     }
 }
 
@@ -149,9 +151,11 @@ void TARGB8888::DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2,
     const TKernelColors colors = StyleColors(style);
     TBitmap* dst = dest->bitmap_;
     const TRowKernel kernel = DrawKernel(mode, colors, bitmap_, dst);
+    const TColumnCut cut = CutColumns(x1, static_cast<int32_t>(n), window);
+    if (cut.Empty()) return;
     uint32_t* row = ScratchRow(static_cast<size_t>(n));
     int32_t* columns = reinterpret_cast<int32_t*>(ScratchRow(static_cast<size_t>(n), 1));
-    for (int64_t j = 0; j < n; ++j) columns[j] = static_cast<int32_t>((u0 + j * du) >> 12);
+    for (int64_t j = cut.runFrom; j < cut.runTo; ++j) columns[j] = static_cast<int32_t>((u0 + j * du) >> 12);
     // Enlarged pictures sample one source row for several destination
     // rows: the sampled row is kept until the source row changes. (A picture
     // drawn onto itself samples afresh, since the draw may change it.)
@@ -162,10 +166,10 @@ void TARGB8888::DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2,
         const int32_t sy = static_cast<int32_t>((v0 + k * dv) >> 12);
         if (sy != sampled || bitmap_ == dst) {
             const uint32_t* srcRow = bitmap_->ScanLine(sy);
-            for (int64_t j = 0; j < n; ++j) row[j] = srcRow[columns[j]];
+            for (int64_t j = cut.runFrom; j < cut.runTo; ++j) row[j] = srcRow[columns[j]];
             sampled = sy;
         }
-        kernel(dst->ScanLine(y) + x1, row, static_cast<int32_t>(n), colors);
+        RunCut(kernel, dst->ScanLine(y) + x1, row, cut, colors);
     }
 }
 
@@ -181,12 +185,13 @@ void TARGB8888::DrawRuleRect(TARGB8888* dest, double dx, double dy, double sx1, 
     const int32_t pairs = a.w & ~1;
     if (pairs < 2) return;
     const TRowRange rows = WindowRows(a, window);
+    const TColumnCut cut = CutColumns(a.dx, pairs, window);
     const TRule rule(vague, progress);
     for (int32_t k = rows.first; k < rows.last; ++k) {
         if (!window.Writes(a.dy + k)) continue;
         const uint32_t* s = bitmap_->ScanLine(a.sy + k) + a.sx;
         uint32_t* d = dest->bitmap_->ScanLine(a.dy + k) + a.dx;
-        for (int32_t x = 0; x < pairs; ++x) d[x] = MixLanes(s[x], d[x], rule.Weight(s[x] >> 24) >> 1);
+        for (int32_t x = cut.from; x < cut.to; ++x) d[x] = MixLanes(s[x], d[x], rule.Weight(s[x] >> 24) >> 1);
     }
 }
 

@@ -45,7 +45,10 @@ void TARGB8888::FillRect(uint32_t color, uint32_t mode, TClipWindow window, doub
     if (!ClipToImage(ix1, iy1, ix2, iy2, Width(), Height())) return;
     iy1 = std::max(iy1, window.ClipTop);
     iy2 = std::min(iy2, window.ClipBottom);
-    if (iy1 >= iy2) return;
+    // A colour is the same in every pixel, so pairs need no care here.
+    ix1 = std::max(ix1, window.ClipLeft);
+    ix2 = std::min(ix2, window.ClipRight);
+    if (iy1 >= iy2 || ix1 >= ix2) return;
     const TFillPlan plan = PrepareFill(color, mode, ix2 - ix1);
     if (plan.none) return;
     for (int32_t y = iy1; y < iy2; ++y)

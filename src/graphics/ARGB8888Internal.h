@@ -33,6 +33,38 @@ inline TRowRange WindowRows(const TCopyArea& a, TClipWindow window) {
     return {static_cast<int32_t>(first), static_cast<int32_t>(std::max(first, last))};
 }
 
+// The part of a row of n pixels from column x that the window's columns let
+// through, as offsets [from, to) into the row. The row kernels treat pixels
+// in pairs counted from the row's end (an odd first pixel alone), and a
+// pair whose two source alphas are 0 is left as it was: so a cut that splits
+// a pair runs the kernel over the whole pair, [runFrom, runTo), and RunCut
+// puts back the partner outside the cut.
+struct TColumnCut {
+    int32_t from = 0, to = 0, runFrom = 0, runTo = 0;
+    bool Empty() const { return from >= to; }
+};
+inline TColumnCut CutColumns(int32_t x, int32_t n, TClipWindow window) {
+    const int64_t from = std::max<int64_t>(0, int64_t{window.ClipLeft} - x);
+    const int64_t to = std::min<int64_t>(n, int64_t{window.ClipRight} - x);
+    if (from >= to) return {};
+    TColumnCut c{static_cast<int32_t>(from), static_cast<int32_t>(to), static_cast<int32_t>(from),
+                 static_cast<int32_t>(to)};
+    if (c.from > 0 && ((n - c.from) & 1) != 0) --c.runFrom;
+    if (((n - c.to) & 1) != 0) ++c.runTo;
+    return c;
+}
+
+// Runs a row kernel over a cut of a row; dst and src point at the row's
+// first pixel.
+inline void RunCut(TRowKernel kernel, uint32_t* dst, const uint32_t* src, const TColumnCut& c,
+                   const TKernelColors& colors) {
+    if (c.Empty()) return;
+    const uint32_t before = dst[c.runFrom], after = dst[c.runTo - 1];
+    kernel(dst + c.runFrom, src + c.runFrom, c.runTo - c.runFrom, colors);
+    if (c.runFrom < c.from) dst[c.runFrom] = before;
+    if (c.runTo > c.to) dst[c.runTo - 1] = after;
+}
+
 // The modulation of a draw style. Opacity is taken into 0..255.
 // True when the point lies inside the quad (or on an edge), whichever way
 // round its corners go.

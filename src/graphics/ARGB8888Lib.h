@@ -124,11 +124,17 @@ struct TInterlace {
 // The destination rows [ClipTop, ClipBottom) an operation may write, and
 // the interlace state it writes them under; the compositor passes one band.
 // The default is the window callers use when they want none (rows at and
-// below 1024 are never written then).
+// below 1024 are never written then). Columns [ClipLeft, ClipRight) narrow
+// it further: the compositor redraws only the columns of a band that
+// changed. Every pixel inside gets exactly the value the whole draw would
+// give it (row kernels that treat pixels in pairs still see the partner
+// outside the columns), and no pixel outside is written.
 struct TClipWindow {
     int32_t ClipTop = 0;
     int32_t ClipBottom = 1024;
     TInterlace Interlace = {};
+    int32_t ClipLeft = 0;
+    int32_t ClipRight = INT32_MAX;
 
     constexpr bool Writes(int32_t y) const { return Interlace.Writes(y); }
 };

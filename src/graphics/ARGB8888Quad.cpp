@@ -138,13 +138,13 @@ bool Inside(const TWalk& u, const TWalk& v, int64_t j, int32_t w, int32_t h) {
     return a >= 0 && b >= 0 && a < int64_t{w} * 4096 && b < int64_t{h} * 4096;
 }
 
-// Samples `count` pixels along a row of texture steps (every sample was
-// checked to lie inside the picture).
-void SampleRow(const TARGB8888& pic, TWalk u, TWalk v, int64_t count, uint32_t* out) {
+// Samples pixels [from, to) along a row of texture steps into the same
+// places of `out` (every sample was checked to lie inside the picture).
+void SampleRow(const TARGB8888& pic, TWalk u, TWalk v, int64_t from, int64_t to, uint32_t* out) {
     const uint32_t* base = pic.ScanLine(0);
     const int64_t stride = pic.Width();
-    int64_t uu = u.start, vv = v.start;
-    for (int64_t j = 0; j < count; ++j, uu += u.step, vv += v.step) out[j] = base[(vv >> 12) * stride + (uu >> 12)];
+    int64_t uu = u.At(from), vv = v.At(from);
+    for (int64_t j = from; j < to; ++j, uu += u.step, vv += v.step) out[j] = base[(vv >> 12) * stride + (uu >> 12)];
 }
 
 // How the source pixel of a two-picture quad is formed from the first
@@ -180,8 +180,9 @@ struct TFormer {
 // Draws the spans of a built quad: samples the picture(s) into a row and
 // runs the row kernel over it.
 void DrawSpans(const TARGB8888& src, const TARGB8888* second, TARGB8888& dest, const TSpanBuilder& spans,
-               TSpanRows rows, TInterlace interlace, const TFormer& former, uint8_t mode,
+               TSpanRows rows, TClipWindow window, const TFormer& former, uint8_t mode,
                const TKernelColors& colors) {
+    const TInterlace interlace = window.Interlace;
     const int32_t wd = dest.Width(), ws = src.Width(), hs = src.Height();
     const int32_t mw = second ? second->Width() : 1, mh = second ? second->Height() : 1;
     const TRowKernel kernel = DrawKernel(mode, colors, src.Bitmap(), dest.Bitmap());
@@ -206,15 +207,17 @@ void DrawSpans(const TARGB8888& src, const TARGB8888* second, TARGB8888& dest, c
         const auto fits = [&](int64_t j) { return Inside(u, v, j, ws, hs) && (!second || Inside(mu, mv, j, mw, mh)); };
         if (count <= 0 || !fits(0)) continue;
         while (!fits(count - 1)) --count;
-        if (!second) {
-            SampleRow(src, u, v, count, row);
-        } else {
+        // The row is decided whole (where it starts and ends) before the
+        // window's columns cut it, so a cut row keeps its pixels' values.
+        const TColumnCut cut = CutColumns(xa, static_cast<int32_t>(count), window);
+        if (cut.Empty()) continue;
+        SampleRow(src, u, v, cut.runFrom, cut.runTo, row);
+        if (second) {
             uint32_t* other = ScratchRow(static_cast<size_t>(wd), 1);
-            SampleRow(src, u, v, count, row);
-            SampleRow(*second, mu, mv, count, other);
-            for (int64_t j = 0; j < count; ++j) row[j] = former(row[j], other[j]);
+            SampleRow(*second, mu, mv, cut.runFrom, cut.runTo, other);
+            for (int64_t j = cut.runFrom; j < cut.runTo; ++j) row[j] = former(row[j], other[j]);
         }
-        kernel(dest.Bitmap()->ScanLine(y) + xa, row, static_cast<int32_t>(count), colors);
+        RunCut(kernel, dest.Bitmap()->ScanLine(y) + xa, row, cut, colors);
     }
 }
 
@@ -231,7 +234,7 @@ void DrawTexturedQuad(const TARGB8888& src, const TARGB8888* second, TARGB8888* 
     TSpanBuilder spans(*dest, rows);
     for (int i = 0; i < 4; ++i) spans.Edge(c[i], c[(i + 1) & 3], [](double y) { return TruncCoord(y); });
     if (!spans.Touched()) return;
-    DrawSpans(src, second, *dest, spans, rows, window.Interlace, former, KernelMode(style.Mode), StyleColors(style));
+    DrawSpans(src, second, *dest, spans, rows, window, former, KernelMode(style.Mode), StyleColors(style));
 }
 
 }  // namespace
@@ -328,8 +331,8 @@ void TARGB8888::FillQuad(const TQuad& q, uint32_t color, uint32_t addColor, int3
     if (!spans.Touched()) return;
     for (int32_t row = spans.Low(); row <= spans.High(); ++row) {
         if (!window.Writes(row)) continue;
-        const int32_t xa = std::max(RoundCoord(Spans[row].XLeft), 0);
-        const int32_t xb = std::min(RoundCoord(Spans[row].XRight), Width());
+        const int32_t xa = std::max({RoundCoord(Spans[row].XLeft), 0, window.ClipLeft});
+        const int32_t xb = std::min({RoundCoord(Spans[row].XRight), Width(), window.ClipRight});
         if (xa < xb) FillSpan(plan, bitmap_->ScanLine(row) + xa, xb - xa);
     }
 }

@@ -98,6 +98,11 @@ void TDDDD7::PresentBackSurface(bool /*allowFlip*/) {
     display_.Present(0, 0, fb.width, fb.height);
 }
 
+void TDDDD7::PresentBackSurfaceRect(bool /*allowFlip*/, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!display_.IsOpen()) return;
+    display_.Present(x1, y1, x2, y2);
+}
+
 void TDDDD7::RestoreSurfaces() {
     if (!initialised_ || !display_.IsOpen()) return;
     display_.RestoreSurfaces();

@@ -44,6 +44,7 @@ public:
     bool LockBackSurface(TSurfaceDesc& surface) override;
     void UnlockBackSurface() override;
     void PresentBackSurface(bool allowFlip) override;
+    void PresentBackSurfaceRect(bool allowFlip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
     // Called when the window becomes active again.
     void RestoreSurfaces();
     // True once after a mode switch, a restore or a changed back buffer:

@@ -163,7 +163,11 @@ bool TForm1::StartUp() {
 
     if (!platform_.display->Open(settings.ScreenWidth, settings.ScreenHeight, false)) return FailKey("DirectDrawERROR");
     platform_.display->SetCaption(SjisToUtf8(settings.GameTitle));
-    platform_.clock->SleepMs(100);
+    // A window shown on Windows wanted 100 ms to repaint before the first
+    // frame; an SDL window does not, so a real window starts at once. The
+    // headless player's virtual clock still steps over them: replays,
+    // scripted input and captured frames keep the timeline they were made on.
+    if (platform_.headless) platform_.clock->SleepMs(100);
 
     TEngineServices services{&platform_, regex_.get(), lineReplacer_.get()};
     // A failed set-up leaves the engine system unstarted: its context still

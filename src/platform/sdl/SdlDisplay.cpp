@@ -3,11 +3,45 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace vek {
 namespace {
 
 constexpr int kMaxSide = 16384;
+
+// True when the renderer is OpenGL drawn by the processor (Mesa's llvmpipe
+// or softpipe, as under Xvfb or on a machine without a GPU driver): it brings
+// a JIT compiler of some 50 MB into the process and starts slower than
+// SDL's own software renderer, which shows a 2D picture just as well there.
+bool RendersGlInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (!text) return false;
+    const std::string glRenderer = reinterpret_cast<const char*>(text);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (glRenderer.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// True when the machine has no GPU device at all, so that OpenGL could only
+// be drawn by the processor: found out before OpenGL is ever loaded.
+bool NoGpuDevice() {
+#if defined(__linux__)
+    std::error_code error;
+    return !std::filesystem::exists("/dev/dri", error) && !std::filesystem::exists("/dev/nvidia0", error);
+#else
+    return false;
+#endif
+}
 
 }  // namespace
 
@@ -24,7 +58,24 @@ bool SdlDisplay::Open(int width, int height, bool fullScreen) {
     }
     // The engine paces its own frames, so presentation must not wait for
     // the vertical retrace; a software renderer serves where no GPU does.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (NoGpuDevice()) softwareOnly_ = true;
+    renderer_ = softwareOnly_ ? nullptr : SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && RendersGlInSoftware(renderer_)) {
+        // A window that had an OpenGL renderer keeps OpenGL loaded: a new
+        // window takes SDL's software renderer, drawing through the X
+        // server's own picture rather than a hidden OpenGL one.
+        softwareOnly_ = true;
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        renderer_ = nullptr;
+        window_ = SDL_CreateWindow(caption_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   flags);
+        if (!window_) {
+            std::fprintf(stderr, "vek: window: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    if (softwareOnly_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     back_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
     if (!renderer_ || !CreateTexture()) {

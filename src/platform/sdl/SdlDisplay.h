@@ -64,6 +64,9 @@ public:
     void SetBeforeClose(std::function<void()> hook) { beforeClose_ = std::move(hook); }
 
 private:
+    // OpenGL turned out to be drawn by the processor: every window from
+    // then on takes SDL's software renderer.
+    bool softwareOnly_ = false;
     bool CreateTexture();
     void ApplyIcon();
 

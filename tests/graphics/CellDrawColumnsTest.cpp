@@ -1,0 +1,246 @@
+// Redrawing only the changed columns of a band: every draw routine cut to a
+// window's columns gives the pixels of the whole draw there and writes
+// nothing else, and over many frames of moving, turning, fading and
+// off-screen commands the compositor's screen and what it presents stay
+// those of a full recompose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ImageTestUtil.h"
+#include "graphics/ARGB8888CellDrawLib.h"
+
+namespace vek {
+namespace {
+
+using test::MakeImage;
+using test::Pixels;
+using test::RecordingTarget;
+using test::TTestRandom;
+
+// A picture of random colours whose alpha runs through 0, 255 and values
+// between in short random runs, so that pairs of fully transparent pixels,
+// half-transparent pairs and opaque runs all occur.
+std::unique_ptr<TARGB8888> Speckled(int32_t w, int32_t h, TTestRandom& rnd) {
+    auto img = MakeImage(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t pick = rnd.Next() % 4;
+            const uint32_t alpha = pick == 0 ? 0u : pick == 1 ? 255u : rnd.Next() & 255;
+            img->ScanLine(y)[x] = alpha << 24 | (rnd.Next() & 0xFFFFFF);
+        }
+    img->UpdateAlphaFlag();
+    return img;
+}
+
+TQuad Turned(float cx, float cy, float w, float h, float degrees, float sw, float sh) {
+    TQuad q;
+    const float r = degrees * 3.14159265f / 180.f, c = std::cos(r), s = std::sin(r);
+    const float px[4] = {-w / 2, w / 2, w / 2, -w / 2}, py[4] = {-h / 2, -h / 2, h / 2, h / 2};
+    const float us[4] = {0, sw, sw, 0}, vs[4] = {0, 0, sh, sh};
+    for (int i = 0; i < 4; ++i) {
+        q.X[i] = cx + px[i] * c - py[i] * s;
+        q.Y[i] = cy + px[i] * s + py[i] * c;
+        q.U[i] = q.MU[i] = us[i];
+        q.V[i] = q.MV[i] = vs[i];
+    }
+    return q;
+}
+
+TEST(CellDrawColumns, EveryDrawCutToColumnsMatchesTheWholeDrawThereAndWritesNothingElse) {
+    TTestRandom rnd;
+    constexpr int32_t kW = 41, kH = 12;
+    auto src = Speckled(23, 9, rnd), second = Speckled(23, 9, rnd);
+    const TDrawStyle blend{2, 255, 0xFFFFFF, 0}, tinted{2, 200, 0xC08040, 0x101010}, screen{3, 255, 0xFFFFFF, 0};
+    TQuad rect;
+    const float xs[4] = {3, 26, 26, 3}, ys[4] = {1, 1, 10, 10}, us[4] = {0, 23, 23, 0}, vs[4] = {0, 0, 9, 9};
+    for (int i = 0; i < 4; ++i) rect.X[i] = xs[i], rect.Y[i] = ys[i], rect.U[i] = us[i], rect.V[i] = vs[i];
+    TQuad stretched = rect, offLeft = rect;
+    for (float& x : stretched.X) x = x * 1.5f - 2;
+    for (float& x : offLeft.X) x -= 8;
+    const TQuad turned = Turned(20, 6, 30, 11, 17, 23, 9);
+    using Draw = std::function<void(TARGB8888*, TClipWindow)>;
+    const struct {
+        const char* name;
+        Draw draw;
+    } draws[] = {
+        {"rect blend", [&](TARGB8888* d, TClipWindow w) { src->DrawQuad(d, rect, blend, w); }},
+        {"rect tinted", [&](TARGB8888* d, TClipWindow w) { src->DrawQuad(d, rect, tinted, w); }},
+        {"rect screen", [&](TARGB8888* d, TClipWindow w) { src->DrawQuad(d, rect, screen, w); }},
+        {"rect copy", [&](TARGB8888* d, TClipWindow w) { src->DrawQuad(d, rect, TDrawStyle{1, 255, 0xFFFFFF, 0}, w); }},
+        {"off the left", [&](TARGB8888* d, TClipWindow w) { src->DrawQuad(d, offLeft, blend, w); }},
+        {"stretched", [&](TARGB8888* d, TClipWindow w) { src->DrawQuad(d, stretched, blend, w); }},
+        {"turned", [&](TARGB8888* d, TClipWindow w) { src->DrawQuad(d, turned, tinted, w); }},
+        {"cross fade", [&](TARGB8888* d, TClipWindow w) { src->DrawCrossFadeQuad(d, second.get(), turned, 90, blend, w); }},
+        {"rule quad", [&](TARGB8888* d, TClipWindow w) { src->DrawRuleQuad(d, second.get(), turned, 120, 2, blend, w); }},
+        {"alpha mask", [&](TARGB8888* d, TClipWindow w) { src->DrawAlphaMaskQuad(d, second.get(), rect, 70, blend, w); }},
+        {"rule rect", [&](TARGB8888* d, TClipWindow w) { src->DrawRuleRect(d, 4, 2, 0, 0, 23, 9, 140, 3, w); }},
+        {"fill", [&](TARGB8888* d, TClipWindow w) { d->FillQuad(rect, 0x336699, 0x101010, 150, 2, w); }},
+        {"turned fill", [&](TARGB8888* d, TClipWindow w) { d->FillQuad(turned, 0x336699, 0, 150, 3, w); }},
+    };
+    const auto below = Speckled(kW, kH, rnd);
+    for (const auto& d : draws) {
+        auto whole = MakeImage(kW, kH);
+        below->Copy(whole.get(), 0, 0, 0, 0, kW, kH);
+        d.draw(whole.get(), TClipWindow{0, kH});
+        // Cuts at odd and even columns, one column wide, at the edges, empty.
+        for (const auto& [left, right] : std::vector<std::pair<int32_t, int32_t>>{
+                 {0, kW}, {5, 6}, {6, 7}, {4, 17}, {5, 18}, {0, 1}, {kW - 1, kW}, {-9, 3}, {30, 99}, {9, 9}}) {
+            auto cut = MakeImage(kW, kH);
+            below->Copy(cut.get(), 0, 0, 0, 0, kW, kH);
+            d.draw(cut.get(), TClipWindow{0, kH, {}, left, right});
+            for (int32_t y = 0; y < kH; ++y)
+                for (int32_t x = 0; x < kW; ++x) {
+                    const bool inside = x >= left && x < right;
+                    const uint32_t want = inside ? whole->ScanLine(y)[x] : below->ScanLine(y)[x];
+                    ASSERT_EQ(cut->ScanLine(y)[x], want)
+                        << d.name << ", columns " << left << ".." << right << ", pixel (" << x << ", " << y << ")";
+                }
+        }
+    }
+}
+
+// One scene element: what it adds to the compositor in a given frame.
+using Element = std::function<void(TARGB8888CellDraw&, int frame)>;
+
+struct TScenePictures {
+    TTestRandom rnd;
+    std::unique_ptr<TARGB8888> backdrop = MakeImage(203, 130, 0xFF203040u);
+    std::unique_ptr<TARGB8888> sprite = Speckled(37, 45, rnd);
+    std::unique_ptr<TARGB8888> other = Speckled(37, 45, rnd);
+    std::unique_ptr<TARGB8888> snapshot = Speckled(203, 130, rnd);
+};
+
+// Runs the frames twice, incrementally and with every band marked (a full
+// recompose), and compares the screens after every frame and, without
+// interlacing, what each presented.
+void ExpectSameAsFullRecompose(const std::string& name, const std::vector<Element>& scene, int frames,
+                               bool interlaced) {
+    constexpr int32_t kW = 203, kH = 130;  // odd width, a short last band
+    TARGB8888CellDraw incremental, full;
+    incremental.SetSize(kW, kH);
+    full.SetSize(kW, kH);
+    RecordingTarget shownIncremental(kW, kH), shownFull(kW, kH);
+    for (int frame = 0; frame < frames; ++frame) {
+        const TInterlace field{interlaced, frame & 1};
+        for (TARGB8888CellDraw* cd : {&incremental, &full}) {
+            for (const Element& e : scene) e(*cd, frame);
+        }
+        full.MarkAllDirty();
+        incremental.Render(0xFF000000u, field, 65535, 1, 1);
+        full.Render(0xFF000000u, field, 65535, 1, 1);
+        ASSERT_EQ(Pixels(incremental.Screen()), Pixels(full.Screen())) << name << ", frame " << frame;
+        if (interlaced) continue;
+        incremental.PresentToSurface(shownIncremental, 0, field, false, 0);
+        full.PresentToSurface(shownFull, 0, field, false, 0);
+        ASSERT_EQ(shownIncremental.pixels, shownFull.pixels) << name << ", presented frame " << frame;
+    }
+}
+
+TEST(CellDrawColumns, ScenesComposeAsAFullRecomposeWould) {
+    TScenePictures p;
+    TARGB8888* sprite = p.sprite.get();
+    TARGB8888* other = p.other.get();
+    TARGB8888* snapshot = p.snapshot.get();
+    TARGB8888* backdrop = p.backdrop.get();
+    const Element backdropImage = [=](TARGB8888CellDraw& cd, int) {
+        cd.AddImage(backdrop, 0, 2, 0xFFFFFF, 0, 255, 0, 0, 0, 203, 130, 0, 0);
+    };
+    // Moves an odd number of columns a frame, across both screen edges.
+    const Element across = [=](TARGB8888CellDraw& cd, int f) {
+        cd.AddImage(sprite, 0, 2, 0xFFFFFF, 0, 255, 5, 0, 0, 37, 45, static_cast<float>(-30 + f * 13 % 260),
+                    static_cast<float>(40 + f % 3));
+    };
+    const Element still = [=](TARGB8888CellDraw& cd, int) {
+        cd.AddImage(other, 0, 2, 0xFFFFFF, 0, 255, 7, 0, 0, 37, 45, 90, 50);
+    };
+    // Partly above, below, left and right of the screen, fading.
+    const Element offScreen = [=](TARGB8888CellDraw& cd, int f) {
+        cd.AddImage(other, 0, 3, 0xFFFFFF, 0, 40 + f * 9 % 200, 6, 0, 0, 37, 45, -17, -20);
+        cd.AddImage(sprite, 0, 2, 0xFFFFFF, 0, 255, 6, 0, 0, 37, 45, 180, 110 - f % 2);
+    };
+    const Element turning = [=](TARGB8888CellDraw& cd, int f) {
+        cd.AddQuad(Turned(60 + f * 3 % 90, 64, 50, 70, static_cast<float>(f * 11), 37, 45), sprite, 2, 0xE0C0FF,
+                   0x080808, 220, 8, 0);
+        cd.AddFill(0xC0FF8000u, 4, 9, static_cast<float>(f * 5 % 150), 100, static_cast<float>(f * 5 % 150 + 9), 107);
+    };
+    const Element twoPictures = [=](TARGB8888CellDraw& cd, int f) {
+        const TQuad q = Turned(100 + f % 7, 60, 60, 50, static_cast<float>(f * 4), 37, 45);
+        cd.AddCrossFadeQuad(q, sprite, other, 2, 0xFFFFFF, 0, 255, f * 20 % 256, 10, 0);
+        cd.AddRuleQuad(Turned(40, 30 + f % 5, 30, 40, 0, 37, 45), sprite, other, 2, 0xFFFFFF, 0, 255,
+                       1 + f * 30 % 255, 3, 11, 0);
+        cd.AddAlphaMaskQuad(Turned(160 - f % 9, 90, 37, 45, 0, 37, 45), sprite, other, 2, 0xFFFFFF, 0, 255, 100, 12,
+                            0);
+    };
+    // A transition over everything: the snapshot fading over the scene,
+    // then a rule, then a colour, each over several frames.
+    const Element transition = [=](TARGB8888CellDraw& cd, int f) {
+        if (f < 4) return;
+        if (f < 9)
+            cd.AddImage(snapshot, 0, 2, 0xFFFFFF, 0, 255 - f * 25, 60000, 0, 0, 203, 130, 0, 0);
+        else if (f < 14)
+            cd.AddRule(snapshot, (f - 8) * 40, 3, 2, 0xFFFFFF, 0, 60000, 0, 0, 203, 130, 0, 0);
+        else if (f < 17)
+            cd.AddFill(static_cast<uint32_t>(f * 40) << 24 | 0x102030u, 3, 60000, 0, 0, 203, 130);
+    };
+    // Still for a few frames between moves, and shown and hidden: the
+    // columns a command leaves must be redrawn as well as those it enters.
+    const Element jumping = [=](TARGB8888CellDraw& cd, int f) {
+        cd.AddImage(sprite, 0, 2, 0xFFFFFF, 0, 255, 5, 0, 0, 37, 45, static_cast<float>(f / 5 * 41 % 190 - 10), 30);
+    };
+    const Element blinking = [=](TARGB8888CellDraw& cd, int f) {
+        if (f / 6 % 2 == 0) cd.AddImage(other, 0, 2, 0xFFFFFF, 0, 255, 6, 0, 0, 37, 45, 120, 70);
+    };
+    const struct {
+        const char* name;
+        std::vector<Element> scene;
+    } cases[] = {
+        {"jumping and blinking", {backdropImage, jumping, blinking}},
+        {"moving sprite", {backdropImage, still, across}},
+        {"screen edges", {backdropImage, offScreen, across}},
+        {"turned quads", {backdropImage, turning, still}},
+        {"two-picture quads", {twoPictures, across}},
+        {"transition", {backdropImage, across, still, transition}},
+    };
+    for (const auto& c : cases) {
+        ExpectSameAsFullRecompose(c.name, c.scene, 24, false);
+        ExpectSameAsFullRecompose(std::string(c.name) + ", interlaced", c.scene, 24, true);
+    }
+}
+
+// The point of the columns: a small sprite moving in a wide band redraws and
+// presents its own columns, old and new, not the band.
+TEST(CellDrawColumns, AMovingSpriteRedrawsAndPresentsOnlyItsColumns) {
+    TARGB8888CellDraw cd;
+    cd.SetSize(400, 60);
+    auto sprite = MakeImage(20, 20, 0xFF00FF00u);
+    RecordingTarget target(400, 60);
+    const auto frame = [&](float x) {
+        cd.AddImage(sprite.get(), 0, 2, 0xFFFFFF, 0, 255, 1, 0, 0, 20, 20, x, 10);
+        cd.Render(0xFF000000u, false, 65535, 1, 1);
+        cd.PresentToSurface(target, 0, false, false, 0);
+    };
+    for (int i = 0; i < 4; ++i) frame(100);
+    ASSERT_TRUE(cd.PendingColumns(0).Empty());
+    target.pixels.assign(target.pixels.size(), 0);
+    frame(130);
+    const TARGB8888CellDraw::TColumns c = cd.PendingColumns(0);
+    EXPECT_LE(c.left, 100);
+    EXPECT_GE(c.right, 150);
+    EXPECT_LT(c.right - c.left, 70);
+    EXPECT_EQ(target.At(135, 15), 0xFF00FF00u);
+    EXPECT_EQ(target.At(105, 15), 0xFF000000u);  // where it was, presented again
+    EXPECT_EQ(target.At(300, 15), 0u);           // far from it: not converted
+    // The next two frames carry the change on (other buffers, other field).
+    frame(130);
+    EXPECT_EQ(cd.PendingColumns(0).left, c.left);
+    frame(130);
+    frame(130);
+    EXPECT_TRUE(cd.PendingColumns(0).Empty());
+}
+
+}  // namespace
+}  // namespace vek
