@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/AudioOutput.h"
+#include "platform/MovieDecoder.h"
 #include "platform/Shell.h"
 
 namespace vek {
@@ -181,6 +182,8 @@ struct Platform {
     // Clipboard, opening addresses and documents, special folders and the
     // key store (platform/Shell.h); null when the platform has none.
     std::unique_ptr<IShell> shell;
+    // Makes the decoder of each movie the player loads; none: no movie loads.
+    MovieDecoderFactory movies;
     bool headless = false;
 };
 

@@ -1,11 +1,12 @@
-// The demo played as a player plays it: from the title through one branch of
-// the story, back to the title, through the other branch, quick-saved near
-// its end, continued from that save by the title's "continue", and out
-// through the quit button. Chosen frames must equal the stored references pixel for
-// pixel, the music must sound where the story plays it, and the run must end
-// with status 0. Frames with text hold glyphs of the machine's IPA Gothic:
-// they are compared only where that font is the packaged file the references
-// were drawn with; elsewhere the test says which frames it left out.
+// The demo played as a player plays it: its opening movie to the end, then
+// from the title through one branch of the story, back to the title,
+// through the other branch, quick-saved near its end, continued from that
+// save by the title's "continue", and out through the quit button. Chosen
+// frames must equal the stored references pixel for pixel, the music must
+// sound where the story plays it, and the run must end with status 0.
+// Frames with text hold glyphs of the machine's IPA Gothic: they are
+// compared only where that font is the packaged file the references were
+// drawn with; elsewhere the test says which frames it left out.
 //
 // After a deliberate change to what the demo shows, write the references
 // (and the README's screenshots, which are three of them) again and look at
@@ -39,18 +40,19 @@ struct Moment {
     const char* screenshot = nullptr;  // the README's copy in docs/, if any
 };
 constexpr Moment kMoments[] = {
-    {104, kText, "the title with its buttons", "demo-title.png"},
-    {144, kText, "the title dissolving into the park"},
-    {224, kText, "a line half typed, with ruby"},
-    {272, kText, "the voiced line, her smile", "demo-park.png"},
-    {441, kPicturesOnly, "night falling on the town: the blinds fold up, the lamp flickers"},
-    {480, kText, "the town at night"},
-    {568, kText, "the choice, the pointer on the first button", "demo-choice.png"},
-    {616, kPicturesOnly, "the wipe opening onto the hill"},
-    {728, kText, "the camera drawn close on the hill"},
-    {840, kText, "the ending's last words"},
-    {1560, kText, "her room, the other branch, her surprise"},
-    {1562, kText, "the view shaken, the window still"},
+    {50, kPicturesOnly, "the opening movie, the moon rising"},
+    {203, kText, "the title with its buttons", "demo-title.png"},
+    {243, kText, "the title dissolving into the park"},
+    {323, kText, "a line half typed, with ruby"},
+    {371, kText, "the voiced line, her smile", "demo-park.png"},
+    {540, kPicturesOnly, "night falling on the town: the blinds fold up, the lamp flickers"},
+    {579, kText, "the town at night"},
+    {667, kText, "the choice, the pointer on the first button", "demo-choice.png"},
+    {715, kPicturesOnly, "the wipe opening onto the hill"},
+    {827, kText, "the camera drawn close on the hill"},
+    {939, kText, "the ending's last words"},
+    {1659, kText, "her room, the other branch, her surprise"},
+    {1661, kText, "the view shaken, the window still"},
 };
 
 std::string FrameFile(int frame) {
@@ -167,10 +169,10 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
     ASSERT_TRUE(ReadWave(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(wav.data()), wav.size()), mix,
                          &error))
         << error;
-    EXPECT_GT(Loudness(mix, 1000, 1000 + 2000), 300.0) << "the title's music";
-    EXPECT_GT(Loudness(mix, 5000, 5000 + 2000), 300.0) << "the story's music";
-    EXPECT_GT(Loudness(mix, 17500, 17500 + 2000), 300.0) << "the night theme on the hill";
-    EXPECT_LT(Loudness(mix, 16500, 16500 + 300), 30.0) << "the story's music faded out under the wipe";
+    EXPECT_GT(Loudness(mix, 3475, 3475 + 2000), 300.0) << "the title's music";
+    EXPECT_GT(Loudness(mix, 7475, 7475 + 2000), 300.0) << "the story's music";
+    EXPECT_GT(Loudness(mix, 19975, 19975 + 2000), 300.0) << "the night theme on the hill";
+    EXPECT_LT(Loudness(mix, 18975, 18975 + 300), 30.0) << "the story's music faded out under the wipe";
 
     // Everything else was checked above; a failure there still fails the test.
     if (!notCompared.empty())
