@@ -10,6 +10,7 @@
 #include "../TestSandbox.h"
 #include "animation/MoviePlayer.h"
 #include "base/ByteStream.h"
+#include "host/EngineSettingsTarget.h"
 #include "sound/MovieVoice.h"
 
 namespace vek {
@@ -302,6 +303,31 @@ TEST_F(MoviePlayer, SoundIsQueuedOnlyWhileRunningAndFlushedOnEveryHalt) {
     ASSERT_TRUE(voice.MixInto(mix.data(), 2));
     EXPECT_EQ(mix[0], 4410);
     EXPECT_EQ(mix[2], 4411);
+}
+
+TEST_F(MoviePlayer, ADisplaySwitchClosesTheMovieAndBringsItBackAsItWas) {
+    TVekMoviePlayer p = Make();
+    box.Engine().movie = &p;
+    TEngineSettingsTarget target(nullptr, nullptr, &box.Engine());
+    ASSERT_TRUE(p.Load("op.mpg"));
+    p.SetPlace(7, 8);
+    p.SetVolume(90);
+    p.Play();
+    p.Update(130);
+    const TMovieState before = p.SaveState();
+    target.BeforeDisplaySwitch();
+    EXPECT_FALSE(p.Open());  // shut down while the display changes
+    EXPECT_EQ(voice.Queued(), 0u);
+    target.AfterDisplaySwitch();
+    EXPECT_EQ(p.SaveState(), before);
+    EXPECT_EQ(Shown(p), 3u);
+    EXPECT_TRUE(p.Visible());
+    EXPECT_GT(voice.Queued(), 0u);
+    EXPECT_EQ(script.opened, 2);
+    // A second After without a Before changes nothing.
+    p.Update(40);
+    target.AfterDisplaySwitch();
+    EXPECT_EQ(p.PositionMs(), 170);
 }
 
 TEST(MovieVoice, MixesAtItsAttenuationAndRunsShortIntoSilence) {
