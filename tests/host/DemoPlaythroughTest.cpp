@@ -41,18 +41,18 @@ struct Moment {
 };
 constexpr Moment kMoments[] = {
     {50, kPicturesOnly, "the opening movie, the moon rising"},
-    {203, kText, "the title with its buttons", "demo-title.png"},
-    {243, kText, "the title dissolving into the park"},
-    {323, kText, "a line half typed, with ruby"},
-    {371, kText, "the voiced line, her smile", "demo-park.png"},
-    {540, kPicturesOnly, "night falling on the town: the blinds fold up, the lamp flickers"},
-    {579, kText, "the town at night"},
-    {667, kText, "the choice, the pointer on the first button", "demo-choice.png"},
-    {715, kPicturesOnly, "the wipe opening onto the hill"},
-    {827, kText, "the camera drawn close on the hill"},
-    {939, kText, "the ending's last words"},
-    {1659, kText, "her room, the other branch, her surprise"},
-    {1661, kText, "the view shaken, the window still"},
+    {204, kText, "the title with its buttons", "demo-title.png"},
+    {244, kText, "the title dissolving into the park"},
+    {324, kText, "a line half typed, with ruby"},
+    {372, kText, "the voiced line, her smile", "demo-park.png"},
+    {541, kPicturesOnly, "night falling on the town: the blinds fold up, the lamp flickers"},
+    {580, kText, "the town at night"},
+    {668, kText, "the choice, the pointer on the first button", "demo-choice.png"},
+    {716, kPicturesOnly, "the wipe opening onto the hill"},
+    {828, kText, "the camera drawn close on the hill"},
+    {940, kText, "the ending's last words"},
+    {1660, kText, "her room, the other branch, her surprise"},
+    {1662, kText, "the view shaken, the window still"},
 };
 
 std::string FrameFile(int frame) {
@@ -163,16 +163,19 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
 
     // The title's night theme, the story's music, and the night theme again
     // on the hill, after the story's music has faded out under the wipe.
+    // The story starts 2.5 s in, after the opening movie; its sounds start
+    // on the output ring's halves, so the quiet under the wipe comes a little
+    // later than the pictures' 2.5 s.
     const std::string wav = game.Read("mix.wav");
     TWaveData mix;
     std::string error;
     ASSERT_TRUE(ReadWave(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(wav.data()), wav.size()), mix,
                          &error))
         << error;
-    EXPECT_GT(Loudness(mix, 3475, 3475 + 2000), 300.0) << "the title's music";
-    EXPECT_GT(Loudness(mix, 7475, 7475 + 2000), 300.0) << "the story's music";
-    EXPECT_GT(Loudness(mix, 19975, 19975 + 2000), 300.0) << "the night theme on the hill";
-    EXPECT_LT(Loudness(mix, 18975, 18975 + 300), 30.0) << "the story's music faded out under the wipe";
+    EXPECT_GT(Loudness(mix, 3500, 3500 + 2000), 300.0) << "the title's music";
+    EXPECT_GT(Loudness(mix, 7500, 7500 + 2000), 300.0) << "the story's music";
+    EXPECT_GT(Loudness(mix, 20000, 20000 + 2000), 300.0) << "the night theme on the hill";
+    EXPECT_LT(Loudness(mix, 19200, 19200 + 300), 30.0) << "the story's music faded out under the wipe";
 
     // Everything else was checked above; a failure there still fails the test.
     if (!notCompared.empty())

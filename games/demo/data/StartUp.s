@@ -76,6 +76,9 @@
 \fi
 \scp,show
 \i
+// One frame more, so that the story keeps the frame parity of the
+// engine's frame skipping whatever the movie took.
+\wait,25
 \go,@@scene
 
 @@reset

@@ -158,7 +158,8 @@ public:
             height_ = video_.codec->height;
             // A picture the engine could never hold is refused here rather
             // than allocated.
-            if (width_ <= 0 || height_ <= 0 || width_ > 16384 || height_ > 16384) {
+            if (width_ <= 0 || height_ <= 0 || width_ > 8192 || height_ > 8192 ||
+                int64_t{width_} * height_ > int64_t{4096} * 4096) {
                 error = "the picture size is out of range";
                 Close();
                 return false;
@@ -240,7 +241,10 @@ public:
         }
         if (audio_.stream >= 0) {
             audio_.SeekTo(us);
-            if (swr_) swr_close(swr_), swr_init(swr_);
+            if (swr_) {
+                swr_close(swr_);
+                swr_init(swr_);
+            }
             bufferAt_ = bufferFrames_ = 0;
             audioSkipUs_ = us;
         }
@@ -289,7 +293,11 @@ private:
     bool DecodeAudio() {
         bufferAt_ = bufferFrames_ = 0;
         while (audio_.Next(audioFrame_)) {
-            AVCodecContext* c = audio_.codec;
+            // A stream whose format changes midway gets a resampler of the
+            // new format: the old one would read planes the frame lacks.
+            if (swr_ && (audioFrame_->sample_rate != inRate_ || audioFrame_->format != inFormat_ ||
+                         audioFrame_->ch_layout.nb_channels != inChannels_))
+                swr_free(&swr_);
             if (!swr_) {
                 AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
                 if (swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_S16, kOutRate, &audioFrame_->ch_layout,
@@ -301,7 +309,8 @@ private:
                     return false;
                 }
                 inRate_ = audioFrame_->sample_rate;
-                (void)c;
+                inFormat_ = audioFrame_->format;
+                inChannels_ = audioFrame_->ch_layout.nb_channels;
             }
             const int64_t startUs = audio_.FrameUs(audioFrame_);
             const int rate = std::max(inRate_, 1);
@@ -336,7 +345,7 @@ private:
     AVFrame* audioFrame_ = nullptr;
     SwsContext* sws_ = nullptr;
     SwrContext* swr_ = nullptr;
-    int inRate_ = 0;
+    int inRate_ = 0, inFormat_ = -1, inChannels_ = 0;
     int32_t width_ = 0, height_ = 0;
     int64_t duration_ = -1;
     int64_t end_ = 0;
