@@ -160,6 +160,7 @@ private:
         CheckText(s, raw);
 
         bool inBlock = false;
+        scope_.clear();
         for (size_t n = 0; n < raw.size(); ++n) {
             const std::string stripped = StripComments(raw[n], inBlock);
             const std::string_view line = TrimView(stripped);
@@ -207,8 +208,10 @@ private:
         }
         if (code == CommandCode("go") || code == CommandCode("jmp") || code == CommandCode("sub"))
             Jump(s, items_[0], lineNo);
-        else if (code == CommandCode("l"))
-            Load(s, lineNo);
+        else if (code == CommandCode("scp") && items_.size() > 1)
+            scope_ = FoldCase(std::string(TrimView(items_[1])));
+        else if (code == CommandCode("l") && scope_ != "show" && scope_ != "flash")
+            Load(s, lineNo);  // the players' movies lie in the movie folder beside the packs
     }
 
     TVekPath PathOf(const Script& s) {
@@ -278,6 +281,8 @@ private:
     std::map<std::string, std::unique_ptr<std::set<std::string>>> labels_;
     std::vector<std::string> items_;
     std::vector<SelfJump> selfJumps_;
+    // The object of the last \scp read, in the order of the file's lines.
+    std::string scope_;
     size_t notCheckable_ = 0, jumps_ = 0, loads_ = 0;
     bool plugins_ = false;  // the game names plug-in objects
 };
