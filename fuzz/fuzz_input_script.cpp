@@ -1,12 +1,59 @@
-// Fuzz target: the headless input script parser, and the scripted input it
-// drives, on arbitrary text.
+// Fuzz target: the headless input script parser, and the scripted input and
+// the forms it drives, on arbitrary text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include <sstream>
+
+#include "platform/headless/HeadlessDialogs.h"
+#include "platform/headless/HeadlessForms.h"
 #include "platform/headless/HeadlessInput.h"
 #include "platform/headless/InputScript.h"
+
+namespace {
+
+// A form with one control of each kind a line can set, whose OK refuses
+// every other time and whose buttons change other controls.
+struct Controller final : vek::IFormController {
+    int clicks = 0;
+    void Changed(vek::Form& form, vek::FormControl& c) override { form.SetText("p.label", c.id + c.text); }
+    bool Clicked(vek::Form& form, vek::FormControl&) override {
+        form.SetVisible("q", clicks % 2 == 0);
+        return ++clicks % 2 == 0;
+    }
+    void Timer(vek::Form& form) override { form.SetValue("p.scroll", form.Value("p.scroll") ^ 1); }
+    bool CloseBox(vek::Form&) override { return clicks % 3 != 1; }
+};
+
+vek::Form SampleForm() {
+    using K = vek::FormControlKind;
+    vek::Form f;
+    f.caption = "fuzz";
+    f.defaultButton = "ok";
+    f.timerMs = 50;
+    auto add = [&](const char* id, K kind, const char* page) {
+        vek::FormControl c;
+        c.id = id;
+        c.kind = kind;
+        c.page = page;
+        c.items = {"a", "b"};
+        c.maxLength = 4;
+        return &f.Add(c);
+    };
+    add("p", K::Page, "");
+    add("q", K::Page, "");
+    for (auto [id, kind] : {std::pair{"p.list", K::List}, {"p.slider", K::Slider}, {"p.check", K::Check},
+                            {"p.edit", K::Edit}, {"p.memo", K::Memo}, {"p.swatch", K::Swatch},
+                            {"p.scroll", K::Scroll}, {"p.label", K::Label}, {"p.picture", K::Picture}})
+        add(id, kind, "p");
+    add("q.check", K::Check, "q");
+    add("ok", K::Button, "");
+    return f;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vek;
@@ -24,6 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)input.TakeWheel();
         clock.SleepMs(16);
         events.clear();
+    }
+    std::ostringstream out;
+    HeadlessDialogs dialogs(script.dialogAnswers, &out);
+    HeadlessForms forms(script.formActions, &clock, &dialogs, &out);
+    for (int i = 0; i < 4 && forms.ActionsLeft() > 0; ++i) {
+        Form form = SampleForm();
+        Controller controller;
+        forms.Run(form, controller);
+        uint32_t rgb = 0;
+        std::string path;
+        forms.ChooseColour(&rgb);
+        forms.ChooseFile("f", false, &path);
     }
     return 0;
 }

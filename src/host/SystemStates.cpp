@@ -3,6 +3,7 @@
 // backlog, the save and load screens and the configuration.
 #include "base/Names.h"
 #include "host/VekSystemLib.h"
+#include "screens/ConfigDialog.h"
 #include "script/VekScriptLib.h"
 #include "services/Dialogs.h"
 #include "services/MessageTable.h"
@@ -125,7 +126,7 @@ void TVekSystem::BacklogFrame(uint32_t elapsed) {
 
 void TVekSystem::FileScreenFrame(uint32_t elapsed, bool save) {
     UpdateInputMapping();
-    if (!fileScreen_->Available()) {
+    if (!fileScreen_->AvailableFor(save ? 1 : 0)) {
         RunSystemThread(save ? "@@SAVE" : "@@LOAD");
         return;
     }
@@ -140,10 +141,14 @@ void TVekSystem::FileScreenFrame(uint32_t elapsed, bool save) {
         return;
     }
     if (r == kScreenChosen) {
+        // The chosen button says whether to save or load: a quick load
+        // offered on the save screen loads.
         const std::string file = fileScreen_->ChosenFile();
-        const bool done = save ? SaveInto(file) : LoadFrom(file);
+        const bool saving = fileScreen_->ChosenIsSave();
+        const bool done = saving ? SaveInto(file) : LoadFrom(file);
+        fileScreen_->ChoiceDone(done);
         if (done) gameThread_->PlayActionMotion(fileScreen_->ChosenLabel());
-        else if (save) SaveFailed();
+        else if (saving) SaveFailed();
     }
     BackToGame();
     Present(true);
@@ -151,10 +156,14 @@ void TVekSystem::FileScreenFrame(uint32_t elapsed, bool save) {
 }
 
 void TVekSystem::ConfigFrame() {
-    // The configuration dialog joins here; until then the state returns to
-    // the game at once.
+    // The dialog is modal: the frame loop waits inside Show until it closes.
+    // Without a forms driver the state returns to the game at once.
     Present(true);
     EndPlayModeIfCancelling(*gameThread_);
+    if (config_) {
+        config_->SelectPage(stateParameter_);
+        config_->Show();
+    }
     SetState(ssGame, 0);
     Present(true);
 }

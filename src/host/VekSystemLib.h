@@ -39,6 +39,7 @@ class TInput;
 class IRegexService;
 class ILineReplacer;
 class TVekDLLCustomObject;
+class TVekConfig;
 struct TSystemData;
 
 enum TEngineState : uint8_t {
@@ -178,6 +179,9 @@ public:
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
+    // The configuration dialog of state 11 (null before Setup, or without
+    // a forms driver).
+    TVekConfig* Config() { return config_.get(); }
     // The engine context the threads, the command families and the scene
     // objects reach the engine's services and records through.
     TEngineContext& Engine() { return engine_; }
@@ -200,6 +204,7 @@ private:
     bool SetupThreads();
     bool SetupPlugins();
     void SetupSettings();
+    void SetupConfig();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
@@ -272,6 +277,7 @@ private:
     uint8_t state_ = ssIdle;
     uint8_t runFlag_ = rfRunning;
     uint32_t framesInState_ = 0;
+    bool stateChanged_ = false;  // SetState ran during the current frame
     int32_t stateParameter_ = 0;
     int64_t lastTick_ = 0;
     uint32_t elapsedSum_ = 0;
@@ -285,6 +291,7 @@ private:
     std::unique_ptr<ISystemScreen> menu_ = std::make_unique<TAbsentScreen>();
     std::unique_ptr<ISystemScreen> backlogScreen_ = std::make_unique<TAbsentScreen>();
     std::unique_ptr<ISystemScreen> fileScreen_ = std::make_unique<TAbsentScreen>();
+    std::unique_ptr<TVekConfig> config_;
 };
 
 }  // namespace vek

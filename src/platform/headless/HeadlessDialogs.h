@@ -23,6 +23,9 @@ public:
     // or on a line OK cannot choose, the form is cancelled.
     int ShowList(const ListRequest& request) override;
     size_t AnswersLeft() const { return answers_.size(); }
+    // Takes the next answer for another kind of question (the forms' colour
+    // and file choosers); false when none is queued.
+    bool TakeAnswer(DialogAnswer* answer);
 
 private:
     std::deque<DialogAnswer> answers_;

@@ -29,6 +29,9 @@ public:
     // line chooses it, a click beside the lines clears the selection,
     // cancel, Escape and the close boxes choose nothing.
     int ShowList(const ListRequest& request) override;
+    // The ImGui layer over the game window, shared with the forms so that
+    // a question asked from a form draws over it.
+    ImGuiLayer& Layer() { return imgui_; }
 
 private:
     int ShowInWindow(const DialogRequest& request);
