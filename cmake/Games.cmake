@@ -108,6 +108,21 @@ if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/games/demo AND TARGET demoart AND TARGET dem
     VERBATIM)
   vek_pack_game(demo ${_demo_src} ${CMAKE_BINARY_DIR}/games/demo GENERATED ${_assets} GENERATED_STAMP ${_stamp}
     SOURCE_FOLDERS art)
+  # The opening movie lies in the movie folder beside the pack, as a game
+  # ships its movies: pictures drawn by vekmovie, the demo's music as sound.
+  if(TARGET vekmovie)
+    set(_movies ${CMAKE_BINARY_DIR}/games/demo/GameData/movie)
+    add_custom_command(
+      OUTPUT ${_movies}/opening.mkv
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_movies}
+      COMMAND vekmovie ${_movies}/opening.mkv --codec libx264 --size 400x300 --fps 25 --frames 60
+        --pattern opening --sound ${_assets}/sound/bgm.ogg
+      DEPENDS vekmovie ${_stamp}
+      COMMENT "Encoding the demo's opening movie"
+      VERBATIM)
+    add_custom_target(demo_movie DEPENDS ${_movies}/opening.mkv)
+    add_dependencies(game_demo demo_movie)
+  endif()
 endif()
 
 file(GLOB _vek_test_games LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/games/*)

@@ -7,7 +7,8 @@ set -e
 PACKAGES="cmake ninja-build gcc g++ pkg-config ccache clang libclang-rt-dev
 libsdl2-dev libpng-dev zlib1g-dev libjpeg-dev libpcre2-dev libimgui-dev
 libfontconfig-dev libfreetype-dev fonts-ipafont-gothic fonts-ipafont-mincho libvorbis-dev
-libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev"
+libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
+libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -11,6 +11,7 @@
 #include "commands/VekFileLogCommands.h"
 #include "commands/VekFlashCommands.h"
 #include "commands/VekListCommands.h"
+#include "commands/VekMovieCommands.h"
 #include "commands/VekNetworkCommands.h"
 #include "commands/VekPathCommands.h"
 #include "commands/VekPluginCommands.h"
@@ -50,7 +51,7 @@ constexpr TObjectTypeRow kTypes[] = {
     {"bar", 9, 3, &NewScrollBarObject, {&ScrollBarFamily}},
     {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, &NewIndicatorObject, {&ImageFamily}},  {"csr", 12, 6, &NewIndicatorObject, {&ImageFamily}},
     {"log", 13, 0, nullptr, {&BacklogFamily}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {&ReplaceFamily}},
-    {"path", 16, 0, nullptr, {&PathFamily}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, &NewFlashObject, {&FlashFamily}},
+    {"path", 16, 0, nullptr, {&PathFamily}},  {"show", 17, 11, nullptr, {&MovieFamily}}, {"flash", 18, 11, &NewFlashObject, {&FlashFamily}},
     {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
     {"file", 21, 0, &NewFileObject, {&FileFamily}},

@@ -109,6 +109,11 @@ void TVekGraphic::Compose(TInterlace interlace, int32_t maxPriority, double zoom
         }
         cellDraw_.SetReservedOpen(false);
     }
+    if (Overlay) {
+        cellDraw_.SetReservedOpen(true);
+        Overlay->Draw(cellDraw_, width_, height_);
+        cellDraw_.SetReservedOpen(false);
+    }
     cellDraw_.Render(background_, interlace, maxPriority, zoomX, zoomY);
     if (UsesTransitionFrame()) ApplyTopTransition(interlace);
 }

@@ -48,6 +48,15 @@ class TDataFiles;
 // does not decode.
 bool LoadGamePicture(TDataFiles& files, std::string_view name, TARGB8888& into);
 
+// What lies over the whole composed screen: the movie player's window. It is
+// drawn after the scene and the transition, as the frame's last command, so
+// the bands it covers are redrawn when its picture changes.
+class IScreenOverlay {
+public:
+    virtual ~IScreenOverlay() = default;
+    virtual void Draw(IDrawCommands& draw, int32_t width, int32_t height) = 0;
+};
+
 class TVekGraphic {
 public:
     static constexpr int32_t kTopPriority = 65535;
@@ -122,6 +131,8 @@ public:
     // The ".b" player, set by the owning thread; none: ".b" transitions end
     // at once.
     ITransitionAnimation* TransitionAnimation = nullptr;
+    // Set by the script thread from the engine; none: nothing over the screen.
+    IScreenOverlay* Overlay = nullptr;
 
 private:
     void StartTransition(uint8_t type, int32_t duration, int32_t priority);

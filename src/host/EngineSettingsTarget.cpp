@@ -29,4 +29,16 @@ void TEngineSettingsTarget::ApplyMessageAlpha(int32_t alpha) {
     if (engine_) engine_->messageAlpha = std::clamp(alpha, 0, 255);
 }
 
+void TEngineSettingsTarget::BeforeDisplaySwitch() {
+    if (!engine_ || !engine_->movie) return;
+    movieState_ = engine_->movie->SaveState();
+    engine_->movie->Reset();
+}
+
+void TEngineSettingsTarget::AfterDisplaySwitch() {
+    if (!engine_ || !engine_->movie || !movieState_) return;
+    engine_->movie->LoadState(*movieState_);
+    movieState_.reset();
+}
+
 }  // namespace vek

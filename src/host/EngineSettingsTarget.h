@@ -6,6 +6,9 @@
 // the do-nothing defaults until their subsystems exist.
 #pragma once
 
+#include <optional>
+
+#include "animation/MoviePlayer.h"
 #include "host/ApplySettings.h"
 
 namespace vek {
@@ -24,11 +27,16 @@ public:
     // The opacity of the message windows' "*message" layers and pictures,
     // kept in the engine context the animations follow.
     void ApplyMessageAlpha(int32_t alpha) override;
+    // The movie player's state is kept across a display-mode switch: saved
+    // and the movie closed before, reopened and restored after.
+    void BeforeDisplaySwitch() override;
+    void AfterDisplaySwitch() override;
 
 private:
     TFontTable* fonts_;
     TSound* sound_;
     TEngineContext* engine_;
+    std::optional<TMovieState> movieState_;
 };
 
 }  // namespace vek

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/ErrorLog.h"
+#include "animation/MoviePlayer.h"
 #include "host/VekSystemLib.h"
 #include "input/uInputDevice.h"
 #include "script/VekScriptLib.h"
@@ -32,6 +33,7 @@ void TVekSystem::ResetEngine() {
     systemThread_->Reset();
     gameThread_->Reset();
     backlog_.Clear();
+    if (movie_) movie_->Reset();
     for (ISystemScreen* screen : {menu_.get(), fileScreen_.get(), backlogScreen_.get()}) screen->Reset();
     ApplySettings();
     PassPlaySettings();

@@ -29,6 +29,7 @@
 #include "graphics/ARGB8888Lib.h"
 #include "graphics/dddd7.h"
 #include "animation/MotionDataManager.h"
+#include "animation/MoviePlayer.h"
 #include "graphics/uARGB8888Manager.h"
 #include "services/Dialogs.h"
 #include "base/ErrorLog.h"
@@ -209,6 +210,9 @@ void TVekSystem::SetupSound() {
     engine_.sceneSound = sceneSound_.get();
     engine_.streams = sceneSound_.get();
     engine_.voice = sceneSound_.get();
+    movie_ = std::make_unique<TVekMoviePlayer>(platform.movies, &sound_->Stream().Movie(),
+                                               [this] { return engine_.settings.MovieDecoder != 0; }, &engine_.files);
+    engine_.movie = movie_.get();
 }
 
 // The input object on the platform's devices and the display device.
@@ -374,6 +378,9 @@ uint8_t TVekSystem::FrameStep() {
     if (ErrorFlag()) runFlag_ = rfScriptError;
     const bool windowActive = services_.platform->display->IsActive();
     if (((state_ == ssConfig || runFlag_ != rfRunning) && !windowActive) || !active_) return 0;
+    // The movie runs on the engine's time, under every screen, like the
+    // window it stands for.
+    if (movie_) movie_->Update(elapsed);
     // Interlaced drawing alternates the rows it touches from frame to frame.
     interlaceParity_ ^= 1;
 

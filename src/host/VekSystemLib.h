@@ -27,6 +27,7 @@ class TVekScript;
 class TARGB8888;
 class IFontTable;
 class TSound;
+class TVekMoviePlayer;
 class TSceneSoundAdapter;
 class TDDDD7;
 class TFontTable;
@@ -248,6 +249,9 @@ private:
     std::unique_ptr<TSound> sound_;
     // The scene's view of the sound (cues, lip levels, stream clocks).
     std::unique_ptr<TSceneSoundAdapter> sceneSound_;
+    // The movie player: made with the sound (it plays through its voice),
+    // freed before it and after the threads that draw it.
+    std::unique_ptr<TVekMoviePlayer> movie_;
     // Fonts: the rasteriser (when the engine made its own), the font table
     // installed for every picture, and the settings receiver that
     // configures it.

@@ -15,6 +15,7 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/Forms.h"
+#include "platform/MovieDecoder.h"
 #include "platform/Shell.h"
 
 namespace vek {
@@ -184,6 +185,8 @@ struct Platform {
     // Clipboard, opening addresses and documents, special folders and the
     // key store (platform/Shell.h); null when the platform has none.
     std::unique_ptr<IShell> shell;
+    // Makes the decoder of each movie the player loads; none: no movie loads.
+    MovieDecoderFactory movies;
     bool headless = false;
 };
 

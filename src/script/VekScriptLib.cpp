@@ -16,6 +16,7 @@
 #include "services/EngineContext.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptIndicator.h"
+#include "animation/MoviePlayer.h"
 #include "scene/TransitionPlayer.h"
 #include "script/VekScriptSplit.h"
 #include "text/ButtonObject.h"
@@ -73,6 +74,7 @@ TVekScript::TVekScript(std::string name, TObjectTypeTable types, TEngineContext*
     graphic_->LoadPicture = [files = &engine_->files](std::string_view name, TARGB8888& into) {
         return LoadGamePicture(*files, name, into);
     };
+    graphic_->Overlay = engine_->movie;
     // The camera shakes by the engine's random table: the read position
     // advances by one and the entry there is taken modulo 40.
     camera_.NextRandom = [&table = engine_->random] { return static_cast<uint32_t>(table.RandomInt(40)); };

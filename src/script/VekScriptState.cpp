@@ -12,6 +12,7 @@
 
 #include "base/ByteStream.h"
 #include "base/Names.h"
+#include "animation/MoviePlayer.h"
 #include "script/VekObjectTypes.h"
 #include "script/VekReaderLib.h"
 #include "script/VekScriptIndicator.h"
@@ -41,6 +42,9 @@ void TVekScript::SaveState(ByteWriter& out) {
     graphic_->SaveState(out);
     systemKeys_.SaveBindings(out);
     camera_.SaveState(out);
+    // The movie player is the engine's: its record of now, not the thread's
+    // copy, when there is one.
+    if (engine_->movie) players_.movie = engine_->movie->SaveState();
     out.Bytes(players_.movie.data(), players_.movie.size());
     textDialog_.Save(out);
     calc_.SaveStore(kStoreGame, out);
@@ -130,6 +134,7 @@ void TVekScript::ApplyState(StagedState& st) {
     st.graphic->RedrawScene = std::move(graphic_->RedrawScene);
     st.graphic->LoadPicture = std::move(graphic_->LoadPicture);
     st.graphic->TransitionAnimation = graphic_->TransitionAnimation;
+    st.graphic->Overlay = graphic_->Overlay;
     graphic_ = std::move(st.graphic);
 
     ByteReader keys(st.keys);
@@ -137,6 +142,7 @@ void TVekScript::ApplyState(StagedState& st) {
     ByteReader camera(st.camera);
     camera_.LoadState(camera);
     players_.movie = st.movie;
+    if (engine_->movie) engine_->movie->LoadState(players_.movie);
     textDialog_ = std::move(st.dialog);
 
     // The reset declared the predefined variables and made their objects;

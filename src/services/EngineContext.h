@@ -39,6 +39,7 @@ class IMessageVoice;
 class TMotionDataManager;
 class TARGB8888Manager;
 class IObjectTypeExtension;
+class TVekMoviePlayer;
 
 struct TEngineContext {
     // ---- records the context owns ----
@@ -93,6 +94,9 @@ struct TEngineContext {
     // built-in types when an object is declared or loaded; none: only the
     // built-in types.
     IObjectTypeExtension* objectTypes = nullptr;
+    // The engine's movie player, shared by both threads (the `show` object);
+    // none: every movie load fails.
+    TVekMoviePlayer* movie = nullptr;
     // The backlog ring (the engine's, shared by both threads): message
     // windows add to it, the backlog commands and screens read it, saves
     // carry it. And the voices of message windows.

@@ -9,6 +9,12 @@ namespace vek {
 TOggPlayer::TOggPlayer(size_t bufferBytes) : halfBytes_(std::max<size_t>(bufferBytes & ~size_t{15}, 32) / 2) {
     buffer_.assign(halfBytes_, 0);
     sum_.assign(halfBytes_ / 2, 0);
+    movieSum_.assign(halfBytes_ / 2, 0);
+}
+
+void TOggPlayer::AttachMovie(TMovieVoice* voice) {
+    std::lock_guard<std::mutex> guard(mix_);
+    movie_ = voice;
 }
 
 void TOggPlayer::Attach(int slot, TOggData* channel) {
@@ -39,7 +45,13 @@ const int16_t* TOggPlayer::MixNext(double offsetMs) {
     bool any = false;
     for (TOggData* channel : slots_)
         if (channel && channel->DecodeBlock(offsetMs, sum_.data()) > 0) any = true;
-    if (!any) {
+    // The movie's voice has its own volume: the streams' master leaves it be.
+    bool movie = false;
+    if (movie_) {
+        std::fill(movieSum_.begin(), movieSum_.end(), 0);
+        movie = movie_->MixInto(movieSum_.data(), samples / 2);
+    }
+    if (!any && !movie) {
         std::memset(out, 0, halfBytes_);
         return out;
     }
@@ -47,6 +59,7 @@ const int16_t* TOggPlayer::MixNext(double offsetMs) {
     for (size_t i = 0; i < samples; ++i) {
         int32_t v = sum_[i];
         if (master != 255) v = static_cast<int32_t>(int64_t{v} * master / 255);
+        if (movie) v += movieSum_[i];
         out[i] = static_cast<int16_t>(std::clamp(v, -32767, 32767));
     }
     return out;

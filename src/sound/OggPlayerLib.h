@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "sound/MovieVoice.h"
 #include "sound/OggDataLib.h"
 #include "sound/SoundChannels.h"
 
@@ -28,6 +29,8 @@ public:
     void Swap(int a, int b);
     TOggData* Slot(int slot) const { return slot >= 0 && slot < kSlots ? slots_[static_cast<size_t>(slot)] : nullptr; }
     void SetMaster(int32_t factor);
+    // The movie player's voice, mixed after the master volume (null: none).
+    void AttachMovie(TMovieVoice* voice);
 
     // Mixes the next half: every attached channel decodes its block with
     // `offsetMs` (how far the output already is into the half it plays), and
@@ -45,6 +48,8 @@ private:
     std::vector<int32_t> sum_;
     int half_ = 1;
     int32_t master_ = 255;
+    TMovieVoice* movie_ = nullptr;
+    std::vector<int32_t> movieSum_;
 };
 
 }  // namespace vek

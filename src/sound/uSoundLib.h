@@ -167,6 +167,8 @@ public:
 
     // The refill of the device's stream channel (kStreamDeviceChannel).
     const int16_t* Refill(double offsetMs);
+    // The movie player's voice, mixed into the same stream.
+    TMovieVoice& Movie() { return movie_; }
 
     void SaveState(ByteWriter& out);
     static void WriteRecord(ByteWriter& out, const Record& r);
@@ -180,6 +182,7 @@ private:
     size_t bufferBytes_;
     TDataFiles* files_ = nullptr;
     std::array<std::unique_ptr<TOggData>, kChannels> channels_;
+    TMovieVoice movie_;  // outlives the player that mixes it
     std::unique_ptr<TOggPlayer> player_;
     std::array<Record, kChannels> records_{};
     std::array<int32_t, kGroupCount> groups_{};

@@ -17,6 +17,7 @@ TSSound::TSSound(TDDSD7& device, size_t bufferBytes) : device_(device), bufferBy
         channels_[static_cast<size_t>(i)] = std::make_unique<TOggData>(bufferBytes, [d] { return d->ClockMs(); });
         player_->Attach(i, channels_[static_cast<size_t>(i)].get());
     }
+    player_->AttachMovie(&movie_);
 }
 
 TSSound::~TSSound() = default;

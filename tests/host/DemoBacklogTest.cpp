@@ -15,21 +15,22 @@ namespace {
 
 const fs::path kSource = VEK_SOURCE_DIR;
 
-// The title's start button, three lines on (the third the voiced one, moved
-// on by Enter), one more click, the backlog, and a click at (x, y).
+// The opening movie to its end (2.5 s), the title's start button, three
+// lines on (the third the voiced one, moved on by Enter), one more click,
+// the backlog, and a click at (x, y).
 TWaveData RunClickingAt(int x, int y) {
     GameCopy game("../../games/demo");
     for (const char* left : {"GameData/System", "SaveData", "ERRORLOG.txt"}) fs::remove_all(game.Dir() / left);
     game.Write("in.txt", "frame 1 pointer 400 357\n"
-                         "time 3000 click left\n"
-                         "time 4200 click left\n"
-                         "time 5400 click left\n"
-                         "time 6600 key press enter\n"
-                         "time 7800 click left\n"
-                         "time 9000 wheel 1\n"
-                         "time 9600 pointer " + std::to_string(x) + " " + std::to_string(y) + "\n"
-                         "time 10000 click left\n");
-    const RunResult r = RunVek("--seconds 12 --input " + (game.Dir() / "in.txt").string() + " --audio-out " +
+                         "time 5500 click left\n"
+                         "time 6700 click left\n"
+                         "time 7900 click left\n"
+                         "time 9100 key press enter\n"
+                         "time 10300 click left\n"
+                         "time 11500 wheel 1\n"
+                         "time 12100 pointer " + std::to_string(x) + " " + std::to_string(y) + "\n"
+                         "time 12500 click left\n");
+    const RunResult r = RunVek("--seconds 15 --input " + (game.Dir() / "in.txt").string() + " --audio-out " +
                                (game.Dir() / "mix.wav").string() + " " + game.Dir().string());
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(game.Read("ERRORLOG.txt"), "");
@@ -59,8 +60,8 @@ TEST(DemoBacklog, AClickOnTheVoicedLineSaysItAgain) {
     const TWaveData replayed = RunClickingAt(300, 115);
     const TWaveData beside = RunClickingAt(20, 115);
     // The mix runs about half a second behind the input's clock.
-    EXPECT_EQ(Difference(replayed, beside, 0, 10400), 0.0);
-    EXPECT_GT(Difference(replayed, beside, 10600, 11400), 100.0);
+    EXPECT_EQ(Difference(replayed, beside, 0, 12900), 0.0);
+    EXPECT_GT(Difference(replayed, beside, 13100, 13900), 100.0);
 }
 
 }  // namespace

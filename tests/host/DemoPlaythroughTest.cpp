@@ -1,12 +1,14 @@
-// The demo played as a player plays it: from the title through one branch of
-// the story, back to the title, through the other branch, quick-saved near
-// its end, continued from that save by the title's "continue", saved and
-// loaded back through the menu and the save and load screens, its backlog
-// opened by the wheel, and out through the quit button. Chosen frames must equal the stored references pixel for
-// pixel, the music must sound where the story plays it, and the run must end
-// with status 0. Frames with text hold glyphs of the machine's IPA Gothic:
-// they are compared only where that font is the packaged file the references
-// were drawn with; elsewhere the test says which frames it left out.
+// The demo played as a player plays it: its opening movie to the end, then
+// from the title through one branch of the story, back to the title,
+// through the other branch, quick-saved near its end, continued from that
+// save by the title's "continue", saved and loaded back through the menu
+// and the save and load screens, its backlog opened by the wheel, and out
+// through the quit button. Chosen frames must equal the stored references
+// pixel for pixel, the music must sound where the story plays it, and the
+// run must end with status 0. Frames with text hold glyphs of the machine's
+// IPA Gothic: they are compared only where that font is the packaged file
+// the references were drawn with; elsewhere the test says which frames it
+// left out.
 //
 // After a deliberate change to what the demo shows, write the references
 // (and the README's screenshots, which are three of them) again and look at
@@ -40,21 +42,22 @@ struct Moment {
     const char* screenshot = nullptr;  // the README's copy in docs/, if any
 };
 constexpr Moment kMoments[] = {
-    {104, kText, "the title with its buttons", "demo-title.png"},
-    {144, kText, "the title dissolving into the park"},
-    {224, kText, "a line half typed, with ruby"},
-    {272, kText, "the voiced line, her smile", "demo-park.png"},
-    {441, kPicturesOnly, "night falling on the town: the blinds fold up, the lamp flickers"},
-    {480, kText, "the town at night"},
-    {568, kText, "the choice, the pointer on the first button", "demo-choice.png"},
-    {616, kPicturesOnly, "the wipe opening onto the hill"},
-    {728, kText, "the camera drawn close on the hill"},
-    {840, kText, "the ending's last words"},
-    {1560, kText, "her room, the other branch, her surprise"},
-    {1562, kText, "the view shaken, the window still"},
-    {1900, kPicturesOnly, "the menu the right button opens, over the frozen room"},
-    {2020, kText, "the load screen: the save just made, its picture, caption and newest mark"},
-    {2120, kText, "the backlog of the loaded story over the frozen game, the line under the pointer lit"},
+    {50, kPicturesOnly, "the opening movie, the moon rising"},
+    {204, kText, "the title with its buttons", "demo-title.png"},
+    {244, kText, "the title dissolving into the park"},
+    {324, kText, "a line half typed, with ruby"},
+    {372, kText, "the voiced line, her smile", "demo-park.png"},
+    {541, kPicturesOnly, "night falling on the town: the blinds fold up, the lamp flickers"},
+    {580, kText, "the town at night"},
+    {668, kText, "the choice, the pointer on the first button", "demo-choice.png"},
+    {716, kPicturesOnly, "the wipe opening onto the hill"},
+    {828, kText, "the camera drawn close on the hill"},
+    {940, kText, "the ending's last words"},
+    {1660, kText, "her room, the other branch, her surprise"},
+    {1662, kText, "the view shaken, the window still"},
+    {2000, kPicturesOnly, "the menu the right button opens, over the frozen room"},
+    {2120, kText, "the load screen: the save just made, its picture, caption and newest mark"},
+    {2220, kText, "the backlog of the loaded story over the frozen game, the line under the pointer lit"},
 };
 
 std::string FrameFile(int frame) {
@@ -167,16 +170,19 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
 
     // The title's night theme, the story's music, and the night theme again
     // on the hill, after the story's music has faded out under the wipe.
+    // The story starts 2.5 s in, after the opening movie; its sounds start
+    // on the output ring's halves, so the quiet under the wipe comes a little
+    // later than the pictures' 2.5 s.
     const std::string wav = game.Read("mix.wav");
     TWaveData mix;
     std::string error;
     ASSERT_TRUE(ReadWave(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(wav.data()), wav.size()), mix,
                          &error))
         << error;
-    EXPECT_GT(Loudness(mix, 1000, 1000 + 2000), 300.0) << "the title's music";
-    EXPECT_GT(Loudness(mix, 5000, 5000 + 2000), 300.0) << "the story's music";
-    EXPECT_GT(Loudness(mix, 17500, 17500 + 2000), 300.0) << "the night theme on the hill";
-    EXPECT_LT(Loudness(mix, 16500, 16500 + 300), 30.0) << "the story's music faded out under the wipe";
+    EXPECT_GT(Loudness(mix, 3500, 3500 + 2000), 300.0) << "the title's music";
+    EXPECT_GT(Loudness(mix, 7500, 7500 + 2000), 300.0) << "the story's music";
+    EXPECT_GT(Loudness(mix, 20000, 20000 + 2000), 300.0) << "the night theme on the hill";
+    EXPECT_LT(Loudness(mix, 19200, 19200 + 300), 30.0) << "the story's music faded out under the wipe";
 
     // Everything else was checked above; a failure there still fails the test.
     if (!notCompared.empty())

@@ -254,6 +254,17 @@ TEST(VekCheckTest, PlayChoosesTheFirstButtonOfAButtonWait) {
     EXPECT_NE(r.output.find("first.png: at startup.s @@top(19"), std::string::npos) << r.output;
 }
 
+TEST(VekCheckTest, AMovieThisMachineCannotDecodeIsAnError) {
+    const std::string demo = std::string(VEK_BINARY_DIR) + "/games/demo";
+    if (!fs::exists(demo + "/GameData/movie/opening.mkv")) GTEST_SKIP() << "the demo is not built";
+    test::TempFolder work("vekcheck-movie");
+    fs::copy(demo, work.Path() + "/game", fs::copy_options::recursive);
+    test::WriteFile(work.Path() + "/game/GameData/movie/opening.mkv", "a text file, not a movie\r\n");
+    const CheckRun r = RunVekCheck(work.Path() + "/game", work.Path());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("movie opening.mkv does not play"), std::string::npos) << r.output;
+}
+
 TEST(VekCheckTest, AFolderItCannotReadExitsWithTwo) {
     test::TempFolder work("vekcheck-none");
     EXPECT_EQ(RunVekCheck(work.Path() + "/missing", work.Path()).status, 2);

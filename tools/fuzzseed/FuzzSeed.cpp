@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -27,6 +28,7 @@
 #include "graphics/VekGraphicLib.h"
 #include "graphics/uARGBSaveFile.h"
 #include "platform/KeyStore.h"
+#include "platform/ffmpeg/MovieEncoder.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekScriptLib.h"
 #include "storage/BpeLib.h"
@@ -455,6 +457,42 @@ void Saves() {
     Seed("fuzz_system_data", "sections", Prefixed(1, Bytes(system.begin() + 12 + 304, system.end())));
 }
 
+// Small movies the encoder writes (each through a temporary file), and a
+// text file named like one.
+void Movies() {
+    const struct {
+        const char* name;
+        const char* codec;
+        int32_t size;
+        bool sound;
+    } clips[] = {{"ffv1.mkv", "ffv1", 4, true}, {"mpeg4.avi", "mpeg4", 16, false}};
+    for (const auto& c : clips) {
+        const fs::path file = fs::temp_directory_path() / (std::string("vek-seed-") + c.name);
+        vek::TMovieEncoder e;
+        vek::TMovieEncodeOptions o;
+        o.videoCodec = c.codec;
+        o.width = o.height = c.size;
+        o.withSound = c.sound;
+        std::string error;
+        bool ok = e.Open(file.string(), o, error);
+        std::vector<uint32_t> px(static_cast<size_t>(c.size * c.size));
+        std::vector<int16_t> pcm(1764 * 2);
+        for (int k = 0; ok && k < 3; ++k) {
+            for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x10203 + k * 0x400000);
+            for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>((i * 37 + k) % 2000);
+            ok = e.AddPicture(px.data(), static_cast<size_t>(c.size) * 4) && (!c.sound || e.AddSound(pcm.data(), 1764));
+        }
+        if (ok && e.Finish(error)) {
+            std::ifstream in(file, std::ios::binary);
+            Seed("fuzz_movie", c.name, Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        } else {
+            std::fprintf(stderr, "fuzzseed: %s: %s\n", c.name, error.c_str());
+        }
+        fs::remove(file);
+    }
+    Seed("fuzz_movie", "text.mpg", Text("A text file with the name of a movie.\r\n"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzzseed <corpus-folder>\n");
@@ -469,6 +507,7 @@ int main(int argc, char** argv) {
     BitmapFont();
     Animations();
     MotionMovies();
+    Movies();
     GraphicState();
     Messages();
     Saves();

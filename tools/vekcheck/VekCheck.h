@@ -57,8 +57,8 @@ void CheckSettings(GameIndex& game, Report& report);
 void PlaySmokeTest(const std::string& gameDir, int seconds, Report& report);
 
 // Whether this machine plays a movie file (a host path): nothing when it
-// cannot tell, an empty text when it plays, else what stops it. The movie
-// player of the engine answers this once it is built in.
+// cannot tell, an empty text when it plays, else what stops it (the engine's
+// movie decoder answers).
 std::optional<std::string> MovieDecodeProblem(const std::string& hostPath);
 
 // The player --play starts: this program again, which plays the game in

@@ -24,6 +24,19 @@
 // configuration and the way back to the title are the player's.
 \scp,sys
 \lk,268433889
+// The opening movie, over the whole screen, until it ends or a click
+// skips it; a player who switched movies off goes straight to the title.
+\scp,cfg
+\?md
+\if,ResultInt[0]==1
+\scp,show
+\l,"opening.mkv"
+\ss,800,600
+\p
+\go,@@opening
+\fi
+
+@@scene
 // Every object of the story lives for the whole game: the title and each
 // scene load new pictures into them. From back to front: the background,
 // the street lamp's glow, the girl, the title, the message window and the
@@ -64,6 +77,22 @@
 \scp,choice3
 \l,"graphics\button.b"
 \go,"@@title","scenario/title.s"
+
+@@opening
+\clk,50
+\if,ResultClkInt==0
+\scp,show
+\?p
+\if,ResultInt[0]==1
+\go,@@opening
+\fi
+\fi
+\scp,show
+\i
+// One frame more, so that the story keeps the frame parity of the
+// engine's frame skipping whatever the movie took.
+\wait,25
+\go,@@scene
 
 @@reset
 \go,"@@top","StartUp.s"

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "platform/ffmpeg/FfmpegMovieDecoder.h"
 #include "platform/headless/HeadlessShell.h"
 
 namespace vek {
@@ -27,6 +28,7 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(const HeadlessOptions& options,
         options.dialogOut ? options.dialogOut : &std::cout);
     platform->shell = std::make_unique<HeadlessShell>(options.dialogOut ? options.dialogOut : &std::cout);
     platform->audio = std::make_unique<HeadlessAudio>(options.audioOut, options.clockStartMs);
+    platform->movies = NewFfmpegMovieDecoder;
     platform->clock = std::move(clock);
     platform->display = std::move(display);
     platform->headless = true;
