@@ -2,6 +2,7 @@
 #include "platform/headless/InputScript.h"
 #include "platform/VirtualKeys.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <utility>
@@ -162,7 +163,26 @@ bool ParseEvent(const std::vector<std::string_view>& t, size_t i, ScriptedEvent*
     return false;
 }
 
-bool ParseDialog(const std::vector<std::string_view>& t, DialogAnswer* answer, std::string* why) {
+// The text of "dialog text K TEXT": what follows K and one blank, to the
+// end of the line (a carriage return before the line feed is not text).
+std::string_view TextAfter(std::string_view line, std::string_view token) {
+    size_t at = static_cast<size_t>(token.data() + token.size() - line.data());
+    if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    std::string_view rest = line.substr(std::min(at, line.size()));
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    return rest;
+}
+
+bool ParseDialog(std::string_view line, const std::vector<std::string_view>& t, DialogAnswer* answer,
+                 std::string* why) {
+    if (t.size() >= 2 && EqualsNoCase(t[1], "text")) {
+        if (t.size() < 3 || !ParseNumber(t[2], 0, kMaxDialogButton, &answer->button))
+            return Fail(why, "dialog text needs a button number 1-16 or 0 for the close box before the text");
+        // Taken byte for byte: the window judges what it is given.
+        answer->hasText = true;
+        answer->text = std::string(TextAfter(line, t[2]));
+        return true;
+    }
     if (t.size() == 2) {
         if (!ParseNumber(t[1], 0, kMaxDialogButton, &answer->button))
             return Fail(why, "dialog answer must be a button number 1-16 or 0 for the close box");
@@ -175,7 +195,7 @@ bool ParseDialog(const std::vector<std::string_view>& t, DialogAnswer* answer, s
         answer->typed = c;
         return true;
     }
-    *why = "expected 'dialog K' or 'dialog type C'";
+    *why = "expected 'dialog K' or 'dialog type C' or 'dialog text K TEXT'";
     return false;
 }
 
@@ -185,7 +205,7 @@ bool ParseLine(std::string_view line, int number, InputScript* out, std::string*
     if (EqualsNoCase(t[0], "dialog")) {
         DialogAnswer answer;
         answer.line = number;
-        if (!ParseDialog(t, &answer, why)) return false;
+        if (!ParseDialog(line, t, &answer, why)) return false;
         out->dialogAnswers.push_back(answer);
         return true;
     }

@@ -34,6 +34,12 @@
 //   dialog K             button K (1 = leftmost); 0 = the close box
 //   dialog type C        the character C is typed (clicks the button whose
 //                        accelerator it is)
+//   dialog text K TEXT   a text window: its field is replaced by TEXT (UTF-8,
+//                        the rest of the line after one space, '#' included;
+//                        nothing: an empty field), then button K is clicked
+//                        (0 = the close box). A plain "dialog K" clicks with
+//                        the field as it was. In a multi-line field "\n"
+//                        stands for a line break.
 //
 // Events due in the same pump happen in file order.
 #pragma once
@@ -76,6 +82,8 @@ struct ScriptedEvent {
 struct DialogAnswer {
     int button = 1;        // 1-based; 0 = close box; ignored when typed is set
     char32_t typed = 0;    // the character typed instead of a click
+    bool hasText = false;  // a "dialog text" answer: the field becomes `text`
+    std::string text;      // UTF-8
     int line = 0;
 };
 
