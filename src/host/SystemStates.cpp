@@ -3,6 +3,7 @@
 // backlog, the save and load screens and the configuration.
 #include "base/Names.h"
 #include "host/VekSystemLib.h"
+#include "screens/ConfigDialog.h"
 #include "script/VekScriptLib.h"
 #include "services/Dialogs.h"
 #include "services/MessageTable.h"
@@ -151,10 +152,14 @@ void TVekSystem::FileScreenFrame(uint32_t elapsed, bool save) {
 }
 
 void TVekSystem::ConfigFrame() {
-    // The configuration dialog joins here; until then the state returns to
-    // the game at once.
+    // The dialog is modal: the frame loop waits inside Show until it closes.
+    // Without a forms driver the state returns to the game at once.
     Present(true);
     EndPlayModeIfCancelling(*gameThread_);
+    if (config_) {
+        config_->SelectPage(stateParameter_);
+        config_->Show();
+    }
     SetState(ssGame, 0);
     Present(true);
 }

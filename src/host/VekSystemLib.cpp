@@ -36,6 +36,7 @@
 #include "services/SystemConfigLib.h"
 #include "script/PluginHost.h"
 #include "script/VekScriptLib.h"
+#include "screens/ConfigDialog.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
@@ -173,6 +174,7 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     if (!SetupPlugins()) return false;
     if (!SetupThreads()) return false;
     SetupSettings();
+    SetupConfig();
     SetState(ssIdle, 0);
     active_ = true;
     elapsedSum_ = 0;

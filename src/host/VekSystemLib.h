@@ -38,6 +38,7 @@ class TInput;
 class IRegexService;
 class ILineReplacer;
 class TVekDLLCustomObject;
+class TVekConfig;
 struct TSystemData;
 
 enum TEngineState : uint8_t {
@@ -177,6 +178,9 @@ public:
     // The sound object (null before Setup).
     TSound* Sound() { return sound_.get(); }
     TFontTable* Fonts() { return fonts_.get(); }
+    // The configuration dialog of state 11 (null before Setup, or without
+    // a forms driver).
+    TVekConfig* Config() { return config_.get(); }
     // The engine context the threads, the command families and the scene
     // objects reach the engine's services and records through.
     TEngineContext& Engine() { return engine_; }
@@ -199,6 +203,7 @@ private:
     bool SetupThreads();
     bool SetupPlugins();
     void SetupSettings();
+    void SetupConfig();
     void HandleRequest(TSystemRequest code, const std::string& text);
     void ShowHaltScreen(bool error);
     void UpdateCaption(uint32_t elapsed, int64_t frameStart);
@@ -281,6 +286,7 @@ private:
     std::unique_ptr<ISystemScreen> menu_ = std::make_unique<TAbsentScreen>();
     std::unique_ptr<ISystemScreen> backlogScreen_ = std::make_unique<TAbsentScreen>();
     std::unique_ptr<ISystemScreen> fileScreen_ = std::make_unique<TAbsentScreen>();
+    std::unique_ptr<TVekConfig> config_;
 };
 
 }  // namespace vek

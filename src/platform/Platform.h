@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/AudioOutput.h"
+#include "platform/Forms.h"
 #include "platform/Shell.h"
 
 namespace vek {
@@ -200,6 +201,8 @@ struct Platform {
     std::unique_ptr<IDisplay> display;
     std::unique_ptr<IInput> input;
     std::unique_ptr<IDialogs> dialogs;
+    // The modal forms (platform/Forms.h); null when the platform has none.
+    std::unique_ptr<IForms> forms;
     // The sound output; null when the platform has none (the engine then
     // mixes into a null sink paced by the clock).
     std::unique_ptr<IAudioOutput> audio;

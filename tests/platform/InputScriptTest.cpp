@@ -125,7 +125,7 @@ TEST(InputScript, TextAnswersKeepTheRestOfTheLine) {
         std::string error;
         ASSERT_TRUE(ParseInputScript(c.line, &s, &error)) << c.line << error;
         ASSERT_EQ(s.dialogAnswers.size(), 1u);
-        EXPECT_TRUE(s.dialogAnswers[0].hasText);
+        EXPECT_EQ(s.dialogAnswers[0].kind, DialogAnswer::Kind::Text);
         EXPECT_EQ(s.dialogAnswers[0].button, c.button) << c.line;
         EXPECT_EQ(s.dialogAnswers[0].text, c.text) << c.line;
     }
@@ -157,6 +157,79 @@ TEST(InputScript, KeyNamesAndCodes) {
         {"255", 255},    {"0x41", 0},    {"", 0},        {"!", 0},       {"f0", 0},      {"000", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromName(c.name), c.code) << c.name;
+}
+
+}  // namespace
+}  // namespace vek
+
+namespace vek {
+namespace {
+
+TEST(InputScript, FormLinesAndChooserAnswersKeepTheirOrderAndText) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript("form page 3\n"
+                                 "form set volume.bgm 5\n"
+                                 "form set text.edit  a # not a comment  \r\n"
+                                 "dialog colour $12abEF\n"
+                                 "form click ok\n"
+                                 "dialog file save/one two.txt\n"
+                                 "form wait 250\n"
+                                 "dialog color 0\n"
+                                 "form close\n",
+                                 &s, &error))
+        << error;
+    using K = FormAction::Kind;
+    struct Expect {
+        K kind;
+        const char* id;
+        const char* value;
+        int64_t number;
+        int line;
+    } expected[] = {
+        {K::Page, "", "", 3, 1},    {K::Set, "volume.bgm", "5", 0, 2}, {K::Set, "text.edit", "a # not a comment", 0, 3},
+        {K::Click, "ok", "", 0, 5}, {K::Wait, "", "", 250, 7},         {K::Close, "", "", 0, 9},
+    };
+    ASSERT_EQ(s.formActions.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const FormAction& a = s.formActions[i];
+        EXPECT_EQ(a.kind, expected[i].kind) << i;
+        EXPECT_EQ(a.id, expected[i].id) << i;
+        EXPECT_EQ(a.value, expected[i].value) << i;
+        EXPECT_EQ(a.number, expected[i].number) << i;
+        EXPECT_EQ(a.line, expected[i].line) << i;
+    }
+    ASSERT_EQ(s.dialogAnswers.size(), 3u);
+    EXPECT_EQ(s.dialogAnswers[0].kind, DialogAnswer::Kind::Colour);
+    EXPECT_EQ(s.dialogAnswers[0].colour, 0x12ABEFu);
+    EXPECT_EQ(s.dialogAnswers[1].kind, DialogAnswer::Kind::File);
+    EXPECT_EQ(s.dialogAnswers[1].text, "save/one two.txt");
+    EXPECT_EQ(s.dialogAnswers[2].kind, DialogAnswer::Kind::Colour);
+    EXPECT_EQ(s.dialogAnswers[2].button, 0);  // cancelled
+}
+
+TEST(InputScript, BadFormLinesNameTheLineAndTheFault) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"form\n", "line 1: expected 'form page N'"},
+        {"form page x\n", "line 1: form page takes a page number"},
+        {"form page 256\n", "line 1: form page takes a page number"},
+        {"form set\n", "line 1: expected 'form page N'"},
+        {"form click\n", "line 1: expected 'form page N'"},
+        {"form wait -5\n", "line 1: form wait takes milliseconds"},
+        {"form close now\n", "line 1: expected 'form page N'"},
+        {"dialog colour red\n", "line 1: dialog colour takes $RRGGBB"},
+        {"dialog colour $12345\n", "line 1: dialog colour takes $RRGGBB"},
+        {"dialog colour $12345G\n", "line 1: dialog colour takes $RRGGBB"},
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(c.text, &s, &error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+    }
 }
 
 }  // namespace

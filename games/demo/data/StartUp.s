@@ -6,16 +6,19 @@
 @@top
 // The player's keys: a left click, Enter or Space, and the wheel turned
 // toward the player move the story on; a click on a button chooses it; F5
-// quick-saves the story, which the title's "continue" loads again.
+// quick-saves the story, which the title's "continue" loads again; C opens
+// the configuration dialog (volumes, speeds, the voice and font pages).
 \scp,skey
 \a,65537,"click"
 \a,13,"click"
 \a,32,"keyclick"
 \a,241,"keyclick"
 \a,116,"quicksave"
-// Of the system functions only saving and loading are the player's.
+\a,67,"config"
+// Of the system functions only saving, loading and the configuration are
+// the player's.
 \scp,sys
-\lk,268435449
+\lk,268435441
 // Every object of the story lives for the whole game: the title and each
 // scene load new pictures into them. From back to front: the background,
 // the street lamp's glow, the girl, the title, the message window and the

@@ -24,7 +24,9 @@ int HeadlessDialogs::Show(const DialogRequest& request) {
         const DialogAnswer scripted = answers_.front();
         answers_.pop_front();
         const std::string line = "line " + std::to_string(scripted.line);
-        if (scripted.typed != 0) {
+        if (scripted.kind != DialogAnswer::Kind::Button) {
+            how = "not a button answer, " + line;
+        } else if (scripted.typed != 0) {
             const int typed = ButtonForTypedChar(request, scripted.typed);
             if (typed >= 0) {
                 answer = typed;
@@ -49,6 +51,13 @@ int HeadlessDialogs::Show(const DialogRequest& request) {
     return answer;
 }
 
+bool HeadlessDialogs::TakeAnswer(DialogAnswer* answer) {
+    if (answers_.empty()) return false;
+    *answer = answers_.front();
+    answers_.pop_front();
+    return true;
+}
+
 int HeadlessDialogs::ShowList(const ListRequest& request) {
     std::ostream& out = *out_;
     out << "[list] " << request.caption << '\n';
@@ -64,7 +73,9 @@ int HeadlessDialogs::ShowList(const ListRequest& request) {
         answers_.pop_front();
         const std::string line = "line " + std::to_string(scripted.line);
         const auto k = static_cast<size_t>(scripted.button);
-        if (scripted.typed != 0 || scripted.button == 0) {
+        if (scripted.kind != DialogAnswer::Kind::Button) {
+            how = "not a line answer, " + line;
+        } else if (scripted.typed != 0 || scripted.button == 0) {
             how = "cancel, " + line;
         } else if (k <= request.lines.size() && k - 1 < request.choosable.size() && request.choosable[k - 1]) {
             answer = scripted.button - 1;
@@ -120,8 +131,11 @@ TextAnswer HeadlessDialogs::ShowText(const TextRequest& request) {
         const DialogAnswer scripted = answers_.front();
         answers_.pop_front();
         const std::string line = "line " + std::to_string(scripted.line);
-        if (scripted.hasText && !request.readOnly) answer.text = FieldText(scripted.text, request.multiLine);
-        if (scripted.typed != 0) {
+        const bool typedText = scripted.kind == DialogAnswer::Kind::Text;
+        if (typedText && !request.readOnly) answer.text = FieldText(scripted.text, request.multiLine);
+        if (!typedText && scripted.kind != DialogAnswer::Kind::Button) {
+            how = "not a text or button answer, " + line;
+        } else if (scripted.typed != 0) {
             // A typed character goes into the field, not to a button.
             how = "typed character ignored, " + line;
         } else if (scripted.button == 0) {

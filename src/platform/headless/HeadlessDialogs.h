@@ -27,6 +27,9 @@ public:
     // or the close box when the text was just refused, so a run never loops.
     TextAnswer ShowText(const TextRequest& request) override;
     size_t AnswersLeft() const { return answers_.size(); }
+    // Takes the next answer for another kind of question (the forms' colour
+    // and file choosers); false when none is queued.
+    bool TakeAnswer(DialogAnswer* answer);
 
 private:
     std::deque<DialogAnswer> answers_;

@@ -22,6 +22,9 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(const HeadlessOptions& options,
     platform->input = std::make_unique<HeadlessInput>(script, clock.get(), display.get());
     platform->dialogs = std::make_unique<HeadlessDialogs>(script.dialogAnswers,
                                                           options.dialogOut ? options.dialogOut : &std::cout);
+    platform->forms = std::make_unique<HeadlessForms>(
+        script.formActions, clock.get(), static_cast<HeadlessDialogs*>(platform->dialogs.get()),
+        options.dialogOut ? options.dialogOut : &std::cout);
     platform->shell = std::make_unique<HeadlessShell>(options.dialogOut ? options.dialogOut : &std::cout);
     platform->audio = std::make_unique<HeadlessAudio>(options.audioOut, options.clockStartMs);
     platform->clock = std::move(clock);
@@ -38,6 +41,7 @@ HeadlessDrivers GetHeadlessDrivers(Platform& platform) {
     d.input = dynamic_cast<HeadlessInput*>(platform.input.get());
     d.dialogs = dynamic_cast<HeadlessDialogs*>(platform.dialogs.get());
     d.audio = dynamic_cast<HeadlessAudio*>(platform.audio.get());
+    d.forms = dynamic_cast<HeadlessForms*>(platform.forms.get());
     return d;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessDisplay.h"
+#include "platform/headless/HeadlessForms.h"
 #include "platform/headless/HeadlessInput.h"
 
 namespace vek {
@@ -23,7 +24,7 @@ struct HeadlessOptions {
     std::string audioOut;     // --audio-out FILE.wav; empty: the mix is rendered and dropped
 };
 
-// Builds the four headless drivers. Fails (null, message in *error) when the
+// Builds the headless drivers. Fails (null, message in *error) when the
 // input script cannot be read or has a bad line.
 std::unique_ptr<Platform> CreateHeadlessPlatform(const HeadlessOptions& options, std::string* error);
 
@@ -35,6 +36,7 @@ struct HeadlessDrivers {
     HeadlessInput* input = nullptr;
     HeadlessDialogs* dialogs = nullptr;
     HeadlessAudio* audio = nullptr;
+    HeadlessForms* forms = nullptr;
 };
 HeadlessDrivers GetHeadlessDrivers(Platform& platform);
 

@@ -173,14 +173,91 @@ std::string_view TextAfter(std::string_view line, std::string_view token) {
     return rest;
 }
 
+// The raw text after the first `words` words of a line, without the blanks
+// around it: free text may hold '#' and runs of blanks.
+std::string_view RestOfLine(std::string_view line, int words) {
+    size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    };
+    for (int w = 0; w < words; ++w) {
+        skipBlanks();
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    }
+    skipBlanks();
+    std::string_view rest = line.substr(i);
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t'))
+        rest.remove_suffix(1);
+    return rest;
+}
+
+bool ParseColour(std::string_view s, uint32_t* rgb) {
+    if (s.size() == 7 && s[0] == '$') {
+        uint32_t v = 0;
+        const auto [p, ec] = std::from_chars(s.data() + 1, s.data() + s.size(), v, 16);
+        if (ec != std::errc() || p != s.data() + s.size()) return false;
+        *rgb = v;
+        return true;
+    }
+    return false;
+}
+
+bool ParseForm(std::string_view line, const std::vector<std::string_view>& t, FormAction* action, std::string* why) {
+    using K = FormAction::Kind;
+    const std::string_view verb = t.size() > 1 ? t[1] : std::string_view();
+    if (EqualsNoCase(verb, "page") && t.size() == 3) {
+        action->kind = K::Page;
+        if (!ParseNumber(t[2], int64_t{0}, int64_t{255}, &action->number))
+            return Fail(why, "form page takes a page number 0-255");
+        return true;
+    }
+    if (EqualsNoCase(verb, "set") && t.size() >= 3) {
+        action->kind = K::Set;
+        action->id = std::string(t[2]);
+        action->value = std::string(RestOfLine(line, 3));
+        return true;
+    }
+    if (EqualsNoCase(verb, "click") && t.size() == 3) {
+        action->kind = K::Click;
+        action->id = std::string(t[2]);
+        return true;
+    }
+    if (EqualsNoCase(verb, "wait") && t.size() == 3) {
+        action->kind = K::Wait;
+        if (!ParseNumber(t[2], int64_t{0}, int64_t{3600000}, &action->number))
+            return Fail(why, "form wait takes milliseconds 0-3600000");
+        return true;
+    }
+    if (EqualsNoCase(verb, "close") && t.size() == 2) {
+        action->kind = K::Close;
+        return true;
+    }
+    return Fail(why, "expected 'form page N', 'form set ID VALUE', 'form click ID', 'form wait MS' or 'form close'");
+}
+
 bool ParseDialog(std::string_view line, const std::vector<std::string_view>& t, DialogAnswer* answer,
                  std::string* why) {
     if (t.size() >= 2 && EqualsNoCase(t[1], "text")) {
         if (t.size() < 3 || !ParseNumber(t[2], 0, kMaxDialogButton, &answer->button))
             return Fail(why, "dialog text needs a button number 1-16 or 0 for the close box before the text");
         // Taken byte for byte: the window judges what it is given.
-        answer->hasText = true;
+        answer->kind = DialogAnswer::Kind::Text;
         answer->text = std::string(TextAfter(line, t[2]));
+        return true;
+    }
+    if (t.size() >= 2 && (EqualsNoCase(t[1], "colour") || EqualsNoCase(t[1], "color"))) {
+        answer->kind = DialogAnswer::Kind::Colour;
+        if (t.size() == 3 && t[2] == "0") {
+            answer->button = 0;
+            return true;
+        }
+        if (t.size() != 3 || !ParseColour(t[2], &answer->colour))
+            return Fail(why, "dialog colour takes $RRGGBB (six hexadecimal digits) or 0 to cancel");
+        return true;
+    }
+    if (t.size() >= 3 && EqualsNoCase(t[1], "file")) {
+        answer->kind = DialogAnswer::Kind::File;
+        answer->text = std::string(RestOfLine(line, 2));
         return true;
     }
     if (t.size() == 2) {
@@ -195,7 +272,7 @@ bool ParseDialog(std::string_view line, const std::vector<std::string_view>& t, 
         answer->typed = c;
         return true;
     }
-    *why = "expected 'dialog K' or 'dialog type C' or 'dialog text K TEXT'";
+    *why = "expected 'dialog K' or 'dialog type C' (or 'dialog text K TEXT', 'dialog colour $RRGGBB', 'dialog file NAME')";
     return false;
 }
 
@@ -209,11 +286,18 @@ bool ParseLine(std::string_view line, int number, InputScript* out, std::string*
         out->dialogAnswers.push_back(answer);
         return true;
     }
+    if (EqualsNoCase(t[0], "form")) {
+        FormAction action;
+        action.line = number;
+        if (!ParseForm(line, t, &action, why)) return false;
+        out->formActions.push_back(std::move(action));
+        return true;
+    }
     ScriptedEvent ev;
     ev.line = number;
     if (EqualsNoCase(t[0], "frame")) ev.trigger = ScriptedEvent::Trigger::Frame;
     else if (EqualsNoCase(t[0], "time")) ev.trigger = ScriptedEvent::Trigger::Time;
-    else return Fail(why, "a line must start with frame, time or dialog, not '" + std::string(t[0]) + "'");
+    else return Fail(why, "a line must start with frame, time or dialog (or form), not '" + std::string(t[0]) + "'");
     if (t.size() < 2 || !ParseNumber(t[1], int64_t{0}, kMaxTrigger, &ev.at))
         return Fail(why, std::string(t[0]) + " needs a non-negative number");
     if (!ParseEvent(t, 2, &ev, why)) return false;

@@ -40,6 +40,26 @@
 //                        (0 = the close box). A plain "dialog K" clicks with
 //                        the field as it was. In a multi-line field "\n"
 //                        stands for a line break.
+//   dialog colour $RRGGBB  the colour chooser takes this colour ("dialog
+//                        colour 0" or a button answer cancels it)
+//   dialog file NAME     the file chooser takes NAME (the rest of the line)
+//
+// Form lines are not timed either; the next form shown takes them in order
+// until it closes, and leaves the rest to the form after it:
+//
+//   form page N          shows page N (0 = the first page, hidden pages
+//                        count too)
+//   form set ID VALUE    sets control ID: a list takes an item number (0 =
+//                        the first) or an item's text, a slider or scroll
+//                        bar a position, a check box 0 or 1, a swatch
+//                        $RRGGBB, an edit the UTF-8 text to the end of the
+//                        line ('#' included)
+//   form click ID        clicks button ID
+//   form wait MS         lets MS milliseconds pass (the form's timer runs)
+//   form close           clicks the form's close box
+//
+// A form with no line left takes its default button; when the form refuses
+// to close on it, the close box.
 //
 // Events due in the same pump happen in file order.
 #pragma once
@@ -80,16 +100,28 @@ struct ScriptedEvent {
 };
 
 struct DialogAnswer {
+    enum class Kind : uint8_t { Button, Colour, File, Text };
+    Kind kind = Kind::Button;
     int button = 1;        // 1-based; 0 = close box; ignored when typed is set
     char32_t typed = 0;    // the character typed instead of a click
-    bool hasText = false;  // a "dialog text" answer: the field becomes `text`
-    std::string text;      // UTF-8
+    uint32_t colour = 0;   // Colour: 0xRRGGBB
+    std::string text;      // File: the name; Text: what the field becomes (UTF-8)
+    int line = 0;
+};
+
+struct FormAction {
+    enum class Kind : uint8_t { Page, Set, Click, Wait, Close };
+    Kind kind = Kind::Close;
+    std::string id;      // Set, Click
+    std::string value;   // Set: the value as written
+    int64_t number = 0;  // Page: the index; Wait: milliseconds
     int line = 0;
 };
 
 struct InputScript {
     std::vector<ScriptedEvent> events;  // in file order
     std::vector<DialogAnswer> dialogAnswers;
+    std::vector<FormAction> formActions;
 };
 
 // Parses a script. On a bad line returns false with "line N: ..." in *error.

@@ -31,9 +31,16 @@ static_assert(sizeof(ImWchar) == sizeof(unsigned short), "the glyph ranges are k
 
 }  // namespace
 
+SDL_Window* ImGuiLayer::Window() const { return display_ ? display_->Window() : window_; }
+SDL_Renderer* ImGuiLayer::Renderer() const { return display_ ? display_->Renderer() : renderer_; }
+
+void ImGuiLayer::MakeCurrent() { ImGui::SetCurrentContext(context_); }
+
+void ImGuiLayer::ProcessEvent(const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); }
+
 bool ImGuiLayer::Start() {
     if (context_) return true;
-    if (!display_->Window() || !display_->Renderer()) return false;
+    if (!Window() || !Renderer()) return false;
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -44,12 +51,12 @@ bool ImGuiLayer::Start() {
     io.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowRounding = 4.0f;
-    if (!ImGui_ImplSDL2_InitForSDLRenderer(display_->Window())) {
+    if (!ImGui_ImplSDL2_InitForSDLRenderer(Window())) {
         ImGui::DestroyContext(context_);
         context_ = nullptr;
         return false;
     }
-    if (!ImGui_ImplSDLRenderer_Init(display_->Renderer())) {
+    if (!ImGui_ImplSDLRenderer_Init(Renderer())) {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext(context_);
         context_ = nullptr;
@@ -129,23 +136,29 @@ void ImGuiLayer::DrawFrame(const std::function<void()>& frame) {
     // The back end reads the pointer from SDL's global mouse state, which on
     // X11 is only refreshed by raw device motion and goes stale when the
     // pointer is warped; the window's own motion events are always current.
-    if (SDL_GetMouseFocus() == display_->Window()) {
+    if (SDL_GetMouseFocus() == Window()) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
     }
     ImGui::NewFrame();
+    for (const auto& backdrop : backdrops_) backdrop();
     frame();
     ImGui::Render();
-    SDL_Renderer* renderer = display_->Renderer();
-    display_->DrawPicture();
-    // Dim the game a little so the dialog reads as modal.
-    const Letterbox box = display_->OutputGeometry();
-    const SDL_Rect picture{box.x, box.y, box.width, box.height};
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 96);
-    SDL_RenderFillRect(renderer, &picture);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_Renderer* renderer = Renderer();
+    if (display_) {
+        display_->DrawPicture();
+        // Dim the game a little so the dialog reads as modal.
+        const Letterbox box = display_->OutputGeometry();
+        const SDL_Rect picture{box.x, box.y, box.width, box.height};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 96);
+        SDL_RenderFillRect(renderer, &picture);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    } else {
+        SDL_SetRenderDrawColor(renderer, 32, 32, 36, 255);
+        SDL_RenderClear(renderer);
+    }
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     SDL_RenderPresent(renderer);
 }

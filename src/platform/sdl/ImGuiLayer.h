@@ -24,6 +24,9 @@ namespace vek {
 class ImGuiLayer {
 public:
     explicit ImGuiLayer(SdlDisplay* display) : display_(display) {}
+    // A layer over a window of its own (no game picture under it): the
+    // window and the renderer must outlive the layer's use.
+    ImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) : display_(nullptr), window_(window), renderer_(renderer) {}
     ~ImGuiLayer() { Stop(); }
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
@@ -33,6 +36,9 @@ public:
     bool Start();
     void Stop();
     bool Started() const { return context_ != nullptr; }
+    // The window and renderer the layer draws into.
+    SDL_Window* Window() const;
+    SDL_Renderer* Renderer() const;
 
     // Makes sure the characters of a UTF-8 text are in the font atlas.
     void EnsureGlyphs(std::string_view utf8);
@@ -44,12 +50,28 @@ public:
     void RunModal(const std::function<void(const SDL_Event&)>& onEvent, const std::function<void()>& frame,
                   const bool* done);
 
+    // The pieces of RunModal for a loop of its own (the forms, which also
+    // wake for a timer): make the layer's context current, hand an event
+    // to ImGui, draw and present one frame.
+    void MakeCurrent();
+    void ProcessEvent(const SDL_Event& e);
+    void DrawFrame(const std::function<void()>& frame);
+
+    // What stays visible under a nested modal: a form pushes its own drawing
+    // (inert) before it opens a question or a chooser, so those draw over it.
+    void PushBackdrop(std::function<void()> draw) { backdrops_.push_back(std::move(draw)); }
+    void PopBackdrop() {
+        if (!backdrops_.empty()) backdrops_.pop_back();
+    }
+
 private:
     bool LoadFont();
     void RebuildFonts();
-    void DrawFrame(const std::function<void()>& frame);
 
     SdlDisplay* display_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::vector<std::function<void()>> backdrops_;
     ImGuiContext* context_ = nullptr;
     std::vector<unsigned char> fontData_;
     int fontIndex_ = 0;

@@ -33,6 +33,9 @@ public:
     // where ImGui cannot start): Enter in a one-line field clicks the
     // default button; Escape and the close boxes close it.
     TextAnswer ShowText(const TextRequest& request) override;
+    // The ImGui layer over the game window, shared with the forms so that
+    // a question asked from a form draws over it.
+    ImGuiLayer& Layer() { return imgui_; }
 
 private:
     int ShowInWindow(const DialogRequest& request);
