@@ -1,17 +1,20 @@
 // The `dlg` and `dlgs` families (see VekDialogCommands.h).
 #include "commands/VekDialogCommands.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/ShiftJis.h"
 #include "commands/CommandTable.h"
 #include "input/uInputDevice.h"
+#include "platform/Platform.h"
 #include "scene/ListObject.h"
 #include "scene/uVekObjectManager.h"
 #include "script/VekCommandContext.h"
 #include "script/VekScriptRecords.h"
 #include "services/Dialogs.h"
+#include "services/EngineContext.h"
 #include "services/TextDialogs.h"
 
 namespace vek {
@@ -101,9 +104,73 @@ void ListBox(ICommandContext& c) {
     AnswerInt(c, answer);
 }
 
+IForms* FormsOf(ICommandContext& c) {
+    Platform* platform = c.Engine().platform;
+    return platform ? platform->forms.get() : nullptr;
+}
+
+// The colour chooser: whether it was confirmed, and the colour (the one
+// given when it was not) as a number and as "$rrggbb".
+void ChooseColour(ICommandContext& c) {
+    uint32_t rgb = static_cast<uint32_t>(c.ArgInt(1)) & 0xFFFFFFu;
+    IForms* forms = FormsOf(c);
+    const bool chosen = forms && forms->ChooseColour(&rgb);
+    rgb &= 0xFFFFFFu;
+    char text[16];
+    std::snprintf(text, sizeof text, "$%.6x", static_cast<unsigned>(rgb));
+    AnswerInt(c, chosen ? 1 : 0);
+    c.SetResultInt(1, static_cast<int32_t>(rgb));
+    c.SetResultStr(0, text);
+}
+
+// The file choosers: file, title, folder, extension, filter. The chooser
+// opens on the folder and file given and never moves the working folder; a
+// name chosen without an extension takes the one given. The filter is not
+// offered: the chooser lists every file.
+void ChooseFile(ICommandContext& c, bool save) {
+    const std::string file = SjisToUtf8(c.ArgText(1));
+    const std::string folder = SjisToUtf8(c.ArgText(3));
+    std::string extension = SjisToUtf8(c.ArgText(4));
+    std::string path = folder.empty() || file.empty() ? folder + file : folder + "/" + file;
+    IForms* forms = FormsOf(c);
+    const bool chosen = forms && forms->ChooseFile(SjisToUtf8(c.ArgText(2)), save, &path);
+    if (chosen && !extension.empty()) {
+        if (extension[0] == '.') extension.erase(0, 1);
+        const size_t name = path.find_last_of("/\\");
+        if (!extension.empty() && path.find('.', name == std::string::npos ? 0 : name + 1) == std::string::npos)
+            path += "." + extension;
+    }
+    AnswerInt(c, chosen ? 1 : 0);
+    c.SetResultStr(0, chosen ? Utf8ToSjis(path) : std::string());
+}
+
+void OpenFile(ICommandContext& c) { ChooseFile(c, false); }
+void SaveFile(ICommandContext& c) { ChooseFile(c, true); }
+
+// The font settings dialog: font number, caption, the two buttons, then
+// the preview's sample text, character height and width, and its text and
+// background colours (a text colour of 16777216 shades the characters from
+// black to white).
+void FontDialog(ICommandContext& c) {
+    TFontDialogRequest r;
+    r.font = c.ArgInt(1);
+    r.caption = c.ArgText(2);
+    r.ok = c.ArgText(3);
+    r.cancel = c.ArgText(4);
+    r.text = c.ArgText(5);
+    r.height = c.ArgInt(6);
+    r.width = c.ArgInt(7);
+    r.textColour = c.ArgEmpty(8) ? 16777216u : static_cast<uint32_t>(c.ArgInt(8));
+    // The ninth argument may be past the items the command carries.
+    r.background = c.ArgCount() <= 9 || c.ArgEmpty(9) ? 8947848u : static_cast<uint32_t>(c.ArgInt(9));
+    const TEngineContext& engine = c.Engine();
+    AnswerInt(c, engine.fontDialog ? engine.fontDialog(r) : 0);
+}
+
 constexpr TCommandRow<DialogsHandler> kDialogsRows[] = {
     {"d1", &OneButton}, {"d2", &TwoButtons}, {"d3", &ThreeButtons}, {"d", &OneOrTwoButtons},
-    {"t", &TextBox},    {"sl", &ListBox},
+    {"c", &ChooseColour}, {"o", &OpenFile},  {"s", &SaveFile},      {"t", &TextBox},
+    {"f", &FontDialog},   {"sl", &ListBox},
 };
 constexpr TCommandTable kDialogsCommands(kDialogsRows);
 

@@ -10,6 +10,7 @@
 #include "base/ByteStream.h"
 #include "platform/KeyStore.h"
 #include "platform/headless/HeadlessDialogs.h"
+#include "platform/headless/HeadlessForms.h"
 #include "platform/headless/InputScript.h"
 #include "script/VekScriptRecords.h"
 #include "services/EngineContext.h"
@@ -44,6 +45,7 @@ struct DialogCommands : ::testing::Test {
     }
     void TearDown() override {
         s.Engine().dialogs = nullptr;
+        s.Engine().platform = nullptr;
         s.Engine().shell = nullptr;
         s.ClearErrorList();
     }
@@ -228,6 +230,60 @@ TEST_F(DialogCommands, TheListBoxShowsAndWritesBackTheLines) {
     Answers("dialog 1\n");
     s.Command(R"(\sl,nosuch,"一覧")");
     EXPECT_NE(s.Errors().find("nosuch"), std::string::npos);
+}
+
+TEST_F(DialogCommands, ChoosersAndTheFontDialogGiveWhatThePlayerChose) {
+    Answers("dialog colour $12ab34\ndialog colour 0\ndialog file saves/one\ndialog file shot.png\ndialog 1\n");
+    Platform platform;
+    platform.forms = std::make_unique<HeadlessForms>(std::vector<FormAction>{}, nullptr, dialogs.get(), &shown);
+    s.Engine().platform = &platform;
+    std::vector<TFontDialogRequest> fontRequests;
+    s.Engine().fontDialog = [&](const TFontDialogRequest& r) {
+        fontRequests.push_back(r);
+        return 1;
+    };
+    s.Command(R"(\scp,dlgs)");
+    struct Case {
+        const char* command;
+        int result;
+        const char* text;
+        int colour;  // ResultInt[1], or -1 when not asked
+    } cases[] = {
+        {R"(\c,16711680)", 1, "$12ab34", 0x12ab34},
+        {R"(\c,16711680)", 0, "$ff0000", 0xff0000},  // cancelled: the colour given
+        {R"(\o,"a","開く","","txt","*.txt")", 1, "saves/one.txt", -1},  // the extension added
+        {R"(\s,"a","保存","shots",".bmp","")", 1, "shot.png", -1},
+        {R"(\o,"a","開く")", 0, "", -1},  // a button answer cancels
+        {R"(\f,2,"フォント","決定","やめる","あいう",24,12)", 1, "", -1},
+        {R"(\f,1,"","","","",0,0,255,0)", 1, "", -1},
+    };
+    for (const Case& c : cases) {
+        s.Command(R"(\cal,ResultStr[0]="")");
+        s.Command(c.command);
+        EXPECT_EQ(s.Int("ResultInt[0]"), c.result) << c.command << shown.str();
+        EXPECT_EQ(s.Str("ResultStr[0]"), c.text) << c.command;
+        if (c.colour >= 0) {
+            EXPECT_EQ(s.Int("ResultInt[1]"), c.colour) << c.command;
+        }
+    }
+    ASSERT_EQ(fontRequests.size(), 2u);
+    const TFontDialogRequest& first = fontRequests[0];
+    EXPECT_EQ(first.font, 2);
+    EXPECT_EQ(SjisToUtf8(first.caption), "フォント");
+    EXPECT_EQ(SjisToUtf8(first.ok), "決定");
+    EXPECT_EQ(SjisToUtf8(first.cancel), "やめる");
+    EXPECT_EQ(SjisToUtf8(first.text), "あいう");
+    EXPECT_EQ(first.height, 24);
+    EXPECT_EQ(first.width, 12);
+    EXPECT_EQ(first.textColour, 16777216u);  // missing: the grey ramp
+    EXPECT_EQ(first.background, 8947848u);
+    EXPECT_EQ(fontRequests[1].textColour, 255u);
+    EXPECT_EQ(fontRequests[1].background, 0u);
+    // Without the dialog, nothing is confirmed.
+    s.Engine().fontDialog = nullptr;
+    s.Command(R"(\f,0)");
+    EXPECT_EQ(s.Int("ResultInt[0]"), 0);
+    EXPECT_EQ(s.Errors(), "");
 }
 
 }  // namespace
