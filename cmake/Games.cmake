@@ -77,15 +77,23 @@ if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/games/demo AND TARGET demoart AND TARGET dem
   set(_demo_src ${CMAKE_SOURCE_DIR}/games/demo)
   set(_assets ${VEK_GAME_STAMPS}/demo-assets)
   set(_stamp ${VEK_GAME_STAMPS}/demo-assets.made)
-  file(GLOB _descriptions CONFIGURE_DEPENDS ${_demo_src}/art/*.txt)
+  file(GLOB_RECURSE _descriptions CONFIGURE_DEPENDS ${_demo_src}/art/*.txt)
   set(_anim_commands "")
   foreach(_desc ${_descriptions})
     get_filename_component(_stem ${_desc} NAME_WE)
+    # A description in a folder of art/ (System/Log/ ...) makes an animation
+    # of that game folder; the others go to graphics/.
+    file(RELATIVE_PATH _rel ${_demo_src}/art ${_desc})
+    get_filename_component(_folder "${_rel}" DIRECTORY)
+    if(_folder STREQUAL "")
+      set(_folder graphics)
+    endif()
     # A description names its pictures relative to itself: it is built
     # beside the drawn pictures.
     list(APPEND _anim_commands
       COMMAND ${CMAKE_COMMAND} -E copy ${_desc} ${_assets}/graphics/${_stem}.txt
-      COMMAND vekanim build ${_assets}/graphics/${_stem}.txt ${_assets}/graphics/${_stem}.b
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_assets}/${_folder}
+      COMMAND vekanim build ${_assets}/graphics/${_stem}.txt ${_assets}/${_folder}/${_stem}.b
       COMMAND ${CMAKE_COMMAND} -E rm -f ${_assets}/graphics/${_stem}.txt)
   endforeach()
   add_custom_command(

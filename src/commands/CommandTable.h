@@ -27,6 +27,12 @@
 
 namespace vek {
 
+// Set on a thread while a probe asks the families whether they know a code
+// (commands/CommandProbe.h): a table that finds the code then throws
+// TCommandProbeHit instead of handing out its handler, so nothing runs.
+inline thread_local bool commandProbeActive = false;
+struct TCommandProbeHit {};
+
 template <class Handler>
 struct TCommandRow {
     const char* name;
@@ -70,7 +76,9 @@ public:
     // The handler of a code, or nullptr when the family does not know it.
     Handler Find(int32_t code) const {
         const size_t s = Slot(code, multiplier_);
-        return codes_[s] == code ? handlers_[s] : nullptr;
+        const Handler handler = codes_[s] == code ? handlers_[s] : nullptr;
+        if (handler && commandProbeActive) throw TCommandProbeHit{};
+        return handler;
     }
 
     // Runs the handler of a code with the arguments; false when the family

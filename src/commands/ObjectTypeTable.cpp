@@ -26,6 +26,7 @@
 #include "commands/VekScriptMessage.h"
 #include "commands/VekScriptMisc.h"
 #include "commands/VekScriptSystem.h"
+#include "commands/VekScrollBarCommands.h"
 #include "commands/VekSoundCommands.h"
 #include "commands/VekSystemDataCommands.h"
 #include "scene/FileObject.h"
@@ -34,6 +35,7 @@
 #include "scene/ListObject.h"
 #include "text/ButtonObject.h"
 #include "text/MessageObject.h"
+#include "text/ScrollBarObject.h"
 
 namespace vek {
 
@@ -46,7 +48,7 @@ constexpr TObjectTypeRow kTypes[] = {
     {"img", 6, 1, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"msg", 7, 2, &NewMessageObject, {&ImageFamily, &HitFamily, &MessageFamily}},
     {"btn", 8, 3, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
-    {"bar", 9, 3, nullptr, {}},
+    {"bar", 9, 3, &NewScrollBarObject, {&ScrollBarFamily}},
     {"eff", 10, 4, nullptr, {EffectCommands}},   {"scsr", 11, 5, &NewIndicatorObject, {&ImageFamily}},  {"csr", 12, 6, &NewIndicatorObject, {&ImageFamily}},
     {"log", 13, 0, nullptr, {&BacklogFamily}},   {"cam", 14, 10, nullptr, {CameraCommands}},  {"rep", 15, 0, nullptr, {&ReplaceFamily}},
     {"path", 16, 0, nullptr, {&PathFamily}},  {"show", 17, 11, nullptr, {}}, {"flash", 18, 11, &NewFlashObject, {&FlashFamily}},

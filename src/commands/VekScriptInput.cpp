@@ -13,6 +13,7 @@
 #include "script/VekScriptSettings.h"
 #include "script/VekScriptSplit.h"
 #include "text/ButtonObject.h"
+#include "text/ScrollBarObject.h"
 
 namespace vek {
 namespace {
@@ -117,10 +118,16 @@ bool InputFamily(ICommandContext& c, TVekObjectDataCustom&, int32_t code) {
             }
             return true;
         }
-        case CommandCode("gsc"):
-            // The scene holds no scroll bars with unclaimed changes yet, so
-            // there is nothing to take.
+        case CommandCode("gsc"): {
+            TScrollBarHit hit;
+            if (!ClaimScrollBarChange(c.Objects(), hit)) return true;
+            c.SetResultObj(0, hit.name);
+            for (int i = 0; i < 4; ++i) {
+                c.SetResultInt(i, hit.values[i]);
+                c.SetResultStr(i, hit.texts[i]);
+            }
             return true;
+        }
         default: return false;
     }
 }

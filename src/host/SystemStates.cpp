@@ -126,7 +126,7 @@ void TVekSystem::BacklogFrame(uint32_t elapsed) {
 
 void TVekSystem::FileScreenFrame(uint32_t elapsed, bool save) {
     UpdateInputMapping();
-    if (!fileScreen_->Available()) {
+    if (!fileScreen_->AvailableFor(save ? 1 : 0)) {
         RunSystemThread(save ? "@@SAVE" : "@@LOAD");
         return;
     }
@@ -141,10 +141,14 @@ void TVekSystem::FileScreenFrame(uint32_t elapsed, bool save) {
         return;
     }
     if (r == kScreenChosen) {
+        // The chosen button says whether to save or load: a quick load
+        // offered on the save screen loads.
         const std::string file = fileScreen_->ChosenFile();
-        const bool done = save ? SaveInto(file) : LoadFrom(file);
+        const bool saving = fileScreen_->ChosenIsSave();
+        const bool done = saving ? SaveInto(file) : LoadFrom(file);
+        fileScreen_->ChoiceDone(done);
         if (done) gameThread_->PlayActionMotion(fileScreen_->ChosenLabel());
-        else if (save) SaveFailed();
+        else if (saving) SaveFailed();
     }
     BackToGame();
     Present(true);

@@ -34,12 +34,16 @@
 #include "base/ErrorLog.h"
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
+#include "screens/BacklogScreen.h"
+#include "screens/FileSelectScreen.h"
+#include "screens/MenuScreen.h"
 #include "script/PluginHost.h"
 #include "script/VekScriptLib.h"
 #include "screens/ConfigDialog.h"
 #include "sound/uSoundLib.h"
 #include "sound/uWaveLoader.h"
 #include "storage/DataFile.h"
+#include "storage/SaveExchange.h"
 
 namespace vek {
 
@@ -173,6 +177,11 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     SetupDisplayAndInput();
     if (!SetupPlugins()) return false;
     if (!SetupThreads()) return false;
+    // The engine's own screens draw over the game thread; an exchange of
+    // two saves that a kill cut short is put right before any screen reads.
+    SetScreens(std::make_unique<TVekMenu>(*gameThread_), std::make_unique<TVekLog>(*gameThread_),
+               std::make_unique<TVekFileSelect>(*gameThread_));
+    RecoverSaveExchanges(engine_.saveFolder);
     SetupSettings();
     SetupConfig();
     SetState(ssIdle, 0);
@@ -320,6 +329,7 @@ void TVekSystem::SetState(uint8_t state, int32_t parameter) {
     stateParameter_ = parameter;
     presentedThread_ = nullptr;  // a new state (often after a dialog) shows its first frame in full
     framesInState_ = 0;
+    stateChanged_ = true;
     frameCounter_ = 0;
 }
 
@@ -364,6 +374,7 @@ uint8_t TVekSystem::FrameStep() {
     // Interlaced drawing alternates the rows it touches from frame to frame.
     interlaceParity_ ^= 1;
 
+    stateChanged_ = false;
     switch (state_) {
         case ssIdle:
             break;
@@ -405,7 +416,9 @@ uint8_t TVekSystem::FrameStep() {
     }
 
     const uint8_t result = state_;
-    ++framesInState_;
+    // A state entered during this frame (a request of the step) has run no
+    // frame yet: its screen opens in the next one.
+    if (!stateChanged_) ++framesInState_;
     UpdateCaption(elapsed, frameStart);
     return result;
 }

@@ -278,6 +278,7 @@ private:
     uint8_t state_ = ssIdle;
     uint8_t runFlag_ = rfRunning;
     uint32_t framesInState_ = 0;
+    bool stateChanged_ = false;  // SetState ran during the current frame
     int32_t stateParameter_ = 0;
     int64_t lastTick_ = 0;
     uint32_t elapsedSum_ = 0;

@@ -47,6 +47,7 @@ struct FormControl {
     bool enabled = true;
     bool readOnly = false;  // edits and memos: shown, selectable, not typed in
     bool sameLine = false;  // laid out beside the control before it
+    int32_t colour = -1;    // labels: the text colour 0xRRGGBB; -1 the form's own
     int32_t width = 0;      // pictures (pixels); other kinds: a width hint, 0 for the natural width
     int32_t height = 0;
     std::vector<uint32_t> pixels;

@@ -153,6 +153,7 @@ void TVekConfig::BuildForm() {
     for (int i = 0; i <= highest; ++i) {
         if (!voice_.rows[static_cast<size_t>(i)]) continue;
         FormControl name = Make(RowId(i, "name"), Kind::Label, "voice");
+        name.colour = static_cast<int32_t>(voice_.rows[static_cast<size_t>(i)]->colour);
         f.Add(std::move(name));
         FormControl volume = Make(RowId(i, "volume"), Kind::Slider, "voice");
         f.Add(std::move(volume));

@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/DayCount.h"
 #include "base/Names.h"
 #include "base/ShiftJis.h"
+#include "services/Dialogs.h"
+#include "services/EngineContext.h"
 #include "services/SettingsText.h"
+#include "storage/DataFile.h"
+#include "storage/SaveFolder.h"
+#include "storage/VekSaveData.h"
 
 namespace vek {
 namespace {
@@ -76,6 +82,49 @@ std::vector<TQuickLoadLine> QuickLoadLines(const TQuickLoadTexts& texts, const s
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::vector<TQuickSlot> ReadQuickSlots(const TEngineContext& engine) {
+    std::vector<TQuickSlot> slots;
+    const int32_t count = QuickSaveSlotCount(engine.settings.QuickSaveCount);
+    for (int32_t n = 0; n < count; ++n) {
+        TQuickSlot slot;
+        slot.file = QuickSaveFileName(n);
+        if (const auto path = FindSaveFile(engine.saveFolder, slot.file)) {
+            slot.exists = true;
+            TVekSaveData save(static_cast<uint32_t>(engine.settings.CodeKey));
+            if (save.ReadSave(*path, false, false)) {
+                slot.readable = true;
+                slot.time = save.SaveTime();
+                const TCivilTime t = CivilTimeOfDayCount(slot.time);
+                slot.year = t.year;
+                slot.month = t.month;
+                slot.day = t.day;
+                slot.hour = t.hour;
+                slot.minute = t.minute;
+                slot.second = t.second;
+                for (int i = 0; i < 4; ++i) slot.names[static_cast<size_t>(i)] = save.Title(i);
+                slot.text = save.Message();
+            }
+        }
+        slots.push_back(std::move(slot));
+    }
+    return slots;
+}
+
+std::string ChooseQuickLoadFile(const TEngineContext& engine) {
+    TQuickLoadTexts texts;
+    if (auto layout = OpenDataFile(kQuickSaveLoadLayout))
+        texts = ReadQuickLoadLayout(std::string_view(reinterpret_cast<const char*>(layout->Data()), layout->Size()));
+    const std::vector<TQuickLoadLine> lines = QuickLoadLines(texts, ReadQuickSlots(engine));
+    std::vector<std::string> shown;
+    std::vector<bool> choosable;
+    for (const TQuickLoadLine& line : lines) {
+        shown.push_back(line.text);
+        choosable.push_back(!line.file.empty());
+    }
+    const int chosen = ChooseFromList(engine, texts.caption, shown, choosable, texts.ok, texts.cancel);
+    return chosen >= 0 ? lines[static_cast<size_t>(chosen)].file : std::string();
 }
 
 }  // namespace vek

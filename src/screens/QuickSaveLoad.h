@@ -10,6 +10,8 @@
 
 namespace vek {
 
+struct TEngineContext;
+
 // "QuickSaveData" + n + ".svd".
 std::string QuickSaveFileName(int32_t slot);
 // QuickSaveCount below 1 still has one slot.
@@ -45,5 +47,16 @@ struct TQuickLoadLine {
 // The lines, newest save first (ties: the lowest slot), slots without a
 // readable save last, each text filled from its header and numbered.
 std::vector<TQuickLoadLine> QuickLoadLines(const TQuickLoadTexts& texts, const std::vector<TQuickSlot>& slots);
+
+// Every quick-save slot of the game as its file and header say.
+std::vector<TQuickSlot> ReadQuickSlots(const TEngineContext& engine);
+
+// Where the quick-save form's layout lives; without it the quick actions
+// run their script labels instead.
+inline constexpr const char* kQuickSaveLoadLayout = "System\\QuickSaveLoad\\Layout.dat";
+
+// Shows the quick-load form over the game; the chosen save file's name, or
+// empty when the player cancelled.
+std::string ChooseQuickLoadFile(const TEngineContext& engine);
 
 }  // namespace vek

@@ -42,6 +42,9 @@ public:
     virtual ~ISystemScreen() = default;
     // The screen's layout resolves.
     virtual bool Available() = 0;
+    // The same for the mode the screen is about to open in (the save/load
+    // screen has one layout for each).
+    virtual bool AvailableFor(int32_t /*mode*/) { return Available(); }
     // Opens the screen; the save/load screen takes 0 for load, 1 for save.
     virtual void Open(int32_t mode) = 0;
     // One frame of `elapsed` ms: the menu gives a TMenuResult, the save/load
@@ -56,6 +59,11 @@ public:
     // the indicator motion to play after a successful save or load.
     virtual std::string ChosenFile() const { return {}; }
     virtual std::string ChosenLabel() const { return {}; }
+    // Whether the chosen file is to be saved (else loaded): each of the
+    // screen's buttons carries its own operation, whatever the mode.
+    virtual bool ChosenIsSave() const { return false; }
+    // The engine's report on the chosen save or load.
+    virtual void ChoiceDone(bool /*succeeded*/) {}
 };
 
 // A screen not built yet: never available, so the engine always takes the

@@ -83,6 +83,8 @@ const std::unordered_map<int32_t, TVekScript::CommandRow>& TVekScript::CommandTa
     return table;
 }
 
+bool TVekScript::DispatchKnows(int32_t code) { return CommandTable().count(code) > 0; }
+
 bool TVekScript::InSkippedRegion() {
     // Blocks met inside a skipped region are skipped kinds themselves, so
     // the top block alone tells.

@@ -129,6 +129,10 @@ public:
     // system thread), whose system store this thread then shares.
     bool Initialize(const TScriptServices& services, TVekScript* parent, int width, int height);
 
+    // Whether a command code is taken before the scope is asked: the
+    // control, jump and general commands of the interpreter's table.
+    static bool DispatchKnows(int32_t code);
+
     // Runs a line at once: every command of it, outside the frame step.
     bool ExecuteLine(std::string_view line);
     void Execute(std::string_view line) { ExecuteLine(line); }

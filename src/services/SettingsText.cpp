@@ -44,6 +44,7 @@ std::string TSettingsText::ToText() const {
 }
 
 std::optional<size_t> TSettingsText::IndexOf(std::string_view name) const {
+    if (lookups_) lookups_->emplace_back(name);
     for (size_t i = 0; i < lines_.size(); ++i) {
         std::string_view n, v;
         if (NameOfLine(lines_[i], n, v) && SameAsciiName(n, name)) return i;

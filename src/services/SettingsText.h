@@ -39,6 +39,10 @@ public:
     // "TRUE" or "FALSE" in any case; anything else gives the fallback.
     bool Bool(std::string_view name, bool fallback) const;
 
+    // From now on every name looked up is added to `names` (null: no
+    // longer): handing a reader an empty text tells which keys it knows.
+    void RecordLookups(std::vector<std::string>* names) { lookups_ = names; }
+
     // Replaces the first matching line in place, or appends a new line.
     void Set(std::string_view name, std::string_view value);
     // Removes every line of that name.
@@ -47,6 +51,7 @@ public:
 private:
     std::optional<size_t> IndexOf(std::string_view name) const;
     std::vector<std::string> lines_;
+    std::vector<std::string>* lookups_ = nullptr;
 };
 
 // Integer reading shared by settings and scripts: decimal with an optional

@@ -17,6 +17,7 @@
 // Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -97,6 +98,16 @@ public:
     void SetRubySize(int32_t w, int32_t h);
     void SetRubyOffset(int32_t x, int32_t y);
     void AddWait(int32_t ms);
+    // The colour and size of the next characters set at once, past the tag
+    // mask (a list that locks the colour tags still sets its own colours).
+    void SetCurrentColour(uint32_t colour) { colour_ = prevColour_ = colour; }
+    void SetCurrentSize(int32_t w, int32_t h) {
+        sizeW_ = w;
+        sizeH_ = h;
+    }
+    // A line break with the default advance; the cursor moved down.
+    void BreakLine() { LineBreak(0); }
+    void MoveCursorDown(int32_t pixels) { cursorY_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{cursorY_} + pixels, INT32_MIN, INT32_MAX)); }
 
     // ---- layout settings ----
     void SetTextArea(int32_t left, int32_t top, int32_t right, int32_t bottom);

@@ -1,7 +1,8 @@
 // The demo played as a player plays it: from the title through one branch of
 // the story, back to the title, through the other branch, quick-saved near
-// its end, continued from that save by the title's "continue", and out
-// through the quit button. Chosen frames must equal the stored references pixel for
+// its end, continued from that save by the title's "continue", saved and
+// loaded back through the menu and the save and load screens, its backlog
+// opened by the wheel, and out through the quit button. Chosen frames must equal the stored references pixel for
 // pixel, the music must sound where the story plays it, and the run must end
 // with status 0. Frames with text hold glyphs of the machine's IPA Gothic:
 // they are compared only where that font is the packaged file the references
@@ -51,6 +52,9 @@ constexpr Moment kMoments[] = {
     {840, kText, "the ending's last words"},
     {1560, kText, "her room, the other branch, her surprise"},
     {1562, kText, "the view shaken, the window still"},
+    {1900, kPicturesOnly, "the menu the right button opens, over the frozen room"},
+    {2020, kText, "the load screen: the save just made, its picture, caption and newest mark"},
+    {2120, kText, "the backlog of the loaded story over the frozen game, the line under the pointer lit"},
 };
 
 std::string FrameFile(int frame) {
@@ -118,6 +122,8 @@ TEST(DemoPlaythrough, BothBranchesAndBackToTheTitle) {
     EXPECT_TRUE(fs::exists(game.Dir() / "SaveData" / "QuickSaveData0.svd"));
     EXPECT_NE(r.output.find("[list] クイックロード\n1: 1.  "), std::string::npos) << r.output;
     EXPECT_EQ(Elements(vars, "endings"), "3");
+    // The save screen that the menu opened wrote the first slot.
+    EXPECT_TRUE(fs::exists(game.Dir() / "SaveData" / "SaveData0.svd"));
 
     const bool update = std::getenv("VEK_UPDATE_REFERENCES") != nullptr;
     const std::string otherFont = test::PackagedGothicMismatch();

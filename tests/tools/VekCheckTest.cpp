@@ -67,7 +67,8 @@ protected:
     static void SetUpTestSuite() {
         game_ = new test::TempFolder("vekcheck-faults");
         const std::string src = game_->Path() + "/src";
-        test::WriteFile(src + "/System/etc/Game.dat", "GameTitle=Faults\r\nDLLObject[0]=DLL\\Old.dll,old\r\n");
+        test::WriteFile(src + "/System/etc/Game.dat",
+                        "GameTitle=Faults\r\nDLLObject[0]=DLL\\Old.dll,old\r\nScreenWidht=640\r\n");
         test::WriteFile(src + "/StartUp.s",
                         "@@top\r\n"
                         "\\scp,bg\r\n"
@@ -78,10 +79,21 @@ protected:
                         "\\sub,@@top,self\r\n"
                         "\\go,ResultStr[0],\"self\"\r\n"
                         "\\frobnicate,1\r\n"
-                        "@@@apart.s\r\n");
+                        "@@@apart.s\r\n"
+                        // Object commands, read as the types in this file's scopes read them.
+                        "\\zz,1\r\n"
+                        "\\scp,snd[0]\r\n"
+                        "\\l,\"sound\\gone.ogg\"\r\n"
+                        "\\scp,show\r\n"
+                        "\\l,\"intro.mpg\"\r\n"
+                        "\\scp,flash\r\n"
+                        "\\l,\"anim.swf\"\r\n"
+                        "\\scp,path\r\n"
+                        "\\a,\"nofolder\"\r\n"
+                        "\\a,\"graphics\"\r\n");
         // Included, read before its includer: "self" is the includer.
         test::WriteFile(src + "/apart.s", "\\go,\"@@top\",\"self\"\r\n");
-        test::WriteFile(src + "/scene.s", "@@here\r\n\\ret\r\n@@@nothere.s\r\n");
+        test::WriteFile(src + "/scene.s", "@@here\r\n\\ret\r\n@@@nothere.s\r\n\\gvar,img,bg\r\n");
         test::WriteFile(src + "/hidden.s", "@@h\r\n");
         // A binary file named like a script: NUL bytes, lone lead bytes.
         std::vector<uint8_t> binary = test::Pattern(3000, 9, 256);
@@ -161,6 +173,12 @@ TEST_F(VekCheckFaultsTest, EachPlantedFaultIsReportedWithItsFileAndLineInTextAnd
         {"error", "sound\\\\cut.ogg", 0, "does not decode"},
         // The game names a plug-in, whose objects take any command name.
         {"warning", "StartUp.s", 9, "unknown command \\\\frobnicate"},
+        {"error", "StartUp.s", 11, "unknown command \\\\zz: neither a command of the language nor one of the objects in scope here (img)"},
+        {"error", "StartUp.s", 13, "sound\\\\gone.ogg is not in the game's packs"},
+        {"error", "StartUp.s", 15, "intro.mpg"},
+        {"warning", "StartUp.s", 17, "anim.swf is a Flash movie"},
+        {"error", "StartUp.s", 19, "the folder nofolder holds no file"},
+        {"warning", "System\\\\etc\\\\Game.dat", 3, "does not know the key ScreenWidht"},
         {"warning", "binary.s", 1, "NUL byte"},
         {"warning", "Extras\\\\NOTES.txt", 0, "differ only in letter case"},
         {"error", "hidden.s", 0, "a loose script hides hidden.s"},
@@ -190,6 +208,7 @@ TEST_F(VekCheckFaultsTest, EachPlantedFaultIsReportedWithItsFileAndLineInTextAnd
     EXPECT_EQ(output_->find("ok.png is not"), std::string::npos);
     EXPECT_EQ(output_->find("StartUp.s:7:"), std::string::npos);
     EXPECT_EQ(output_->find("apart.s:"), std::string::npos);
+    EXPECT_EQ(output_->find("StartUp.s:20:"), std::string::npos);  // a folder that holds files
     EXPECT_NE(output_->find("1 jump targets or file names are computed at run time"), std::string::npos) << *output_;
 }
 
@@ -210,6 +229,29 @@ TEST(VekCheckTest, PlayRunsACopyOfTheGameAndReportsTheFirstScriptErrorWithItsPos
     EXPECT_NE(r.output.find("StartUp.s:6: unknown command \\frobnicate"), std::string::npos) << r.output;
     // The engine wrote its configuration and error log into the copy only.
     EXPECT_EQ(Listing(dir), before);
+}
+
+TEST(VekCheckTest, PlayChoosesTheFirstButtonOfAButtonWait) {
+    // The second button lies where the pointer starts; the player must
+    // move to the first one to choose it. A left click is the game's own
+    // "click" key, as games bind it.
+    test::TempFolder work("vekcheck-buttons");
+    const std::string src = work.Path() + "/src", dir = work.Path() + "/game";
+    test::WriteFile(src + "/System/etc/Game.dat", "GameTitle=Buttons\r\n");
+    TBitmap picture(100, 100);
+    test::WriteFile(src + "/b.png", EncodePng(picture, TPngKind::Rgba));
+    test::WriteFile(src + "/StartUp.s",
+                    "@@top\r\n\\gvar,btn,b1,b2\r\n\\scp,skey\r\n\\a,65537,\"click\"\r\n"
+                    "\\scp,b1\r\n\\l,\"b.png\"\r\n\\p,300,300,0,0\r\n\\ss,300,300,400,400\r\n\\ui,1\r\n\\e,1\r\n"
+                    "\\scp,b2\r\n\\l,\"b.png\"\r\n\\p,0,0,0,0\r\n\\ss,0,0,100,100\r\n\\ui,2\r\n\\e,1\r\n"
+                    "\\btn\r\n\\if,ResultBtnInt[0]==1\r\n\\l,\"first.png\"\r\n\\fi\r\n\\l,\"second.png\"\r\n");
+    fs::create_directories(dir + "/GameData");
+    const std::string build =
+        std::string(VEK_BINARY_DIR) + "/vekpack build " + dir + "/GameData/data0.pack " + src + " --quiet";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    const CheckRun r = RunVekCheck(dir, work.Path(), " --play 3");
+    EXPECT_NE(r.output.find("--play: the first script error: \\l"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("first.png: at startup.s @@top(19"), std::string::npos) << r.output;
 }
 
 TEST(VekCheckTest, AFolderItCannotReadExitsWithTwo) {

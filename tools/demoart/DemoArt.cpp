@@ -353,7 +353,102 @@ void Button(Canvas& c, int state) {
 void Window(Canvas& c) {
     c.RoundRect(0, 0, 760, 150, 18, Rgb(0xC8D4F8, 0.9));
     c.RoundRect(3, 3, 757, 147, 15, Rgb(0x101830, 0.82));
-    c.Line(24, 34, 200, 34, 1.5, Rgb(0xC8D4F8, 0.5));
+}
+
+// The line under a speaker's name, shown over the window only while a
+// name is: it would cross a narrator's ruby and first line.
+void NameLine(Canvas& c) { c.Line(1, 2, 177, 2, 1.5, Rgb(0xC8D4F8, 0.5)); }
+
+// ---- the system menu and the save screen ----
+
+// A pane behind the menu's buttons.
+void MenuPanel(Canvas& c) {
+    c.RoundRect(0, 0, 280, 330, 20, Rgb(0xC8D4F8, 0.9));
+    c.RoundRect(3, 3, 277, 327, 17, Rgb(0x101830, 0.88));
+}
+
+// The menu's buttons: a plate with a drawn sign, since a menu button shows
+// no caption. 240 x 60.
+enum class Sign { Save, Load, Log, Title };
+void MenuButton(Canvas& c, Sign sign) {
+    const Colour ink = Rgb(0xFFD880);
+    c.RoundRect(2, 2, 238, 58, 14, Rgb(0xA8B8E8));
+    c.RoundRect(5, 5, 235, 55, 11, Rgb(0x1C2A58, 0.9));
+    switch (sign) {
+        case Sign::Save:  // a disk
+            c.RoundRect(100, 12, 140, 50, 4, ink);
+            c.RoundRect(108, 12, 132, 26, 2, Rgb(0x1C2A58));
+            c.RoundRect(106, 34, 134, 48, 2, Rgb(0xF0F0F0));
+            break;
+        case Sign::Load:  // an arrow out of a tray
+            c.Line(120, 46, 120, 16, 5, ink);
+            c.Line(120, 14, 106, 28, 5, ink);
+            c.Line(120, 14, 134, 28, 5, ink);
+            c.Line(100, 48, 140, 48, 4, ink);
+            break;
+        case Sign::Log:  // lines of text
+            for (int i = 0; i < 4; ++i) c.Line(98, 16 + i * 9.0, i == 3 ? 126 : 142, 16 + i * 9.0, 3.5, ink);
+            break;
+        case Sign::Title:  // a house
+            c.Polygon({{120, 10}, {146, 30}, {94, 30}}, ink);
+            c.RoundRect(101, 29, 139, 50, 2, ink);
+            c.RoundRect(115, 36, 125, 50, 1, Rgb(0x1C2A58));
+            break;
+    }
+}
+
+// A save slot's plate, 380 x 110; the thumbnail sits at its left.
+void SlotPlate(Canvas& c) {
+    c.RoundRect(0, 0, 380, 110, 14, Rgb(0xA8B8E8));
+    c.RoundRect(3, 3, 377, 107, 11, Rgb(0x1C2A58, 0.9));
+}
+
+// Page buttons: one dot or two, 70 x 40.
+void PageButton(Canvas& c, int dots) {
+    c.RoundRect(0, 0, 70, 40, 10, Rgb(0xA8B8E8));
+    c.RoundRect(3, 3, 67, 37, 8, Rgb(0x1C2A58, 0.9));
+    for (int i = 0; i < dots; ++i) c.Circle(35 + (i - (dots - 1) / 2.0) * 16, 20, 5, Rgb(0xFFD880));
+}
+
+// Back to the game: a cross, 70 x 40.
+void CloseButton(Canvas& c) {
+    c.RoundRect(0, 0, 70, 40, 10, Rgb(0xA8B8E8));
+    c.RoundRect(3, 3, 67, 37, 8, Rgb(0x1C2A58, 0.9));
+    c.Line(25, 10, 45, 30, 4, Rgb(0xFFD880));
+    c.Line(45, 10, 25, 30, 4, Rgb(0xFFD880));
+}
+
+// The picture of a slot without a save: the size of a thumbnail.
+void NoData(Canvas& c) {
+    c.Fill([](double, double) { return Rgb(0x2A2A34); });
+    c.Line(44, 48, 84, 48, 3, Rgb(0x6A6A7A));
+}
+
+// The mark on the newest save: a small star.
+void NewMark(Canvas& c) {
+    std::vector<std::pair<double, double>> star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 5.0 : 12.0, t = 3.14159265358979 * (i / 5.0 - 0.5);
+        star.push_back({13 + r * std::cos(t), 13 + r * std::sin(t)});
+    }
+    c.Polygon(star, Rgb(0xFFD880));
+}
+
+// The backlog's scroll bar: a slim track 16 x 440 and its thumb 16 x 48.
+void LogTrack(Canvas& c) {
+    c.RoundRect(0, 0, 16, 440, 8, Rgb(0xC8D4F8, 0.35));
+    c.RoundRect(6, 6, 10, 434, 2, Rgb(0x101830, 0.6));
+}
+
+void LogThumb(Canvas& c) {
+    c.RoundRect(0, 0, 16, 48, 8, Rgb(0xFFD880, 0.95));
+    c.RoundRect(3, 3, 13, 45, 5, Rgb(0x3A5AA8, 0.9));
+}
+
+// The backlog's mark of a voiced line, 24 x 24: a loudspeaker and a wave.
+void VoiceIcon(Canvas& c) {
+    c.Polygon({{3, 9}, {8, 9}, {14, 4}, {14, 20}, {8, 15}, {3, 15}}, Rgb(0xFFD880));
+    c.Arc(14, 12, 6, -0.9, 0.9, 2, Rgb(0xFFD880));
 }
 
 // The wipe rule: grey levels that open from the centre outwards in rings.
@@ -418,11 +513,30 @@ int main(int argc, char** argv) {
         {"button_down.png", 260, 54, [](Canvas& c) { Button(c, 2); }, vek::TPngKind::Rgba},
         {"button_locked.png", 260, 54, [](Canvas& c) { Button(c, 3); }, vek::TPngKind::Rgba},
         {"window.png", 760, 150, Window, vek::TPngKind::Rgba},
+        {"nameline.png", 178, 4, NameLine, vek::TPngKind::Rgba},
+        {"../System/Menu/panel.png", 280, 330, MenuPanel, vek::TPngKind::Rgba},
+        {"../System/Menu/save.png", 240, 60, [](Canvas& c) { MenuButton(c, Sign::Save); }, vek::TPngKind::Rgba},
+        {"../System/Menu/load.png", 240, 60, [](Canvas& c) { MenuButton(c, Sign::Load); }, vek::TPngKind::Rgba},
+        {"../System/Menu/log.png", 240, 60, [](Canvas& c) { MenuButton(c, Sign::Log); }, vek::TPngKind::Rgba},
+        {"../System/Menu/title.png", 240, 60, [](Canvas& c) { MenuButton(c, Sign::Title); }, vek::TPngKind::Rgba},
+        {"../System/FileSelect/slot.png", 380, 110, SlotPlate, vek::TPngKind::Rgba},
+        {"../System/FileSelect/page1.png", 70, 40, [](Canvas& c) { PageButton(c, 1); }, vek::TPngKind::Rgba},
+        {"../System/FileSelect/page2.png", 70, 40, [](Canvas& c) { PageButton(c, 2); }, vek::TPngKind::Rgba},
+        {"../System/FileSelect/close.png", 70, 40, CloseButton, vek::TPngKind::Rgba},
+        {"../System/FileSelect/nodata.png", 128, 96, NoData, vek::TPngKind::Rgb},
+        {"../System/FileSelect/new.png", 26, 26, NewMark, vek::TPngKind::Rgba},
         {"rule.png", 800, 600, Rule, vek::TPngKind::Grey},
+        {"log_track.png", 16, 440, LogTrack, vek::TPngKind::Rgba},
+        {"log_thumb.png", 16, 48, LogThumb, vek::TPngKind::Rgba},
+        // The backlog screen reads this one as a plain picture from its folder.
+        {"../System/Log/voice.png", 24, 24, VoiceIcon, vek::TPngKind::Rgba},
     };
     for (const Item& item : items) {
+        // The screens' pictures go into their own folders beside graphics/.
+        std::filesystem::create_directories((out / item.file).parent_path(), ec);
         Canvas c(item.w, item.h);
         item.draw(c);
+        std::filesystem::create_directories((out / item.file).parent_path(), ec);
         if (!c.Save((out / item.file).string(), item.kind)) {
             std::fprintf(stderr, "demoart: cannot write %s\n", (out / item.file).string().c_str());
             return 1;

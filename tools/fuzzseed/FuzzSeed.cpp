@@ -37,6 +37,7 @@
 #include "storage/uHashTable.h"
 #include "text/ButtonLib.h"
 #include "text/MessageLib.h"
+#include "text/ScrollBarLib.h"
 #include "base/MemoryStream.h"
 
 namespace {
@@ -406,6 +407,15 @@ void Messages() {
     ByteWriter buttonOut;
     button.SaveState(buttonOut);
     Seed("fuzz_button_state", "checked", buttonOut.Take());
+    TImageScrollBar bar;
+    bar.SetMax(40);
+    bar.SetPosition(13);
+    bar.MoveTo(10, 20, 500, 30);
+    bar.FadeTo(100, 300);
+    bar.UserTexts[1] = "text";
+    ByteWriter barOut;
+    bar.SaveState(barOut);
+    Seed("fuzz_scrollbar_state", "moving", barOut.Take());
     Seed("fuzz_message_text", "tags",
          Text(Utf8ToSjis("[spd,0][s,16,16][pi,2,4][c,$ff00ff]あ[c][f,3][f]い[n][np,50][nn][nnp,20][sp,50,50]う"
                          "[p,10,10][pp,50,50][w,10][rpi,1,1][rs,8,8][rp,0,-10][rf,1][rc,$ff][rb,漢字,かんじ]"

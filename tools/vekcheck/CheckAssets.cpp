@@ -4,6 +4,7 @@
 
 #include "VekCheck.h"
 #include "animation/AnimationBmpLib.h"
+#include "animation/MotionMovie.h"
 #include "base/MemoryStream.h"
 #include "sound/OggWuvorbisLib.h"
 #include "sound/uWaveLoader.h"
@@ -70,11 +71,31 @@ bool DecodeOgg(const std::vector<uint8_t>& bytes, std::string& what) {
     return true;
 }
 
+// A motion movie: its sections, then every frame through the decoder the
+// animation player shows it with.
+bool DecodeMotionMovie(const std::vector<uint8_t>& bytes, std::string& what) {
+    TMotionMovie movie;
+    if (!movie.Load(bytes)) {
+        what = "not a motion movie: " + movie.Error();
+        return false;
+    }
+    for (uint32_t frame = 0; frame < movie.FrameCount(); ++frame) {
+        movie.SeekFrame(frame);
+        if (!movie.CurrentBitmap()) {
+            what = "motion movie frame " + std::to_string(frame) + " of " + std::to_string(movie.FrameCount()) +
+                   " does not decode";
+            return false;
+        }
+    }
+    what = "motion movie, " + std::to_string(movie.FrameCount()) + " frames, " + std::to_string(movie.Length()) + " ms";
+    return true;
+}
+
 }  // namespace
 
 AssetKind KindOf(const std::string& name) {
     const std::string ext = FoldedExtension(name);
-    if (IsPicture(ext)) return AssetKind::Picture;
+    if (IsPicture(ext) || ext == ".m") return AssetKind::Picture;
     if (ext == ".ogg" || ext == ".wav") return AssetKind::Sound;
     return AssetKind::Other;
 }
@@ -93,6 +114,7 @@ bool DecodeAsset(const std::string& name, const std::vector<uint8_t>& bytes, std
         what = "decodes";
         return true;
     }
+    if (ext == ".m") return DecodeMotionMovie(bytes, what);
     if (ext == ".ogg") return DecodeOgg(bytes, what);
     if (ext == ".wav") {
         TWaveData wave;

@@ -48,6 +48,8 @@ void CheckPack(int slot, const std::string& packPath, const std::string& hashPat
         game.packed[folded].push_back(PackedFile{name, slot});
 
         error.clear();
+        // A damaged copy hides an older one the game cannot reach either.
+        game.scripts.erase(folded);
         switch (p.Read(k, bytes, &error)) {
             case TFilePack::ReadStatus::ChecksumMismatch:
                 ++damaged;
@@ -60,6 +62,7 @@ void CheckPack(int slot, const std::string& packPath, const std::string& hashPat
                 continue;
             case TFilePack::ReadStatus::Ok: break;
         }
+        if (FoldedExtension(name) == ".s") game.scripts[folded] = std::move(bytes);
         if (KindOf(name) == AssetKind::Other) continue;
         std::string what;
         if (!DecodeAsset(name, bytes, what)) report.Error(name, 0, "does not decode (" + packName + "): " + what);

@@ -46,8 +46,20 @@ std::set<std::string> ConfigKeys() {
     return keys;
 }
 
-void CheckConfigKeys(const std::string& file, const TSettingsText& text, Report& report) {
-    static const std::set<std::string> known = ConfigKeys();
+// Every key the engine reads from Game.dat: the names its reader looks up.
+std::set<std::string> GameKeys() {
+    TSettingsText text;
+    std::vector<std::string> asked;
+    text.RecordLookups(&asked);
+    TSystemData record;
+    record.ReadGameKeys(text);
+    std::set<std::string> keys;
+    for (const std::string& name : asked) keys.insert(FoldCase(name));
+    return keys;
+}
+
+void CheckKeys(const std::string& file, const TSettingsText& text, const std::set<std::string>& known,
+               Report& report) {
     for (size_t i = 0; i < text.LineCount(); ++i) {
         const std::string_view line = TrimView(text.Line(i));
         const size_t eq = line.find('=');
@@ -56,6 +68,11 @@ void CheckConfigKeys(const std::string& file, const TSettingsText& text, Report&
         if (!known.count(FoldCase(key)))
             report.Warning(file, static_cast<int32_t>(i + 1), "the engine does not know the key " + key);
     }
+}
+
+void CheckConfigKeys(const std::string& file, const TSettingsText& text, Report& report) {
+    static const std::set<std::string> known = ConfigKeys();
+    CheckKeys(file, text, known, report);
 }
 
 std::optional<TSettingsText> ReadSettings(const std::string& name) {
@@ -114,6 +131,7 @@ void CheckSettings(GameIndex&, Report& report) {
         report.Error(kGameDat, 0, "missing from the packs: the engine does not start without it");
         return;
     }
+    CheckKeys(kGameDat, *gameDat, GameKeys(), report);
     TSystemData live, factory;
     if (!ReadGameSettings(live, factory)) return;
     CheckPlugins(live, *gameDat, report);

@@ -1,8 +1,11 @@
 // --play: the game run headless for a while by a simple player, clicking
-// once a second, and the first script error it meets. The engine writes
-// into its game folder (the player's configuration, the error log, saves),
-// so it plays a copy in which the packs and other large files are links to
-// the originals, which it only reads.
+// once a second (on the first button while the game waits for a button),
+// and the first script error it meets. The engine writes into its game
+// folder (the player's configuration, the error log, saves), so it plays a
+// copy in which the packs and other large files are links to the
+// originals, which it only reads. It plays in a process of its own, this
+// program started again, so that whatever the game does to the engine
+// ends with that process.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +16,15 @@
 #include <fstream>
 
 #include "VekCheck.h"
+#include "base/ErrorLog.h"
 #include "base/ShiftJis.h"
+#include "host/Unit1.h"
+#include "host/VekSystemLib.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "scene/uVekObjectManager.h"
+#include "script/VekScriptLib.h"
 #include "storage/DataPath.h"
+#include "text/ButtonObject.h"
 
 namespace fs = std::filesystem;
 
@@ -56,11 +66,24 @@ std::string Quoted(const std::string& word) {
     return out + "'";
 }
 
-std::string PlayerProgram() {
-    if (const char* bin = std::getenv("VEK_BIN")) return bin;
+std::string SelfProgram() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("vek") : (self.parent_path() / "vek").string();
+    return ec ? std::string("vekcheck") : self.string();
+}
+
+// While the game thread waits for a button, the pointer rests on the
+// centre of the first button that shows, so the next click chooses it.
+void PointAtFirstButton(TVekSystem& system, IInput& input) {
+    TVekScript& game = system.GameThread();
+    if (game.Routines().Count() == 0 || game.Routines().Top().waitKind != kWaitButton) return;
+    TVekObjectManager& scene = game.Objects();
+    for (size_t i = 0; i < scene.Count(); ++i) {
+        TButtonLib* button = ButtonOf(scene.At(i));
+        if (!button || !button->IsEnabled()) continue;
+        input.WarpPointer(button->EdgeX(1), button->EdgeY(1));
+        return;
+    }
 }
 
 }  // namespace
@@ -91,8 +114,8 @@ void PlaySmokeTest(const std::string& gameDir, int seconds, Report& report) {
     // The player's single-instance lock goes into the work folder, which
     // goes when the run is over, rather than one file per run in /tmp.
     const std::string command = "XDG_RUNTIME_DIR=" + Quoted(work.string()) + " " + guard +
-                                Quoted(PlayerProgram()) + " --headless --seconds " + std::to_string(seconds) +
-                                " --input " + Quoted((work / "input.txt").string()) + " " + Quoted(copy.string()) +
+                                Quoted(SelfProgram()) + " --play-child " + std::to_string(seconds) + " " +
+                                Quoted((work / "input.txt").string()) + " " + Quoted(copy.string()) +
                                 " </dev/null 2>&1";
     std::string output;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -101,7 +124,7 @@ void PlaySmokeTest(const std::string& gameDir, int seconds, Report& report) {
         while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0) output.append(buffer.data(), n);
         const int status = pclose(p);
         if (!WIFEXITED(status) || WEXITSTATUS(status) == 127)
-            report.Warning("", 0, "--play: the player " + PlayerProgram() + " did not run");
+            report.Warning("", 0, "--play: the player " + SelfProgram() + " did not run");
     }
     fs::remove_all(work, ec);
 
@@ -122,6 +145,30 @@ void PlaySmokeTest(const std::string& gameDir, int seconds, Report& report) {
     }
     // The report keeps game text in Shift-JIS; the player printed UTF-8.
     report.Error("", 0, Utf8ToSjis("--play: the first script error: " + first));
+}
+
+int PlayChild(const std::string& gameDir, int seconds, const std::string& inputFile) {
+    if (chdir(gameDir.c_str()) != 0) {
+        std::fprintf(stderr, "vekcheck: cannot enter %s\n", gameDir.c_str());
+        return 2;
+    }
+    HeadlessOptions options;
+    options.inputFile = inputFile;
+    std::string error;
+    const std::unique_ptr<Platform> platform = CreateHeadlessPlatform(options, &error);
+    if (!platform) {
+        std::fprintf(stderr, "vekcheck: %s\n", error.c_str());
+        return 2;
+    }
+    SetErrorEcho([](std::string_view line) { std::fprintf(stderr, "%s\n", SjisToUtf8(line).c_str()); });
+    TForm1 form(*platform);
+    const int64_t startMs = platform->clock->NowMs();
+    const int status = form.Run([&](uint64_t) {
+        if (TVekSystem* system = form.System()) PointAtFirstButton(*system, *platform->input);
+        return platform->clock->NowMs() - startMs < int64_t{seconds} * 1000;
+    });
+    std::fflush(stderr);
+    return status;
 }
 
 }  // namespace vek::check

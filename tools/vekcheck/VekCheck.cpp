@@ -51,6 +51,9 @@ struct ErrorLogAside {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The player of --play (PlaySmoke.cpp): not an option for people.
+    if (argc == 5 && std::string(argv[1]) == "--play-child")
+        return vek::check::PlayChild(argv[4], std::atoi(argv[2]), argv[3]);
     std::string gameDir, jsonFile;
     int playSeconds = 0;
     for (int i = 1; i < argc; ++i) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct GameIndex {
     std::map<std::string, std::vector<PackedFile>> packed;
     // Folded names of the files a script names literally.
     std::map<std::string, bool> used;
+    // Folded name -> the bytes of the script the game reads under it, kept
+    // from the pack stage so that each script is read once.
+    std::map<std::string, std::vector<uint8_t>> scripts;
 };
 
 inline std::string PackFileName(int slot) { return "GameData\\data" + std::to_string(slot) + ".pack"; }
@@ -47,6 +51,17 @@ void CheckSettings(GameIndex& game, Report& report);
 // copy of its folder with a player that clicks once a second, and reports
 // the first script error.
 void PlaySmokeTest(const std::string& gameDir, int seconds, Report& report);
+
+// Whether this machine plays a movie file (a host path): nothing when it
+// cannot tell, an empty text when it plays, else what stops it. The movie
+// player of the engine answers this once it is built in.
+std::optional<std::string> MovieDecodeProblem(const std::string& hostPath);
+
+// The player --play starts: this program again, which plays the game in
+// `gameDir` headless for `seconds` along the input script, the pointer on
+// the first button whenever the game waits for a button. The exit status
+// of the engine's main window.
+int PlayChild(const std::string& gameDir, int seconds, const std::string& inputFile);
 
 enum class AssetKind { Picture, Sound, Other };
 // By the name's extension: pictures and animations, sounds, anything else.

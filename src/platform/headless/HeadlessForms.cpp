@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "platform/DialogText.h"
 #include "platform/headless/HeadlessDialogs.h"
@@ -124,7 +125,8 @@ HeadlessForms::HeadlessForms(const std::vector<FormAction>& actions, HeadlessClo
 
 std::string HeadlessForms::Run(Form& form, IFormController& controller) {
     std::ostream& out = *out_;
-    timerCarryMs_ = 0;
+    // A form opened from another one keeps its own timer phase.
+    const int64_t outerCarry = std::exchange(timerCarryMs_, 0);
     out << "[form] " << form.caption << '\n';
     const std::string front = form.FrontPage();
     for (const FormControl& c : form.controls) {
@@ -158,6 +160,7 @@ std::string HeadlessForms::Run(Form& form, IFormController& controller) {
     controller.Closed(form, outcome.button);
     out << "[form closed] " << (outcome.button.empty() ? "close box" : outcome.button) << '\n';
     out.flush();
+    timerCarryMs_ = outerCarry;
     return outcome.button;
 }
 

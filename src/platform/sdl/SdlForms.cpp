@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/TerminationSignal.h"
+
 namespace vek {
 namespace {
 
@@ -18,7 +20,7 @@ using Kind = FormControlKind;
 
 constexpr int kFramesAfterInput = 3;
 constexpr Uint32 kIdleWaitMs = 500;
-constexpr float kLabelWidth = 190.0f;
+constexpr float kLabelWidth = 120.0f;
 constexpr float kItemWidth = 230.0f;
 constexpr size_t kEditBytes = 4096;
 constexpr int kOwnWindowWidth = 680;
@@ -58,6 +60,7 @@ struct SdlForms::State {
     std::vector<Pending> pending;
     std::string shownPage;
     std::string selecting;  // a page the form put in front, until its tab shows
+    std::string windowId;   // distinct for a form opened from another form
 
     ~State() {
         for (auto& [id, t] : textures)
@@ -98,11 +101,25 @@ struct SdlForms::State {
         return b;
     }
 
+    float labelWidth = kLabelWidth;
+
     void Caption(const FormControl& c) {
         if (c.caption.empty()) return;
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(c.caption.c_str());
-        ImGui::SameLine(kLabelWidth);
+        ImGui::SameLine(labelWidth);
+    }
+
+    // The caption column of a page: as wide as its longest caption.
+    float LabelWidth(const std::string& page) const {
+        float widest = 0;
+        for (const FormControl& c : form->controls) {
+            const bool captioned = c.kind == Kind::List || c.kind == Kind::Slider || c.kind == Kind::Scroll ||
+                                   c.kind == Kind::Edit || c.kind == Kind::Memo;
+            if (captioned && c.page == page && !c.caption.empty())
+                widest = std::max(widest, ImGui::CalcTextSize(c.caption.c_str()).x);
+        }
+        return std::max(kLabelWidth, widest + ImGui::GetStyle().WindowPadding.x + 2 * ImGui::GetStyle().ItemSpacing.x);
     }
 
     void DrawControl(FormControl& c) {
@@ -152,7 +169,9 @@ struct SdlForms::State {
                 if (ImGui::Button((c.caption + hidden).c_str())) Note(Pending::What::Click, c.id);
                 break;
             case Kind::Label:
+                if (c.colour >= 0) ImGui::PushStyleColor(ImGuiCol_Text, Rgb(c.colour));
                 ImGui::TextUnformatted(c.text.empty() ? c.caption.c_str() : c.text.c_str());
+                if (c.colour >= 0) ImGui::PopStyleColor();
                 break;
             case Kind::Edit:
             case Kind::Memo: {
@@ -191,6 +210,7 @@ struct SdlForms::State {
     }
 
     void DrawControls(const std::string& page) {
+        labelWidth = LabelWidth(page);
         for (FormControl& c : form->controls) {
             if (c.kind == Kind::Page || c.page != page || !form->Shown(c)) continue;
             if (c.sameLine) ImGui::SameLine();
@@ -216,7 +236,7 @@ struct SdlForms::State {
             flags |= ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove;
         }
         bool open = true;
-        ImGui::Begin((f.caption + "###vekform").c_str(), inert || ownWindow ? nullptr : &open, flags);
+        ImGui::Begin((f.caption + windowId).c_str(), inert || ownWindow ? nullptr : &open, flags);
         ImGui::BeginDisabled(inert);
         const std::string front = f.FrontPage();
         if (!front.empty()) {
@@ -305,6 +325,7 @@ std::string SdlForms::RunOn(ImGuiLayer& layer, Form& form, IFormController& cont
     state.layer = &layer;
     state.ownWindow = ownWindow;
     state.renderer = layer.Renderer();
+    state.windowId = "###vekform" + std::to_string(depth_++);
     SDL_Window* ownSdlWindow = ownWindow ? layer.Window() : nullptr;
     ImGuiLayer* outerLayer = std::exchange(current_, &layer);
     layer.MakeCurrent();
@@ -332,6 +353,9 @@ std::string SdlForms::RunOn(ImGuiLayer& layer, Form& form, IFormController& cont
             quick = kFramesAfterInput;
             got = SDL_PollEvent(&e);
         }
+        // A termination request closes the form as its close box would, so
+        // the main loop can end the game the normal way.
+        if (TerminationRequested() && state.pending.empty()) state.Note(Pending::What::CloseBox, "");
         if (form.timerMs > 0 && SDL_TICKS_PASSED(SDL_GetTicks(), nextTick)) {
             controller.Timer(form);
             nextTick += static_cast<Uint32>(form.timerMs);
@@ -365,7 +389,9 @@ std::string SdlForms::RunOn(ImGuiLayer& layer, Form& form, IFormController& cont
                     break;
                 case Pending::What::Page: controller.PageShown(form, p.id); break;
                 case Pending::What::CloseBox:
-                    if (controller.CloseBox(form)) {
+                    // Even a refused close box ends the form when the
+                    // program is asked to end.
+                    if (controller.CloseBox(form) || TerminationRequested()) {
                         closed = true;
                         button.clear();
                     }
@@ -379,6 +405,7 @@ std::string SdlForms::RunOn(ImGuiLayer& layer, Form& form, IFormController& cont
     if (!textInputWasOn) SDL_StopTextInput();
     controller.Closed(form, button);
     current_ = outerLayer;
+    --depth_;
     return button;
 }
 

@@ -41,6 +41,7 @@ private:
     SdlDialogs* dialogs_;
     // The layer of the form running now, where the choosers draw.
     ImGuiLayer* current_ = nullptr;
+    int depth_ = 0;  // forms open now, one inside the other
 };
 
 }  // namespace vek

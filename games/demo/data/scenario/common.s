@@ -17,6 +17,8 @@
 \scp,win
 \cc
 \d,1
+\scp,nameline
+\d,1
 \scp,choice1
 \cc
 \d,1

@@ -34,6 +34,9 @@
 
 \scp,win
 \cc
+\scp,nameline
+\d,1
+\scp,win
 \t,{[s,24,24][pi,2,10]夕暮れの[rb,丘,おか]に、ひとりの少女が立っていた。}
 \msg
 \clk
@@ -46,6 +49,9 @@
 \cc
 \ac,"少女"
 \wf,"sound\voice.ogg"
+\scp,nameline
+\e,1
+\scp,win
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「ようこそ、Vek の世界へ。」}
 \msg
 \clk
@@ -59,6 +65,9 @@
 \m,"normal"
 \scp,win
 \cc
+\scp,nameline
+\d,1
+\scp,win
 \t,{[s,24,24][pi,2,10]風が草を揺らし、遠くで鐘が鳴った。}
 \msg
 \clk
@@ -66,6 +75,9 @@
 
 \scp,win
 \cc
+\scp,nameline
+\e,1
+\scp,win
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「もうすぐ日が沈むね。……少し、歩こうか。」}
 \msg
 \clk
@@ -75,6 +87,8 @@
 // up onto the street, where the lamp on the left flickers (a motion movie).
 \scp,win
 \cc
+\d,1
+\scp,nameline
 \d,1
 \scp,eff
 \c
@@ -91,6 +105,9 @@
 \scp,win
 \e,1
 \cc
+\scp,nameline
+\d,1
+\scp,win
 \t,{[s,24,24][pi,2,10]街に灯りがともり始めた。}
 \msg
 \clk
@@ -100,6 +117,9 @@
 \m,"surprise"
 \scp,win
 \cc
+\scp,nameline
+\e,1
+\scp,win
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「あ、星が出てる！」}
 \msg
 \clk
@@ -112,6 +132,9 @@
 \scp,girl
 \mm,3,100
 \p,560,600,100,600
+\scp,win
+\scp,nameline
+\e,1
 \scp,win
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「ねえ、どっちへ行く？」}
 \msg
@@ -143,6 +166,8 @@
 \scp,win
 \cc
 \d,1
+\scp,nameline
+\d,1
 \scp,eff
 \c
 \scp,lamp
@@ -162,6 +187,9 @@
 \scp,win
 \e,1
 \cc
+\scp,nameline
+\d,1
+\scp,win
 \t,{[s,24,24][pi,2,10]丘の上には、満天の星空が広がっていた。}
 \msg
 \clk
@@ -174,6 +202,9 @@
 \m,"smile"
 \scp,win
 \cc
+\scp,nameline
+\e,1
+\scp,win
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「来てよかった。また一緒に来ようね。」}
 \msg
 \clk
@@ -188,6 +219,8 @@
 \scp,win
 \cc
 \d,1
+\scp,nameline
+\d,1
 \scp,eff
 \c
 \scp,lamp
@@ -201,6 +234,9 @@
 \scp,win
 \e,1
 \cc
+\scp,nameline
+\d,1
+\scp,win
 \t,{[s,24,24][pi,2,10]部屋の窓から、丸い月が見えた。}
 \msg
 \clk
@@ -223,6 +259,9 @@
 \wait,50
 \scp,win
 \cc
+\scp,nameline
+\e,1
+\scp,win
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「わっ……なんだ、風の音か。」}
 \msg
 \clk
@@ -231,6 +270,9 @@
 \m,"smile"
 \scp,win
 \cc
+\scp,nameline
+\e,1
+\scp,win
 \t,{[s,24,24][pi,2,10][c,$FFFFD070]少女[c][n]「今日はありがとう。おやすみなさい。」}
 \msg
 \clk
@@ -242,6 +284,9 @@
 \cal,endings=endings+1
 \scp,win
 \cc
+\scp,nameline
+\d,1
+\scp,win
 \t,{[s,28,28][p,280,40][c,$FFFFD070]― おわり ―[c]}
 \msg
 \clk
@@ -257,6 +302,8 @@
 // the title comes in from black.
 \scp,win
 \cc
+\d,1
+\scp,nameline
 \d,1
 \scp,girl
 \d,1
