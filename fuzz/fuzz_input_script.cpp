@@ -1,16 +1,17 @@
-// Fuzz target: the headless input script parser, and the scripted input and
-// the forms it drives, on arbitrary text.
+// Fuzz target: the headless input script parser, the scripted input and
+// the forms it drives, and its dialog answers given to text windows and
+// judged as the checked text window judges typed text, on arbitrary text.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
-
-#include <sstream>
 
 #include "platform/headless/HeadlessDialogs.h"
 #include "platform/headless/HeadlessForms.h"
 #include "platform/headless/HeadlessInput.h"
 #include "platform/headless/InputScript.h"
+#include "services/TextDialogs.h"
 
 namespace {
 
@@ -83,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string path;
         forms.ChooseColour(&rgb);
         forms.ChooseFile("f", false, &path);
+    }
+    // The same answers given to text windows, and judged.
+    HeadlessDialogs texts(script.dialogAnswers, &out);
+    TextRequest request;
+    request.caption = "fuzz";
+    request.buttons = {"OK", "Cancel"};
+    for (size_t i = 0; i < script.dialogAnswers.size() && i < 64; ++i) {
+        request.multiLine = (i & 1) != 0;
+        const TextAnswer answer = texts.ShowText(request);
+        (void)TextInputRefusal(answer.text, static_cast<int32_t>(i) - 1);
+        (void)CutOnCharacter(Utf8ToSjisStrict(answer.text).value_or(std::string()), 16);
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "scene/VekCameraLib.h"
 #include "scene/uVekObjectManager.h"
 #include "script/VekReaderLib.h"
+#include "script/VekScriptRecords.h"
 #include "script/VekScriptSettings.h"
 #include "script/uVekPath.h"
 #include "services/EngineContext.h"
@@ -89,6 +90,9 @@ public:
     bool ReadSystemDataFile(const std::string&) override { throw TProbeTouched{}; }
     void ClearSystemStore() override { throw TProbeTouched{}; }
     TVekLogData* BacklogData() override { return nullptr; }
+    // The thread's text-input window's settings, which the dialog family
+    // finds before it dispatches.
+    TTextDialogState& TextDialog() override { return textDialog_; }
 
     // An object of the row's type, made once, named as the engine names
     // its own objects of the type ("0_snd,0" is sound channel 0).
@@ -114,6 +118,7 @@ private:
     TVekPath path_;
     TFileViewLog fileViews_;
     TVekSystemKey keys_;
+    TTextDialogState textDialog_;
     std::map<const TObjectTypeRow*, std::unique_ptr<TVekObjectDataCustom>> objectsByType_;
 };
 

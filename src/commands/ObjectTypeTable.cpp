@@ -5,6 +5,7 @@
 #include "commands/VekClipboardCommands.h"
 #include "commands/VekConfigFonts.h"
 #include "commands/VekConfigSettings.h"
+#include "commands/VekDialogCommands.h"
 #include "commands/VekEffectCommands.h"
 #include "commands/VekExtCommands.h"
 #include "commands/VekFileCommands.h"
@@ -55,13 +56,13 @@ constexpr TObjectTypeRow kTypes[] = {
     {"simg", 19, 7, &NewImageObject, {&ImageFamily, &HitFamily}},
     {"sbtn", 20, 8, &NewButtonObject, {&ButtonFamily, &MessageFamily, &ImageFamily, &HitFamily}},
     {"file", 21, 0, &NewFileObject, {&FileFamily}},
-    {"tcp", 22, 0, nullptr, {&NetworkFamily}},   {"dlg", 23, 0, nullptr, {}},
+    {"tcp", 22, 0, nullptr, {&NetworkFamily}},   {"dlg", 23, 0, nullptr, {&TextDialogFamily}},
     {"slog", 24, 0, nullptr, {&ReadLogFamily}},
     {"flog", 25, 0, nullptr, {&FileLogFamily}},
     {"math", 27, 0, nullptr, {&MathFamily}},  {"list", 28, 0, &NewListObject, {&ListFamily}},
     {"cfg", 29, 0, nullptr, {ConfigFontCommands, ConfigSoundCommands, ConfigSettingCommands}},
     {"misc", 30, 0, nullptr, {&MiscFamily}},  {"inp", 31, 0, nullptr, {&InputFamily}},
-    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {&ClipboardFamily}},  {"dlgs", 34, 0, nullptr, {}},
+    {"skey", 32, 0, nullptr, {&SystemKeyFamily}},  {"clip", 33, 0, nullptr, {&ClipboardFamily}},  {"dlgs", 34, 0, nullptr, {&DialogsFamily}},
     // Plug-in objects: made by the plug-in host under the words the
     // libraries offer, so the row has no word of its own.
     {"", 35, 0, nullptr, {&PluginFamily}},

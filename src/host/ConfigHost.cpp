@@ -6,10 +6,12 @@
 #include <climits>
 #include <ctime>
 
+#include "base/ShiftJis.h"
 #include "host/EngineSettingsTarget.h"
 #include "host/VekSystemLib.h"
 #include "platform/posix/SystemInfoLib.h"
 #include "screens/ConfigDialog.h"
+#include "screens/FontDialog.h"
 #include "script/VekScriptLib.h"
 
 namespace vek {
@@ -31,6 +33,11 @@ std::string Today() {
 }
 
 }  // namespace
+
+std::string EngineSystemReport(const TEngineContext& engine, const std::string& gameVersion) {
+    return BuildSystemReport(engine.settings, TReportFacts{Today(), engine.title, ExecutablePath(), gameVersion},
+                             [](std::string_view key) { return SystemInfo(key); });
+}
 
 void TVekSystem::SetupConfig() {
     if (!services_.platform->forms) return;
@@ -59,6 +66,13 @@ void TVekSystem::SetupConfig() {
         return TReportFacts{Today(), engine_.title, ExecutablePath(), gameThread_->FreeText()};
     };
     actions.systemInfo = [](std::string_view key) { return SystemInfo(key); };
+    // The font settings dialog scripts open (`dlgs f`).
+    engine_.fontDialog = [this, applyFonts = actions.applyFonts](const TFontDialogRequest& r) {
+        TVekFontDialog dialog(engine_, fonts_.get(), applyFonts);
+        dialog.SetCaptions(SjisToUtf8(r.caption), SjisToUtf8(r.ok), SjisToUtf8(r.cancel));
+        dialog.Setup(r.font, r.text, r.background, r.textColour, r.height, r.width);
+        return dialog.Show();
+    };
     config_ = std::make_unique<TVekConfig>(engine_, fonts_.get(), std::move(actions));
     config_->Create();
 }

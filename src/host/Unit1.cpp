@@ -20,11 +20,13 @@
 #include "services/MessageTable.h"
 #include "services/SystemConfigLib.h"
 #include "host/VekSystemLib.h"
+#include "input/PadMenuLib.h"
 #include "input/uInputDevice.h"
 #include "platform/posix/TerminationSignal.h"
 #include "script/BRegExpLib.h"
 #include "script/RegexService.h"
 #include "script/ScriptReplaceLib.h"
+#include "screens/StartupMenu.h"
 #include "script/VekScriptLib.h"
 #include "storage/DataFile.h"
 #include "storage/GamePathPolicy.h"
@@ -147,7 +149,13 @@ bool TForm1::StartUp() {
     // so their library checks always pass.
     ReadConfig(files, settings, kPlayerConfig);
     if (settings.ConfigForceWindowMode) settings.FullScreen = 0;
-    // The start-up settings form (shown unless ConfigStartupSkip) joins here.
+    if (!settings.ConfigStartupSkip && !ShowStartupMenu()) {
+        // 終了 or the close box: the configuration is written and the
+        // program ends; that is no failure.
+        WriteConfig(files, settings, kPlayerConfig);
+        closing_ = true;
+        return false;
+    }
     WriteConfig(files, settings, kPlayerConfig);
     configuredFullScreen_ = settings.FullScreen;
     if (fullScreenOverride_ >= 0) settings.FullScreen = fullScreenOverride_;
@@ -177,6 +185,21 @@ bool TForm1::StartUp() {
     started_ = true;
     system_->Start();
     return true;
+}
+
+// The start-up settings form, before the game's window exists (the forms
+// driver gives it a window of its own). True when the player chose 起動, or
+// when the platform has no forms.
+bool TForm1::ShowStartupMenu() {
+    if (!platform_.forms) return true;
+    TEngineContext& engine = system_->Engine();
+    TStartupMenuSetup setup;
+    setup.preview = engine.files.Open("System\\Startup\\Startup.b");
+    setup.factoryFileFound = !engine.files.Resolve("System\\etc\\config.txt").empty();
+    setup.report = [&engine] { return EngineSystemReport(engine, {}); };
+    setup.padConfigPath = kPadConfigPath;
+    TStartupMenu menu(engine, *platform_.clock, std::move(setup));
+    return menu.Run(*platform_.forms);
 }
 
 // ---- idle handler and loop -------------------------------------------------

@@ -52,6 +52,7 @@ public:
     const std::string& FailureMessage() const { return failure_; }
 
 private:
+    bool ShowStartupMenu();
     bool Fail(const std::string& sjisText, const std::string& keyForTerminal);
     bool FailKey(const char* key);
     void HandleEvents();

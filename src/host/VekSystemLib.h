@@ -90,6 +90,11 @@ std::vector<THaltLine> HaltScreenLines(bool error, const std::string& position,
 // filled black, then the text; returns the cell's width.
 int32_t DrawHaltText(TARGB8888& target, IFontTable& fonts, int32_t x, int32_t y, std::string_view text);
 
+// The system report of the configuration dialog and the start-up form
+// (Shift-JIS, CR LF lines) with the engine's title and the game version
+// text a script set, each figure asked of the system information service.
+std::string EngineSystemReport(const TEngineContext& engine, const std::string& gameVersion);
+
 // Where the frames' time goes, for the whole-frame benchmark: nanoseconds of
 // the thread's processor time (the steady clock where the system keeps no
 // such time) summed over the frames run while the record is attached to the

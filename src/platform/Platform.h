@@ -160,6 +160,28 @@ struct ListRequest {
     std::string ok, cancel;            // UTF-8 button captions
 };
 
+// A modal text window: a caption, a frame caption, label lines above an
+// edit field holding the text, and buttons. Every button closes the window
+// and the caller judges the text: when it refuses it, it shows why and asks
+// again with `refused` set.
+struct TextRequest {
+    std::string caption;              // UTF-8 window caption
+    std::string group;                // UTF-8 caption of the frame round the field
+    std::vector<std::string> labels;  // UTF-8 lines above the field
+    std::string text;                 // UTF-8, lines separated by "\r\n" when multiLine
+    std::vector<std::string> buttons; // UTF-8 captions, left to right
+    bool multiLine = false;
+    bool readOnly = false;
+    int minWidth = 0, minHeight = 0;  // the window's least client size; 0: the driver's choice
+    int defaultButton = 0;            // what Enter in a one-line field, or a player who does nothing, clicks
+    bool refused = false;             // shown again after the text was refused
+};
+
+struct TextAnswer {
+    int button = -1;   // index of the button, -1 for the close box
+    std::string text;  // the field's UTF-8 text when the window closed
+};
+
 class IDialogs {
 public:
     virtual ~IDialogs() = default;
@@ -169,6 +191,9 @@ public:
     // Index of the chosen line, or -1 when cancelled; a driver without a
     // list form chooses nothing.
     virtual int ShowList(const ListRequest& /*request*/) { return -1; }
+    // The text window; a driver without one closes it at once, keeping the
+    // text.
+    virtual TextAnswer ShowText(const TextRequest& request) { return {-1, request.text}; }
 };
 
 // The set of drivers the program runs on.

@@ -29,6 +29,7 @@ class TFileViewLog;
 struct TThreadSettings;
 struct TEngineContext;
 class TVekLogData;
+struct TTextDialogState;
 
 class ICommandContext {
 public:
@@ -138,6 +139,9 @@ public:
     virtual bool FastFrame() const = 0;
     // The label called every frame (empty: none).
     virtual std::string& FrameEventLabel() = 0;
+    // The thread's text-input window: its caption, prompt, text and limit,
+    // kept in the thread's saves.
+    virtual TTextDialogState& TextDialog() = 0;
     // A free text a script keeps on the thread (not saved).
     virtual std::string& FreeText() = 0;
     // The elapsed milliseconds the last step counted.

@@ -224,7 +224,7 @@ public:
     // The ring saves carry: the services', the engine context's, or the
     // thread's own without either.
     TVekLogData& Backlog();
-    TTextDialogState& TextDialog() { return textDialog_; }
+    TTextDialogState& TextDialog() override { return textDialog_; }
     TPlayerRecords& PlayerRecords() { return players_; }
 
     // ---- save files and system data (VekScriptSave.cpp) ----

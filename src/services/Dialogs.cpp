@@ -78,6 +78,11 @@ int AskYesNoCancel(const TEngineContext& engine, std::string_view caption, std::
     return r == 0 ? 1 : r == 2 ? -1 : 0;
 }
 
+int AskButtons(const TEngineContext& engine, std::string_view caption, std::string_view text,
+               std::vector<std::string> buttons) {
+    return Run(engine, caption, text, std::move(buttons), {});
+}
+
 int ChooseFromList(const TEngineContext& engine, std::string_view caption, const std::vector<std::string>& lines,
                    const std::vector<bool>& choosable, std::string_view ok, std::string_view cancel) {
     ListRequest req;

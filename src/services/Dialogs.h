@@ -28,6 +28,12 @@ int AskYesNo(const TEngineContext& engine, std::string_view caption, std::string
 int AskYesNoCancel(const TEngineContext& engine, std::string_view caption, std::string_view text,
                    std::string_view yes = {}, std::string_view no = {}, std::string_view cancel = {});
 
+// A message box with the given buttons (captions as given, accelerators
+// after "("): the index of the button chosen, -1 for the close box (and 0
+// without a driver).
+int AskButtons(const TEngineContext& engine, std::string_view caption, std::string_view text,
+               std::vector<std::string> buttons);
+
 // The list form: the index of the chosen line, -1 when cancelled (and
 // without a driver). `choosable` marks the lines OK may choose.
 int ChooseFromList(const TEngineContext& engine, std::string_view caption, const std::vector<std::string>& lines,

@@ -41,6 +41,17 @@ class TARGB8888Manager;
 class IObjectTypeExtension;
 class TVekMoviePlayer;
 
+// What a script gives the font settings dialog (`dlgs f`): the font, the
+// window's and buttons' captions and the preview's sample text (Shift-JIS;
+// empty keeps the dialog's own), its colours and character size.
+struct TFontDialogRequest {
+    int32_t font = 0;
+    std::string caption, ok, cancel;
+    std::string text;
+    uint32_t background = 0, textColour = 0;
+    int32_t height = 0, width = 0;
+};
+
 struct TEngineContext {
     // ---- records the context owns ----
     // The live settings (Game.dat, the player's configuration, run-time
@@ -109,6 +120,10 @@ struct TEngineContext {
     // scripts and settings screens call SettingsChanged() after they changed
     // the live record.
     std::function<void()> settingsChanged;
+
+    // The font settings dialog: 1 when the player confirmed it; none: the
+    // dialog is absent and 0 is given.
+    std::function<int32_t(const TFontDialogRequest&)> fontDialog;
 
     void SettingsChanged() const {
         if (settingsChanged) settingsChanged();

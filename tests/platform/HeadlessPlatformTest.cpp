@@ -273,6 +273,42 @@ TEST(HeadlessDialogs, AListFormTakesTheLineTheScriptNames) {
     EXPECT_NE(log.find("[answer] 0:cancel (default)"), std::string::npos) << log;
 }
 
+TEST(HeadlessDialogs, ATextWindowTakesTheTypedTextAndTheButton) {
+    std::ostringstream out;
+    auto p = Make("dialog text 1 abc\ndialog 2\ndialog text 0 typed\ndialog type x\ndialog text 1 no\n", &out);
+    TextRequest form;
+    form.caption = "Name";
+    form.labels = {"Your name?", ""};
+    form.text = "preset";
+    form.buttons = {"OK", "Cancel"};
+    TextRequest readOnly = form;
+    readOnly.readOnly = true;
+    TextRequest refused = form;
+    refused.refused = true;
+    struct Expect {
+        const TextRequest* request;
+        int button;
+        const char* text;
+    } expected[] = {
+        {&form, 0, "abc"},        {&form, 1, "preset"},
+        {&form, -1, "typed"},     {&form, 0, "preset"},  // a typed character goes to no button
+        {&readOnly, 0, "preset"},                         // a read-only field keeps its text
+        {&form, 0, "preset"},                             // script used up: the default button
+        {&refused, -1, "preset"},                         // ... but never again after a refusal
+    };
+    for (const Expect& x : expected) {
+        const TextAnswer answer = p->dialogs->ShowText(*x.request);
+        EXPECT_EQ(answer.button, x.button) << x.text;
+        EXPECT_EQ(answer.text, x.text);
+    }
+    const std::string log = out.str();
+    EXPECT_NE(log.find("[text] Name\nYour name?\n[field] preset\n[buttons] 1:OK 2:Cancel\n[typed] abc\n"
+                       "[answer] 1:OK (line 1)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[answer] 0:close (refused before, nothing queued)"), std::string::npos) << log;
+}
+
 TEST(HeadlessPlatform, BadScriptFileFailsWithFileAndLine) {
     const std::string path = ::testing::TempDir() + "vek_input_script_test.txt";
     {

@@ -94,6 +94,9 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         {"dialog\n", "line 1: expected 'dialog K' or 'dialog type C'"},
         {"dialog 17\n", "line 1: dialog answer must be a button number"},
         {"dialog type yes\n", "line 1: dialog type takes one character"},
+        {"dialog text\n", "line 1: dialog text needs a button number"},
+        {"dialog text OK fine\n", "line 1: dialog text needs a button number"},
+        {"dialog text 17 fine\n", "line 1: dialog text needs a button number"},
         {"frame 1 key down meta+a\n", "line 1: 'meta' is not a modifier (ctrl, alt or shift)"},
         {"frame 1 click shift+thumb\n", "line 1: button must be left, right or middle"},
         {"frame 2 key press ctrl+\n", "line 1: unknown key 'ctrl+'"},
@@ -103,6 +106,28 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         std::string error;
         EXPECT_FALSE(ParseInputScript(c.text, &s, &error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave: " << error;
+    }
+}
+
+TEST(InputScript, TextAnswersKeepTheRestOfTheLine) {
+    struct Case {
+        const char* line;
+        int button;
+        const char* text;
+    } cases[] = {
+        {"dialog text 1 山田 太郎\n", 1, "山田 太郎"},
+        {"dialog text 2  two spaces # not a comment\r\n", 2, " two spaces # not a comment"},
+        {"DIALOG TEXT 0\n", 0, ""},
+        {"dialog text 1 \xFF\xFE\n", 1, "\xFF\xFE"},  // bytes the window must judge
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        std::string error;
+        ASSERT_TRUE(ParseInputScript(c.line, &s, &error)) << c.line << error;
+        ASSERT_EQ(s.dialogAnswers.size(), 1u);
+        EXPECT_EQ(s.dialogAnswers[0].kind, DialogAnswer::Kind::Text);
+        EXPECT_EQ(s.dialogAnswers[0].button, c.button) << c.line;
+        EXPECT_EQ(s.dialogAnswers[0].text, c.text) << c.line;
     }
 }
 

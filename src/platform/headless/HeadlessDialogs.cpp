@@ -91,4 +91,69 @@ int HeadlessDialogs::ShowList(const ListRequest& request) {
     return answer;
 }
 
+namespace {
+
+// A script line holds no line break: in a multi-line field "\n" stands for
+// one.
+std::string FieldText(const std::string& typed, bool multiLine) {
+    if (!multiLine) return typed;
+    std::string text;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        if (typed[i] == '\\' && i + 1 < typed.size() && typed[i + 1] == 'n') {
+            text += "\r\n";
+            ++i;
+        } else {
+            text += typed[i];
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+TextAnswer HeadlessDialogs::ShowText(const TextRequest& request) {
+    std::ostream& out = *out_;
+    out << "[text] " << request.caption;
+    if (!request.group.empty()) out << " / " << request.group;
+    out << (request.readOnly ? " (read-only)" : "") << '\n';
+    for (const std::string& label : request.labels)
+        if (!label.empty()) out << label << '\n';
+    out << "[field] " << DialogBodyText(request.text) << '\n';
+    out << "[buttons]";
+    for (size_t i = 0; i < request.buttons.size(); ++i) out << ' ' << (i + 1) << ':' << request.buttons[i];
+    out << '\n';
+
+    const int count = static_cast<int>(request.buttons.size());
+    const bool hasDefault = request.defaultButton >= 0 && request.defaultButton < count;
+    TextAnswer answer{request.refused || !hasDefault ? -1 : request.defaultButton, request.text};
+    std::string how = request.refused ? "refused before, nothing queued" : "default";
+    if (!answers_.empty()) {
+        const DialogAnswer scripted = answers_.front();
+        answers_.pop_front();
+        const std::string line = "line " + std::to_string(scripted.line);
+        const bool typedText = scripted.kind == DialogAnswer::Kind::Text;
+        if (typedText && !request.readOnly) answer.text = FieldText(scripted.text, request.multiLine);
+        if (!typedText && scripted.kind != DialogAnswer::Kind::Button) {
+            how = "not a text or button answer, " + line;
+        } else if (scripted.typed != 0) {
+            // A typed character goes into the field, not to a button.
+            how = "typed character ignored, " + line;
+        } else if (scripted.button == 0) {
+            answer.button = -1;
+            how = "close box, " + line;
+        } else if (scripted.button <= count) {
+            answer.button = scripted.button - 1;
+            how = line;
+        } else {
+            how = "no button " + std::to_string(scripted.button) + ", " + line;
+        }
+    }
+    if (answer.text != request.text) out << "[typed] " << DialogBodyText(answer.text) << '\n';
+    if (answer.button >= 0) out << "[answer] " << (answer.button + 1) << ':' << request.buttons[static_cast<size_t>(answer.button)];
+    else out << "[answer] 0:close";
+    out << " (" << how << ")\n";
+    out.flush();
+    return answer;
+}
+
 }  // namespace vek

@@ -22,6 +22,10 @@ public:
     // A "dialog K" answer chooses line K (0: cancel); without an answer,
     // or on a line OK cannot choose, the form is cancelled.
     int ShowList(const ListRequest& request) override;
+    // A "dialog text K TEXT" answer replaces the field and clicks K; a plain
+    // "dialog K" clicks K. Without an answer the default button is clicked,
+    // or the close box when the text was just refused, so a run never loops.
+    TextAnswer ShowText(const TextRequest& request) override;
     size_t AnswersLeft() const { return answers_.size(); }
     // Takes the next answer for another kind of question (the forms' colour
     // and file choosers); false when none is queued.

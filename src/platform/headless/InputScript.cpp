@@ -2,6 +2,7 @@
 #include "platform/headless/InputScript.h"
 #include "platform/VirtualKeys.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <utility>
@@ -162,6 +163,16 @@ bool ParseEvent(const std::vector<std::string_view>& t, size_t i, ScriptedEvent*
     return false;
 }
 
+// The text of "dialog text K TEXT": what follows K and one blank, to the
+// end of the line (a carriage return before the line feed is not text).
+std::string_view TextAfter(std::string_view line, std::string_view token) {
+    size_t at = static_cast<size_t>(token.data() + token.size() - line.data());
+    if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    std::string_view rest = line.substr(std::min(at, line.size()));
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    return rest;
+}
+
 // The raw text after the first `words` words of a line, without the blanks
 // around it: free text may hold '#' and runs of blanks.
 std::string_view RestOfLine(std::string_view line, int words) {
@@ -226,6 +237,14 @@ bool ParseForm(std::string_view line, const std::vector<std::string_view>& t, Fo
 
 bool ParseDialog(std::string_view line, const std::vector<std::string_view>& t, DialogAnswer* answer,
                  std::string* why) {
+    if (t.size() >= 2 && EqualsNoCase(t[1], "text")) {
+        if (t.size() < 3 || !ParseNumber(t[2], 0, kMaxDialogButton, &answer->button))
+            return Fail(why, "dialog text needs a button number 1-16 or 0 for the close box before the text");
+        // Taken byte for byte: the window judges what it is given.
+        answer->kind = DialogAnswer::Kind::Text;
+        answer->text = std::string(TextAfter(line, t[2]));
+        return true;
+    }
     if (t.size() >= 2 && (EqualsNoCase(t[1], "colour") || EqualsNoCase(t[1], "color"))) {
         answer->kind = DialogAnswer::Kind::Colour;
         if (t.size() == 3 && t[2] == "0") {
@@ -253,7 +272,7 @@ bool ParseDialog(std::string_view line, const std::vector<std::string_view>& t, 
         answer->typed = c;
         return true;
     }
-    *why = "expected 'dialog K' or 'dialog type C' (or 'dialog colour $RRGGBB', 'dialog file NAME')";
+    *why = "expected 'dialog K' or 'dialog type C' (or 'dialog text K TEXT', 'dialog colour $RRGGBB', 'dialog file NAME')";
     return false;
 }
 

@@ -34,6 +34,12 @@
 //   dialog K             button K (1 = leftmost); 0 = the close box
 //   dialog type C        the character C is typed (clicks the button whose
 //                        accelerator it is)
+//   dialog text K TEXT   a text window: its field is replaced by TEXT (UTF-8,
+//                        the rest of the line after one space, '#' included;
+//                        nothing: an empty field), then button K is clicked
+//                        (0 = the close box). A plain "dialog K" clicks with
+//                        the field as it was. In a multi-line field "\n"
+//                        stands for a line break.
 //   dialog colour $RRGGBB  the colour chooser takes this colour ("dialog
 //                        colour 0" or a button answer cancels it)
 //   dialog file NAME     the file chooser takes NAME (the rest of the line)
@@ -94,12 +100,12 @@ struct ScriptedEvent {
 };
 
 struct DialogAnswer {
-    enum class Kind : uint8_t { Button, Colour, File };
+    enum class Kind : uint8_t { Button, Colour, File, Text };
     Kind kind = Kind::Button;
     int button = 1;        // 1-based; 0 = close box; ignored when typed is set
     char32_t typed = 0;    // the character typed instead of a click
     uint32_t colour = 0;   // Colour: 0xRRGGBB
-    std::string text;      // File: the name
+    std::string text;      // File: the name; Text: what the field becomes (UTF-8)
     int line = 0;
 };
 

@@ -236,4 +236,107 @@ int SdlDialogs::ShowList(const ListRequest& request) {
     return answer;
 }
 
+namespace {
+
+// Room for the longest text a field keeps (65,535 Shift-JIS bytes, each at
+// most three UTF-8 bytes) and its terminator; ImGui cuts a longer paste on
+// a character boundary.
+constexpr size_t kFieldBytes = 3 * 0xFFFF + 1;
+
+// One frame of the text window; sets *answer when a button or the close box
+// is used.
+void DrawTextWindow(const TextRequest& request, const Letterbox& picture, std::vector<char>& field, int* answer) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 window = ImGui::GetIO().DisplaySize;
+    const float maxWidth = std::max(160.0f, window.x - 2 * kWindowMargin);
+    const float maxHeight = std::max(120.0f, window.y - 2 * kWindowMargin);
+    const float wantWidth = std::max(kMinWrapWidth, static_cast<float>(request.minWidth));
+    const ImVec2 centre(picture.x + picture.width * 0.5f, picture.y + picture.height * 0.5f);
+    ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(
+        ImVec2(std::min(wantWidth, maxWidth), std::min(static_cast<float>(request.minHeight), maxHeight)),
+        ImVec2(maxWidth, maxHeight));
+    bool open = true;
+    const std::string title = request.caption + "###vektext";
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::Begin(title.c_str(), &open, flags);
+    if (!request.group.empty()) {
+        ImGui::TextUnformatted(request.group.c_str());
+        ImGui::Separator();
+    }
+    for (const std::string& label : request.labels)
+        if (!label.empty()) ImGui::TextUnformatted(label.c_str());
+    const float fieldWidth = std::min(wantWidth, maxWidth) - 2 * style.WindowPadding.x;
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    ImGuiInputTextFlags fieldFlags = request.readOnly ? ImGuiInputTextFlags_ReadOnly : 0;
+    if (request.multiLine) {
+        const float rows = std::max(6.0f, (static_cast<float>(request.minHeight) - 96.0f) / ImGui::GetTextLineHeight());
+        ImGui::InputTextMultiline("##field", field.data(), field.size(),
+                                  ImVec2(fieldWidth, std::min(rows * ImGui::GetTextLineHeight(), maxHeight - 120.0f)),
+                                  fieldFlags);
+    } else {
+        ImGui::SetNextItemWidth(fieldWidth);
+        if (ImGui::InputText("##field", field.data(), field.size(), fieldFlags | ImGuiInputTextFlags_EnterReturnsTrue) &&
+            request.defaultButton >= 0 && request.defaultButton < static_cast<int>(request.buttons.size()))
+            *answer = request.defaultButton;
+    }
+    ImGui::Spacing();
+    for (size_t i = 0; i < request.buttons.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const std::string id = request.buttons[i] + "##button" + std::to_string(i);
+        if (ImGui::Button(id.c_str(), ImVec2(kMinButtonWidth, 0))) *answer = static_cast<int>(i);
+    }
+    ImGui::End();
+    if (!open) *answer = -1;
+}
+
+}  // namespace
+
+TextAnswer SdlDialogs::ShowText(const TextRequest& request) {
+    if (!display_->IsOpen() || !imgui_.Start()) return {-1, request.text};
+    imgui_.EnsureGlyphs(request.caption);
+    imgui_.EnsureGlyphs(request.group);
+    imgui_.EnsureGlyphs(request.text);
+    for (const std::string& label : request.labels) imgui_.EnsureGlyphs(label);
+    for (const std::string& b : request.buttons) imgui_.EnsureGlyphs(b);
+    std::vector<char> field(kFieldBytes, '\0');
+    std::string shown = request.multiLine ? DialogBodyText(request.text) : request.text;
+    size_t cut = std::min(shown.size(), kFieldBytes - 1);
+    while (cut > 0 && cut < shown.size() && (static_cast<uint8_t>(shown[cut]) & 0xC0) == 0x80) --cut;
+    std::copy(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(cut), field.begin());
+
+    const bool textInputWasOn = SDL_IsTextInputActive();
+    SDL_StartTextInput();
+    int answer = kPending;
+    bool done = false;
+    auto onEvent = [&](const SDL_Event& e) {
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
+            (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat))
+            answer = -1;
+        else if (e.type == SDL_WINDOWEVENT)
+            input_->QueueWindowEvent(e);
+        done = answer != kPending;
+    };
+    auto frame = [&] {
+        DrawTextWindow(request, display_->OutputGeometry(), field, &answer);
+        done = answer != kPending;
+    };
+    imgui_.RunModal(onEvent, frame, &done);
+    if (!textInputWasOn) SDL_StopTextInput();
+    input_->Resync();
+    display_->Redraw();
+    std::string text(field.data());
+    // The engine's multi-line texts break lines with CR LF.
+    if (request.multiLine) {
+        std::string crlf;
+        for (char ch : text) {
+            if (ch == '\n') crlf.push_back('\r');
+            crlf.push_back(ch);
+        }
+        text = std::move(crlf);
+    }
+    return {answer, text};
+}
+
 }  // namespace vek

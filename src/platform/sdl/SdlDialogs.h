@@ -29,6 +29,10 @@ public:
     // line chooses it, a click beside the lines clears the selection,
     // cancel, Escape and the close boxes choose nothing.
     int ShowList(const ListRequest& request) override;
+    // The text window in the game window (closed at once, keeping the text,
+    // where ImGui cannot start): Enter in a one-line field clicks the
+    // default button; Escape and the close boxes close it.
+    TextAnswer ShowText(const TextRequest& request) override;
     // The ImGui layer over the game window, shared with the forms so that
     // a question asked from a form draws over it.
     ImGuiLayer& Layer() { return imgui_; }
