@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     vek::TMovieEncoder encoder;
     std::string error;
     bool opened = encoder.Open(out, o, error);
-    // A build of FFmpeg without x264 still makes the movie, in MPEG-4 part 2.
+    // A build of FFmpeg without x264 still makes the movie, in MPEG-4 Visual.
     if (!opened && o.videoCodec == "libx264") {
         std::fprintf(stderr, "vekmovie: %s; writing MPEG-4 instead\n", error.c_str());
         o.videoCodec = "mpeg4";
