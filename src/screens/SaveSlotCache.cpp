@@ -29,10 +29,9 @@ const TSaveSlotInfo& TSaveSlotCache::Get(TLooseFiles& files, const std::string& 
     entry.seed = seed;
     entry.info.exists = true;
     entry.info.key = *path + "|" + std::to_string(size) + "|" + std::to_string(mtime);
-    std::vector<uint8_t> bytes;
     ++reads_;
     TVekSaveData save(seed);
-    if (ReadSaveFile(files, folder, file, bytes) && save.ReadSaveBytes(bytes, false, true)) {
+    if (ReadSaveFile(files, folder, file, buffer_) && save.ReadSaveBytes(buffer_, false, true)) {
         TSaveSlotInfo& info = entry.info;
         info.readable = true;
         info.time = save.SaveTime();

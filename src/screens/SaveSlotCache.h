@@ -50,6 +50,9 @@ private:
     std::map<std::string, TEntry> entries_;
     TSaveSlotInfo missing_;
     uint64_t reads_ = 0;
+    // Kept between reads: a fresh buffer of a save's size would be mapped
+    // and faulted in page by page for every file.
+    std::vector<uint8_t> buffer_;
 };
 
 }  // namespace vek

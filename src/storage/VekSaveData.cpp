@@ -37,7 +37,10 @@ std::vector<uint8_t> Seal(std::span<const uint8_t> content) {
     return out.Take();
 }
 
-std::optional<std::vector<uint8_t>> Unseal(std::span<const uint8_t> sealed) {
+namespace {
+
+// The sealed content where it lies, once its seal checks.
+std::optional<std::span<const uint8_t>> UnsealView(std::span<const uint8_t> sealed) {
     ByteReader in(sealed);
     const uint32_t magic = in.U32();
     const uint32_t sum = in.U32();
@@ -47,7 +50,15 @@ std::optional<std::vector<uint8_t>> Unseal(std::span<const uint8_t> sealed) {
     if (!in.Ok() || magic != kSealMagic || length != in.Remaining()) return std::nullopt;
     auto content = in.View(length);
     if (PackChecksum(content.data(), content.size()) != sum) return std::nullopt;
-    return std::vector<uint8_t>(content.begin(), content.end());
+    return content;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> Unseal(std::span<const uint8_t> sealed) {
+    const auto content = UnsealView(sealed);
+    if (!content) return std::nullopt;
+    return std::vector<uint8_t>(content->begin(), content->end());
 }
 
 std::vector<uint8_t> SaveKeyCheck(uint32_t seed) {
@@ -163,7 +174,9 @@ bool TVekSaveData::ReadSaveBytes(std::span<const uint8_t> file, bool withData, b
         if (error) *error = why;
         return false;
     };
-    const auto content = Unseal(file);
+    // Read in place: a preview of the header and thumbnail copies nothing
+    // of the game state.
+    const auto content = UnsealView(file);
     if (!content) return fail("the seal is broken");
     ByteReader in(*content);
     const auto header = in.View(kSaveHeaderSize);

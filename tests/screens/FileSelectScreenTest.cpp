@@ -198,6 +198,17 @@ TEST_F(FileSelectScreen, TwoSlotsOnTwoPagesExchangeAndAMissingOneTakesTheOther) 
     EXPECT_EQ(rig.system.State(), ssGame);
     Open(R::Save);
     EXPECT_EQ(screen->Page(), 1);
+    // So do the page and the newest save an engine reset.
+    rig.Key(27);
+    rig.Frames(3);
+    rig.system.Reset("@@top", "StartUp.s");
+    rig.Frames(3);
+    // Found once and kept: a save deleted behind the screen's back is
+    // still the one it names.
+    DeleteSaveFile("SaveData", "SaveData0.svd");
+    Open(R::Load);
+    EXPECT_EQ(screen->Page(), 1);
+    EXPECT_EQ(screen->NewestFile(), "SaveData0.svd");
 }
 
 TEST_F(FileSelectScreen, DamagedSavesShowEmptyAndDeletingAsksFirst) {
