@@ -205,7 +205,7 @@ TEST_F(FileSelectScreen, TwoSlotsOnTwoPagesExchangeAndAMissingOneTakesTheOther) 
     rig.Frames(3);
     // Found once and kept: a save deleted behind the screen's back is
     // still the one it names.
-    DeleteSaveFile("SaveData", "SaveData0.svd");
+    DeleteSaveFile(rig.system.Engine().files.Loose(), "SaveData", "SaveData0.svd");
     Open(R::Load);
     EXPECT_EQ(screen->Page(), 1);
     EXPECT_EQ(screen->NewestFile(), "SaveData0.svd");
