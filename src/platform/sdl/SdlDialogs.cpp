@@ -19,12 +19,17 @@ constexpr float kMinDialogWidth = 280.0f;
 constexpr float kMinWrapWidth = 360.0f;
 constexpr float kWindowMargin = 8.0f;
 
+// The program's or the window's close, or Escape: every modal window takes
+// it as its cancel.
+bool CancelsModal(const SDL_Event& e) {
+    return e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
+           (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat);
+}
+
 // Answers from the keyboard and the window while the dialog is up.
 int AnswerFromEvent(const SDL_Event& e, const DialogRequest& request) {
+    if (CancelsModal(e)) return -1;
     switch (e.type) {
-        case SDL_QUIT: return -1;
-        case SDL_WINDOWEVENT: return e.window.event == SDL_WINDOWEVENT_CLOSE ? -1 : kPending;
-        case SDL_KEYDOWN: return e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat ? -1 : kPending;
         case SDL_TEXTINPUT: {
             const std::string_view text = e.text.text;
             size_t pos = 0;
@@ -219,8 +224,7 @@ int SdlDialogs::ShowList(const ListRequest& request) {
     int selected = -1;
     bool done = false;
     auto onEvent = [&](const SDL_Event& e) {
-        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
-            (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat))
+        if (CancelsModal(e))
             answer = -1;
         else if (e.type == SDL_WINDOWEVENT)
             input_->QueueWindowEvent(e);
@@ -311,8 +315,7 @@ TextAnswer SdlDialogs::ShowText(const TextRequest& request) {
     int answer = kPending;
     bool done = false;
     auto onEvent = [&](const SDL_Event& e) {
-        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) ||
-            (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat))
+        if (CancelsModal(e))
             answer = -1;
         else if (e.type == SDL_WINDOWEVENT)
             input_->QueueWindowEvent(e);
