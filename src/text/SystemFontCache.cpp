@@ -46,6 +46,16 @@ TGlyph TSystemFontCache::Result(const TEntry& e) const {
     g.Width = e.glyphWidth;
     g.Height = e.glyphHeight;
     g.Advance = e.advance;
+    if (g.Coverage) {
+        g.PaddedStride = e.glyphWidth + 2 * kGlyphPad + 16;
+        const size_t first = static_cast<size_t>(kGlyphPad) * static_cast<size_t>(g.PaddedStride) + kGlyphPad;
+        g.Padded = e.padded.data() + first;
+        g.PaddedWeight = e.weights.data() + first;
+        g.InkLeft = e.inkLeft;
+        g.InkTop = e.inkTop;
+        g.InkRight = e.inkRight;
+        g.InkBottom = e.inkBottom;
+    }
     return g;
 }
 
@@ -89,6 +99,8 @@ TGlyph TSystemFontCache::Fetch(const TGlyphKey& key) {
 
 void TSystemFontCache::Rasterize(TEntry& e) {
     e.coverage.clear();
+    e.padded.clear();
+    e.weights.clear();
     e.glyphWidth = e.glyphHeight = 0;
     e.advance = {};
     const int64_t w = e.width, h = e.height;
@@ -146,6 +158,33 @@ void TSystemFontCache::Rasterize(TEntry& e) {
         else
             for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(blocks_[bx] / area);
     }
+    Summarize(e);
+}
+
+void TSystemFontCache::Summarize(TEntry& e) {
+    const size_t w = static_cast<size_t>(e.glyphWidth), h = static_cast<size_t>(e.glyphHeight);
+    const size_t stride = w + 2 * kGlyphPad + 16;
+    e.padded.assign(stride * (h + 2 * kGlyphPad), 0);
+    e.weights.assign(e.padded.size(), 0);
+    size_t left = w, right = 0, top = h, bottom = 0;
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* row = e.coverage.data() + y * w;
+        const size_t at = (y + kGlyphPad) * stride + kGlyphPad;
+        for (size_t x = 0; x < w; ++x) {
+            e.padded[at + x] = row[x];
+            e.weights[at + x] = static_cast<int8_t>(-(row[x] >> 1));
+            if (row[x] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+    }
+    if (right == 0) left = top = 0;
+    e.inkLeft = static_cast<int32_t>(left);
+    e.inkTop = static_cast<int32_t>(top);
+    e.inkRight = static_cast<int32_t>(right);
+    e.inkBottom = static_cast<int32_t>(bottom);
 }
 
 }  // namespace vek
