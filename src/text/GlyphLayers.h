@@ -11,7 +11,8 @@
 
 namespace vek {
 
-// One layer: a cached glyph placed at (X, Y) in colour Color.
+// One layer: a cached glyph (fetched layered, or drawn layer by layer)
+// placed at (X, Y) in colour Color.
 struct TGlyphLayer {
     const TGlyph* Glyph = nullptr;
     int32_t X = 0;

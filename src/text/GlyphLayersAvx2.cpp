@@ -109,7 +109,11 @@ void BlendGlyphLayersAvx2(uint32_t* pixels, int32_t width, int32_t x1, int32_t y
             for (int32_t l = 0; l < count; ++l) any = _mm_or_si128(any, Load16(cov[l] + i));
             if (_mm_testz_si128(any, any)) continue;
             uint32_t* p = row + i;
-            const int32_t n = w - i;
+            // Sixteen whole pixels while the target's row has them: columns
+            // past the box have no coverage in any layer and come out as
+            // they went in. Only at the target's right edge are the loads
+            // and stores masked.
+            const int32_t n = x1 + i + 16 <= width ? 16 : w - i;
             __m256i lo, hi, keepLo = zero, keepHi = zero;
             if (n >= 16) {
                 lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));

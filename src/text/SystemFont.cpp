@@ -186,7 +186,7 @@ void TSystemFont::DrawChars(TARGB8888& target, int32_t x, int32_t y, uint32_t co
         if (key.Code == 0x20 || key.Code == 0x8140) continue;
         if (oneWeight) {
             key.Weight = style_.Weight[index[0]] * 100;
-            const TGlyph g = cache_->Fetch(key);
+            const TGlyph g = cache_->Fetch(key, count > 1);
             if (!g.Coverage) continue;
             for (int32_t l = 0; l < count; ++l) {
                 layers[l].Glyph = &g;

@@ -36,13 +36,14 @@ struct TGlyph {
     int32_t Width = 0;
     int32_t Height = 0;
     TTextSize Advance;
-    // The same coverage inside its zero margin, and beside it each value v
-    // as -(v >> 1) (the blend's weight, negated), both pointing at the
-    // glyph's first pixel; rows are PaddedStride apart.
+    // Fetched `layered` only: the same coverage inside its zero margin, and
+    // beside it each value v as -(v >> 1) (the blend's weight, negated),
+    // both pointing at the glyph's first pixel; rows are PaddedStride apart.
     const uint8_t* Padded = nullptr;
     const int8_t* PaddedWeight = nullptr;
     int32_t PaddedStride = 0;
-    // The box around the inked pixels, in glyph pixels (empty: no ink).
+    // Fetched `layered` only: the box around the inked pixels, in glyph
+    // pixels (empty: no ink).
     int32_t InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
 };
 
@@ -63,7 +64,9 @@ public:
 
     explicit TSystemFontCache(TFontFaces* faces) : faces_(faces) {}
 
-    TGlyph Fetch(const TGlyphKey& key);
+    // `layered`: the caller draws several layers of the glyph at once and
+    // needs its padded copy, made on the first such fetch.
+    TGlyph Fetch(const TGlyphKey& key, bool layered = false);
 
     // For tests and benchmarks.
     int32_t NextSlot() const { return nextSlot_; }
@@ -91,7 +94,7 @@ private:
         return e.used && e.code == key.Code && e.width == key.Width && e.height == key.Height &&
                e.factor == key.Factor && e.weight == key.Weight && e.faceIndex == key.FaceIndex && e.face == key.Face;
     }
-    TGlyph Result(const TEntry& e) const;
+    TGlyph Result(TEntry& e, bool layered);
     void Rasterize(TEntry& e);
     static void Summarize(TEntry& e);
     void Remember(int32_t index) {

@@ -195,8 +195,8 @@ TEST_F(GlyphLayersTest, LayersOfDifferentGlyphsAtThePadsEdge) {
         k1.Height = c.h1;
         k2.Width = c.w2;
         k2.Height = c.h2;
-        const TGlyph g1 = cache.Fetch(k1), g2 = cache.Fetch(k2);
-        ASSERT_TRUE(g1.Coverage && g2.Coverage);
+        const TGlyph g1 = cache.Fetch(k1, true), g2 = cache.Fetch(k2, true);
+        ASSERT_TRUE(g1.Padded && g2.Padded);
         const TGlyphLayer layers[] = {{&g2, 12 + c.dx, 10 + c.dy, 0x90FF0000},
                                       {&g1, 12, 10, 0xFF00FF00},
                                       {&g2, 12 + c.dx, 10 + c.dy, 0x300000FF}};
