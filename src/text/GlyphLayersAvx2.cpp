@@ -127,8 +127,10 @@ void BlendGlyphLayersAvx2(uint32_t* pixels, int32_t width, int32_t x1, int32_t y
             TPlanes px = Split(lo, hi);
             const __m256i clear = _mm256_cmpeq_epi16(px.a, zero);
             if (_mm256_testz_si256(clear, clear))
-                for (int32_t l = 0; l < count; ++l)
-                    MixAll(px, paint[l], _mm256_cvtepi8_epi16(Load16(weight[l] + i)));
+                for (int32_t l = 0; l < count; ++l) {
+                    const __m128i k = Load16(weight[l] + i);
+                    if (!_mm_testz_si128(k, k)) MixAll(px, paint[l], _mm256_cvtepi8_epi16(k));
+                }
             else
                 for (int32_t l = 0; l < count; ++l) {
                     const __m256i v = _mm256_cvtepu8_epi16(Load16(cov[l] + i));
