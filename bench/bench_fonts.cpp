@@ -1,9 +1,9 @@
 // Text drawing: a cached 32 x 32 glyph blended with one layer and with six
 // (style 6: shadow, four outline layers, text), onto an opaque and onto a
-// transparent picture, against pixman's OVER of a
-// solid colour through an a8 mask of the same size; glyph cache misses at
-// factors 1, 2, 4 and 16 against FreeType rendering the same glyph at the
-// same (supersampled) pixel size; and MeasureChar from the advance table.
+// transparent picture, against pixman's OVER of a solid colour through an
+// a8 mask of the same size; glyph cache misses at factors 1, 2, 4 and 16
+// against FreeType rendering the same glyph at the same (supersampled)
+// pixel size; and MeasureChar from the advance table.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>

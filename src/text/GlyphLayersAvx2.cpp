@@ -92,8 +92,13 @@ void BlendGlyphLayersAvx2(uint32_t* pixels, int32_t width, int32_t x1, int32_t y
     int64_t stride[kFontLayers];
     for (int32_t l = 0; l < count; ++l) {
         const uint32_t c = layers[l].Color;
-        paint[l] = {Lanes(c), Lanes(c >> 8), Lanes(c >> 16), Lanes(c >> 24),
-                    Lanes((c & 0xFF) * 255 >> 8), Lanes((c >> 8 & 0xFF) * 255 >> 8), Lanes((c >> 16 & 0xFF) * 255 >> 8)};
+        paint[l] = {Lanes(c),
+                    Lanes(c >> 8),
+                    Lanes(c >> 16),
+                    Lanes(c >> 24),
+                    Lanes((c & 0xFF) * 255 >> 8),
+                    Lanes((c >> 8 & 0xFF) * 255 >> 8),
+                    Lanes((c >> 16 & 0xFF) * 255 >> 8)};
         const TGlyph& g = *layers[l].Glyph;
         stride[l] = g.PaddedStride;
         const int64_t at = (int64_t{y1} - layers[l].Y) * g.PaddedStride + (int64_t{x1} - layers[l].X);
@@ -135,7 +140,8 @@ void BlendGlyphLayersAvx2(uint32_t* pixels, int32_t width, int32_t x1, int32_t y
                 for (int32_t l = 0; l < count; ++l) {
                     const __m256i v = _mm256_cvtepu8_epi16(Load16(cov[l] + i));
                     const __m256i negK = _mm256_cvtepi8_epi16(Load16(weight[l] + i));
-                    const __m256i take = _mm256_andnot_si256(_mm256_cmpeq_epi16(v, zero), _mm256_cmpeq_epi16(px.a, zero));
+                    const __m256i take =
+                        _mm256_andnot_si256(_mm256_cmpeq_epi16(v, zero), _mm256_cmpeq_epi16(px.a, zero));
                     MixAll(px, paint[l], negK);
                     if (_mm256_testz_si256(take, take)) continue;
                     const TLayerPaint& c = paint[l];

@@ -172,27 +172,27 @@ void TSystemFont::DrawChars(TARGB8888& target, int32_t x, int32_t y, uint32_t co
     if (count == 0) return;
     TGlyphKey key;
     key.Face = face_;
-    key.FaceIndex = FaceIndex();
     key.Width = width;
     key.Height = height;
     key.Factor = factor_;
-    auto at = [](int32_t base, int16_t off) {
-        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{base} + off, INT32_MIN, INT32_MAX));
-    };
+    // Every character is drawn at (x, y): each layer's place is fixed.
+    for (int32_t l = 0; l < count; ++l) {
+        layers[l].X =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + style_.XOff[index[l]], INT32_MIN, INT32_MAX));
+        layers[l].Y =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} + style_.YOff[index[l]], INT32_MIN, INT32_MAX));
+    }
     for (size_t i = 0; i < text.size();) {
         const size_t next = NextCharPos(text, i);
         key.Code = CodeAt(text, i, next);
         i = next;
         if (key.Code == 0x20 || key.Code == 0x8140) continue;
+        key.FaceIndex = FaceIndex();  // resolved only once something draws
         if (oneWeight) {
             key.Weight = style_.Weight[index[0]] * 100;
             const TGlyph g = cache_->Fetch(key, count > 1);
             if (!g.Coverage) continue;
-            for (int32_t l = 0; l < count; ++l) {
-                layers[l].Glyph = &g;
-                layers[l].X = at(x, style_.XOff[index[l]]);
-                layers[l].Y = at(y, style_.YOff[index[l]]);
-            }
+            for (int32_t l = 0; l < count; ++l) layers[l].Glyph = &g;
             DrawGlyphLayers(target, layers, count);
             continue;
         }
@@ -200,8 +200,7 @@ void TSystemFont::DrawChars(TARGB8888& target, int32_t x, int32_t y, uint32_t co
             key.Weight = style_.Weight[index[l]] * 100;
             const TGlyph g = cache_->Fetch(key);
             if (!g.Coverage) continue;
-            BlendCoverage(target, at(x, style_.XOff[index[l]]), at(y, style_.YOff[index[l]]), g.Coverage, g.Width,
-                          g.Height, layers[l].Color);
+            BlendCoverage(target, layers[l].X, layers[l].Y, g.Coverage, g.Width, g.Height, layers[l].Color);
         }
     }
 }

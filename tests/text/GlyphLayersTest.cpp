@@ -165,8 +165,8 @@ TEST_F(GlyphLayersTest, StylesColoursClipsAndSizesMatchThePlainDrawing) {
                             sized.DrawChars(got, x, y, color, size.w, size.h, "AB");
                             EXPECT_EQ(Differences(got, want), "")
                                 << name << ", " << size.w << "x" << size.h << "/" << size.factor << ", colour "
-                                << std::hex << color << std::dec << ", fill " << static_cast<int>(fill) << ", at ("
-                                << x << ", " << y << "), level " << static_cast<int>(level);
+                                << std::hex << color << std::dec << ", fill " << static_cast<int>(fill) << ", at (" << x
+                                << ", " << y << "), level " << static_cast<int>(level);
                         }
                         SetKernelLevel(BestKernelLevel());
                     }
@@ -209,8 +209,8 @@ TEST_F(GlyphLayersTest, LayersOfDifferentGlyphsAtThePadsEdge) {
             for (const TGlyphLayer& l : layers)
                 BlendCoverage(want, l.X, l.Y, l.Glyph->Coverage, l.Glyph->Width, l.Glyph->Height, l.Color);
             DrawGlyphLayers(got, layers, 3);
-            EXPECT_EQ(Differences(got, want), "") << c.w1 << "x" << c.h1 << " and " << c.w2 << "x" << c.h2 << " at ("
-                                                  << c.dx << ", " << c.dy << ")";
+            EXPECT_EQ(Differences(got, want), "")
+                << c.w1 << "x" << c.h1 << " and " << c.w2 << "x" << c.h2 << " at (" << c.dx << ", " << c.dy << ")";
         }
     }
 }
