@@ -46,7 +46,7 @@ TGlyph TSystemFontCache::Result(TEntry& e, bool layered) {
     g.Width = e.glyphWidth;
     g.Height = e.glyphHeight;
     g.Advance = e.advance;
-    if (g.Coverage && layered) {
+    if (g.Coverage && layered && std::max(g.Width, g.Height) <= kMaxLayeredSide) {
         if (e.padded.empty()) Summarize(e);
         g.PaddedStride = e.glyphWidth + 2 * kGlyphPad + 16;
         const size_t first = static_cast<size_t>(kGlyphPad) * static_cast<size_t>(g.PaddedStride) + kGlyphPad;

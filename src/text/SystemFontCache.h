@@ -30,6 +30,10 @@ inline constexpr int32_t kMaxRasterSide = 2048;
 // drawn at offsets of up to kGlyphPad from each other read sixteen columns
 // at a time without bounds checks.
 inline constexpr int32_t kGlyphPad = 8;
+// Cells wider or taller than this keep no padded copy (a script may ask for
+// cells up to kMaxRasterSide: three copies of 256 of those would not fit);
+// their layers are blended one after another.
+inline constexpr int32_t kMaxLayeredSide = 256;
 
 struct TGlyph {
     const uint8_t* Coverage = nullptr;  // Width x Height, row-major; null: nothing to draw
@@ -65,7 +69,8 @@ public:
     explicit TSystemFontCache(TFontFaces* faces) : faces_(faces) {}
 
     // `layered`: the caller draws several layers of the glyph at once and
-    // needs its padded copy, made on the first such fetch.
+    // needs its padded copy, made on the first such fetch (none for cells
+    // past kMaxLayeredSide).
     TGlyph Fetch(const TGlyphKey& key, bool layered = false);
 
     // For tests and benchmarks.

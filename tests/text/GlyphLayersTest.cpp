@@ -140,7 +140,8 @@ TEST_F(GlyphLayersTest, StylesColoursClipsAndSizesMatchThePlainDrawing) {
     struct Size {
         int32_t w, h, factor;
     };
-    const Size sizes[] = {{32, 32, 2}, {7, 5, 1}, {33, 19, 4}, {61, 40, 3}};
+    // The last is too wide to keep a padded copy: layer by layer.
+    const Size sizes[] = {{32, 32, 2}, {7, 5, 1}, {33, 19, 4}, {61, 40, 3}, {kMaxLayeredSide + 1, 12, 1}};
     const uint32_t colors[] = {0xFFFFFFFF, 0x80FF8000, 0x02FFFFFF};
     const Fill fills[] = {Fill::Opaque, Fill::Translucent, Fill::Clear, Fill::Mixed};
     const int32_t W = 70, H = 50;
@@ -213,6 +214,16 @@ TEST_F(GlyphLayersTest, LayersOfDifferentGlyphsAtThePadsEdge) {
                 << c.w1 << "x" << c.h1 << " and " << c.w2 << "x" << c.h2 << " at (" << c.dx << ", " << c.dy << ")";
         }
     }
+    // A cell past kMaxLayeredSide keeps no padded copy (its layers are
+    // blended one after another).
+    TGlyphKey wide;
+    wide.Face = "f";
+    wide.FaceIndex = 0;
+    wide.Code = 'A';
+    wide.Factor = 1;
+    wide.Width = kMaxLayeredSide + 1;
+    wide.Height = 4;
+    EXPECT_EQ(cache.Fetch(wide, true).Padded, nullptr);
 }
 
 }  // namespace
