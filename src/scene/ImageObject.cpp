@@ -14,6 +14,22 @@ std::unique_ptr<TImageLib> NewImageWorker(const TEngineContext& engine) {
     return worker;
 }
 
+// ---- what was drawn ----------------------------------------------------------
+
+void TImageDrawMemo::Record(const TImageLib& image, const IDrawCommands& draw, uint32_t showMask, float offsetX,
+                            float offsetY, float scaleX, float scaleY, float rotation) {
+    target = &draw;
+    valid = image.DrawInputs(showMask, offsetX, offsetY, scaleX, scaleY, rotation, inputs);
+    data = valid ? image.Animation().SharedData() : nullptr;
+}
+
+bool TImageDrawMemo::Same(const TImageLib& image, const IDrawCommands& draw, uint32_t showMask, float offsetX,
+                          float offsetY, float scaleX, float scaleY, float rotation) const {
+    if (!valid || target != &draw) return false;
+    TImageDrawInputs now;
+    return image.DrawInputs(showMask, offsetX, offsetY, scaleX, scaleY, rotation, now) && now == inputs;
+}
+
 // ---- pictures ----------------------------------------------------------------
 
 TVekObjectDataImage::TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer,
@@ -48,7 +64,13 @@ bool TVekObjectDataImage::LoadState(ByteReader& in) { return image_->LoadState(i
 void TVekObjectDataImage::Update(uint32_t inputMask, int32_t step) { image_->Update(inputMask, step); }
 
 void TVekObjectDataImage::Draw(IDrawCommands& draw, uint32_t showMask) {
+    drawn_.Record(*image_, draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
     image_->Draw(draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
+}
+
+bool TVekObjectDataImage::DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const {
+    if (typeid(*this) != typeid(TVekObjectDataImage)) return false;
+    return drawn_.Same(*image_, draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
 }
 
 void TVekObjectDataImage::MouseClick(uint32_t inputMask, uint32_t buttons, int x, int y) {
@@ -92,7 +114,12 @@ std::string TVekObjectDataIndicator::Describe() const { return {}; }
 void TVekObjectDataIndicator::StepIndicator(int32_t step) { image_->Update(0xFFFFFFFF, step); }
 
 void TVekObjectDataIndicator::DrawIndicator(IDrawCommands& draw) {
+    drawn_.Record(*image_, draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
     image_->Draw(draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
+}
+
+bool TVekObjectDataIndicator::IndicatorAsBefore(const IDrawCommands& draw) const {
+    return drawn_.Same(*image_, draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
 }
 
 bool TVekObjectDataIndicator::SwapContents(TVekObjectDataCustom& other) {

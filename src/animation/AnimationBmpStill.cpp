@@ -1,0 +1,78 @@
+// TAnimationBMP: what a drawing pass of a motion that holds still follows
+// from, so that its owner can tell a frame that would draw the same
+// commands as the last one without drawing it.
+//
+// Evaluation takes every value from the key in force when its curves hold
+// (curve 0, or above 6): the clock then only picks the key. So the motion
+// data, each layer's key in force and the pictures it shows stand for the
+// pass. A curve that moves with the clock, or shakes (and so draws from the
+// engine's random table on every pass), cannot be vouched for.
+#include "animation/AnimationBmpLib.h"
+
+namespace vek {
+namespace {
+
+bool Holds(uint32_t curve) { return curve == 0 || curve > 6; }
+
+// Layer types whose drawing is a plain function of the key and pictures.
+bool StillType(uint8_t type) {
+    switch (static_cast<LayerType>(type)) {
+        case LayerType::None:
+        case LayerType::Fill:
+        case LayerType::Picture:
+        case LayerType::SizedPicture:
+        case LayerType::ScaledPicture:
+        case LayerType::HitRect:
+        case LayerType::HitPicture:
+        case LayerType::CrossFade:
+        case LayerType::Rule:
+        case LayerType::AlphaMask: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool TAnimationBMP::StillInputs(TAnimationStill& out) const {
+    if (ShowCollision || !Data) return false;
+    out = TAnimationStill{};
+    out.data = Data.get();
+    out.motion = Motion;
+    out.messageAlpha = MessageAlpha();
+    if (Motion < 0 || Motion >= static_cast<int32_t>(Data->Motions.size())) return true;
+    const auto& layers = Data->Motions[static_cast<size_t>(Motion)].Layers;
+    if (layers.size() > TAnimationStill::kLayers) return false;
+    // A picture a layer shows: its entry (through a link) must be a plain
+    // picture without a frame hook.
+    auto picture = [this](int32_t index, TAnimationStill::TPicture& p) {
+        const TABMPImageData10* e = EntryAt(index);
+        if (!e) return true;
+        if (e->Movie || e->Nested) return false;
+        const TARGB8888* image = e->Picture();
+        if (image && image->OnSelectFrame) return false;
+        p = {image, image ? image->Serial : 0, e->Width(), e->Height()};
+        return true;
+    };
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const TABMPLayer10& layer = layers[i];
+        if (layer.Group != 0 || layer.LabelMessageSurface) return false;
+        TAnimationStill::TLayer& l = out.layers[i];
+        l.key = KeyAt(layer, LayerTime[i]);
+        if (l.key < 0) continue;
+        const TABMPKey& key = layer.Keys[static_cast<size_t>(l.key)];
+        if (!StillType(key.Type)) return false;
+        if (!Holds(key.SrcCurve & 0x7F) || !Holds(key.GeoCurve & 0x7F) || !Holds(key.ColorCurve) ||
+            !Holds(key.ImageCurve) || (key.FrameCurve & 0x7F) == 6)
+            return false;
+        l.messageAlpha = layer.LabelMessageAlpha;
+        if (key.Image1 < Pictures.size()) {
+            const TABMPImageData10& own = *Pictures[key.Image1];
+            if (own.NameMessageSurface) return false;
+            l.messageAlpha = l.messageAlpha || own.NameMessageAlpha;
+        }
+        if (!picture(key.Image1, l.first) || !picture(key.Image2, l.second)) return false;
+    }
+    return true;
+}
+
+}  // namespace vek
