@@ -6,7 +6,9 @@
 // presents it. The step itself (the objects' clocks and easing) is the
 // interpreter's and is timed by its own benchmarks.
 //
-// Counter: bands, the 60-row bands redrawn per frame (0 for a still scene).
+// Counters: bands, the 60-row bands redrawn per frame, and composed, the
+// share of frames that went through the compositor (both 0 for a still
+// scene).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -75,13 +77,16 @@ void BM_StaticFrame(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) frame();
     if (graphic.CellDraw().Screen().ScanLine(16)[16] == 0xFF000000u) return state.SkipWithError("nothing was drawn");
     const int64_t presentsBefore = target.presents;
-    int64_t bands = 0;
+    int64_t bands = 0, composed = 0;
     for (auto _ : state) {
+        const uint64_t stamp = graphic.CellDraw().RenderStamp();
         frame();
         bands += graphic.CellDraw().BandsRedrawn();
+        composed += graphic.CellDraw().RenderStamp() != stamp;
     }
     if (target.presents != presentsBefore) state.SkipWithError("a still frame was presented");
     state.counters["bands"] = benchmark::Counter(static_cast<double>(bands), benchmark::Counter::kAvgIterations);
+    state.counters["composed"] = benchmark::Counter(static_cast<double>(composed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StaticFrame)->Arg(64)->Arg(256);
 

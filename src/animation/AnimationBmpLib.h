@@ -111,6 +111,12 @@ struct TAnimationStill {
     };
     struct TLayer {
         int32_t key = -1;  // the key in force; -1: the layer shows nothing yet
+        // The clock's whole milliseconds for which that key stays in force:
+        // [from, until).
+        int32_t from = 0, until = 0;
+        // The key's pictures and the layer's "*mesalpha" label.
+        uint8_t image1 = 0, image2 = 0;
+        bool labelMessageAlpha = false;
         bool messageAlpha = false;
         TPicture first, second;
         bool operator==(const TLayer&) const = default;
@@ -118,6 +124,7 @@ struct TAnimationStill {
     const void* data = nullptr;
     int32_t motion = -1;
     int32_t messageAlpha = 255;
+    int32_t layerCount = 0;
     TLayer layers[kLayers];
     bool operator==(const TAnimationStill&) const = default;
 };
@@ -175,6 +182,11 @@ public:
     // message text picture, no afterimage, hit areas hidden). False when it
     // cannot vouch for that; the owner then draws every frame.
     bool StillInputs(TAnimationStill& out) const;
+    // Whether a drawing pass now follows from what `still` (filled by
+    // StillInputs over this player's present motion data) records: the
+    // same motion, each layer's clock within its key's span, the same
+    // pictures. Reads no motion data, so it costs little each frame.
+    bool StillAsRecorded(const TAnimationStill& still) const;
     // The motion data, for the holder of a still record to keep alive.
     std::shared_ptr<const void> SharedData() const { return Data; }
 
@@ -274,6 +286,11 @@ private:
     // The lent caches, or the player's own.
     TMotionDataManager& Motions();
     TARGB8888Manager& Images();
+
+    // The still record's pictures (AnimationBmpStill.cpp).
+    bool StillPicture(int32_t index, TAnimationStill::TPicture& p) const;
+    // The pictures of a layer whose image1, image2 and label are set.
+    bool StillLayerPictures(TAnimationStill::TLayer& l) const;
 
     // Drawing helpers.
     void Evaluate(const TABMPLayer10& layer, double time, bool collisionPass, TLayerState& r) const;

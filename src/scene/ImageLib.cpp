@@ -294,11 +294,11 @@ void TImageLib::Draw(IDrawCommands& draw, uint32_t showMask, float offsetX, floa
     animation_->Draw(&draw, Alpha, 0, place, 0, 0xFFFFFF, -1);
 }
 
-bool TImageLib::DrawInputs(uint32_t showMask, float offsetX, float offsetY, float scaleX, float scaleY,
-                           float rotation, TImageDrawInputs& out) const {
+bool TImageLib::DrawFieldsNow(uint32_t showMask, float offsetX, float offsetY, float scaleX, float scaleY,
+                              float rotation, TImageDrawFields& out) const {
     // A derived class (a message window, a button) draws more than this.
     if (typeid(*this) != typeid(TImageLib)) return false;
-    out = TImageDrawInputs{};
+    out = TImageDrawFields{};
     out.showMask = showMask;
     out.displayGroups = DisplayGroups;
     out.alpha = Alpha;
@@ -327,7 +327,22 @@ bool TImageLib::DrawInputs(uint32_t showMask, float offsetX, float offsetY, floa
     out.targetY = TargetY;
     out.targetScaleX = TargetScaleX;
     out.targetScaleY = TargetScaleY;
-    return animation_->StillInputs(out.animation);
+    return true;
+}
+
+bool TImageLib::DrawInputs(uint32_t showMask, float offsetX, float offsetY, float scaleX, float scaleY,
+                           float rotation, TImageDrawInputs& out) const {
+    if (!DrawFieldsNow(showMask, offsetX, offsetY, scaleX, scaleY, rotation, out.fields)) return false;
+    out.animation = TAnimationStill{};
+    return !out.fields.drawn || animation_->StillInputs(out.animation);
+}
+
+bool TImageLib::DrawsAsRecorded(const TImageDrawInputs& inputs, uint32_t showMask, float offsetX, float offsetY,
+                                float scaleX, float scaleY, float rotation) const {
+    TImageDrawFields now;
+    if (!DrawFieldsNow(showMask, offsetX, offsetY, scaleX, scaleY, rotation, now) || !(now == inputs.fields))
+        return false;
+    return !now.drawn || animation_->StillAsRecorded(inputs.animation);
 }
 
 // ---- edges and hit tests ---------------------------------------------------

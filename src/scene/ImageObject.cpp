@@ -25,9 +25,8 @@ void TImageDrawMemo::Record(const TImageLib& image, const IDrawCommands& draw, u
 
 bool TImageDrawMemo::Same(const TImageLib& image, const IDrawCommands& draw, uint32_t showMask, float offsetX,
                           float offsetY, float scaleX, float scaleY, float rotation) const {
-    if (!valid || target != &draw) return false;
-    TImageDrawInputs now;
-    return image.DrawInputs(showMask, offsetX, offsetY, scaleX, scaleY, rotation, now) && now == inputs;
+    return valid && target == &draw &&
+           image.DrawsAsRecorded(inputs, showMask, offsetX, offsetY, scaleX, scaleY, rotation);
 }
 
 // ---- pictures ----------------------------------------------------------------
