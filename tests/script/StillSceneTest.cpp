@@ -114,20 +114,25 @@ TEST(StillScene, NothingChangedComposesAndPresentsNothing) {
 }
 
 // Each change, made through the commands of a picture, the camera, the
-// effect object or the thread, shows on the very next frame as a full
-// recompose draws it; a scene that comes to rest then holds still again.
-TEST(StillScene, EveryChangeShowsOnTheNextFrame) {
+// effect object or the thread, shows on the very next frame and on every
+// frame after it exactly as a scene run in step with it, but recomposed in
+// full every frame, shows it; a scene that comes to rest then holds still
+// again.
+TEST(StillScene, EveryChangeShowsOnEveryFrame) {
     const struct {
         const char* what;
         std::vector<std::string> commands;
-        int steps;        // script steps of 50 ms before the frame (time-driven changes)
-        bool restsAfter;  // nothing moves once the change is shown
+        int stepMs;       // the script step before each frame (0: none)
+        bool restsAfter;  // all has come to rest by the last frame
     } cases[] = {
         {"move", {"\\scp,a", "\\p,14,22,5,0"}, 0, true},
-        {"move over time", {"\\scp,b", "\\mm,1", "\\p,80,30,6,400"}, 3, false},
+        {"move across over time", {"\\scp,b", "\\mm,1", "\\p,80,30,5,400"}, 50, true},
+        // Eased in 100-pixel steps: the picture jumps twice, each time after
+        // the screen has come to rest, with nothing but its place changed.
+        {"move across in steps", {"\\scp,b", "\\mm,1,0", "\\p,230,30,5,1000"}, 50, true},
         {"scale", {"\\scp,a", "\\p2,10,20,5,150,120,0"}, 0, true},
         {"opacity", {"\\scp,b", "\\a,100,0"}, 0, true},
-        {"fade over time", {"\\scp,a", "\\a,40,300"}, 1, false},
+        {"fade over time", {"\\scp,a", "\\a,40,300"}, 50, true},
         {"hide", {"\\scp,b", "\\d,1"}, 0, true},
         {"align", {"\\scp,a", "\\alg,1,1"}, 0, true},
         {"another picture", {"\\scp,a", "\\l,\"b.png\""}, 0, true},
@@ -136,30 +141,32 @@ TEST(StillScene, EveryChangeShowsOnTheNextFrame) {
         {"swap (the order of equal depths)", {"\\swap,a,b"}, 0, true},
         {"delete", {"\\del,b"}, 0, true},
         {"new picture", {"\\gvar,img,d", "\\scp,d", "\\l,\"b.png\"", "\\p,120,5,1,0", "\\e,1"}, 0, true},
-        {"camera", {"\\scp,cam", "\\p,6,-4,0"}, 1, true},
-        {"wait indicator", {"\\scp,csr", "\\l,\"b.png\"", "\\p,130,80,0,0", "\\e,1"}, 1, true},
+        {"camera", {"\\scp,cam", "\\p,6,-4,0"}, 50, true},
+        {"wait indicator", {"\\scp,csr", "\\l,\"b.png\"", "\\p,130,80,0,0", "\\e,1"}, 50, true},
         {"background", {"\\scp,eff", "\\bg,$204080", "\\scp,a", "\\p,150,120,5,0"}, 0, true},
         {"freeze below a picture", {"\\scp,eff", "\\c,5", "\\scp,b", "\\p,70,40,6,0"}, 0, false},
-        {"colour fade", {"\\scp,eff", "\\fdo,2,300,$FF000000,0"}, 1, false},
+        {"colour fade", {"\\scp,eff", "\\fdo,2,300,$FF000000,0"}, 50, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Scene scene;
+        Scene scene, reference;
         const std::vector<uint32_t> before = scene.Shown();
         scene.ExpectStill();
         scene.Run(c.commands);
-        if (c.steps > 0) scene.s.Steps(c.steps, 50);
-        const int presents = scene.target.presents;
-        scene.Frame();
-        const std::vector<uint32_t> next = scene.Shown();
-        EXPECT_GT(scene.target.presents, presents);
-        EXPECT_NE(next, before) << "the change was not visible";
-        EXPECT_EQ(next, scene.FullRecompose());
-        if (!c.restsAfter) continue;
-        // The change is redrawn on the next frames too, then all holds.
-        for (int i = 0; i < 4; ++i) scene.Frame();
-        scene.ExpectStill();
-        EXPECT_EQ(scene.Shown(), next);
+        reference.Run(c.commands);
+        bool changed = false;
+        for (int frame = 0; frame < 30; ++frame) {
+            if (c.stepMs > 0) {
+                scene.s.Steps(1, static_cast<uint32_t>(c.stepMs));
+                reference.s.Steps(1, static_cast<uint32_t>(c.stepMs));
+            }
+            scene.Frame();
+            const std::vector<uint32_t> shown = scene.Shown();
+            changed = changed || shown != before;
+            ASSERT_EQ(shown, reference.FullRecompose()) << "frame " << frame;
+        }
+        EXPECT_TRUE(changed) << "the change was never visible";
+        if (c.restsAfter) scene.ExpectStill();
     }
 }
 
