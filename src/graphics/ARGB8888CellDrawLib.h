@@ -176,6 +176,9 @@ public:
     // caller can tell whether anyone composed into this since its own last
     // Render (0: none yet).
     uint64_t RenderStamp() const { return renderStamp_; }
+    // Whether the last Render was handed the same commands as the one
+    // before it (what a caller may take as a sign that its scene holds).
+    bool CommandsRepeated() const { return commandsRepeated_; }
 
     // ---- changed-band bookkeeping ----
     void MarkDirty(int32_t y1, int32_t y2) override;
@@ -273,6 +276,7 @@ private:
     int32_t lastMaxPriority_ = 0;
     uint32_t lastBackground_ = 0;
     uint64_t renderStamp_ = 0;
+    bool commandsRepeated_ = false;
     bool lastZoomed_ = true;
     int32_t bandsRedrawn_ = 0;
 };

@@ -202,6 +202,7 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         Commit();
     }
     const bool zoomed = zoomX != 1.0 || zoomY != 1.0;
+    commandsRepeated_ = sameAsLast_ && commandCount_ == lastCount_;
     if (sameAsLast_ && commandCount_ == lastCount_ && !zoomed && !lastZoomed_ && maxPriority == lastMaxPriority_ &&
         NothingPending()) {
         // The same commands as last frame and every band presented: the

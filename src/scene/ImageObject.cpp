@@ -63,8 +63,13 @@ bool TVekObjectDataImage::LoadState(ByteReader& in) { return image_->LoadState(i
 void TVekObjectDataImage::Update(uint32_t inputMask, int32_t step) { image_->Update(inputMask, step); }
 
 void TVekObjectDataImage::Draw(IDrawCommands& draw, uint32_t showMask) {
-    drawn_.Record(*image_, draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
     image_->Draw(draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
+}
+
+bool TVekObjectDataImage::RecordDrawn(const IDrawCommands& draw, uint32_t showMask) {
+    if (typeid(*this) != typeid(TVekObjectDataImage)) return false;
+    drawn_.Record(*image_, draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
+    return drawn_.valid;
 }
 
 bool TVekObjectDataImage::DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const {
@@ -112,9 +117,10 @@ std::string TVekObjectDataIndicator::Describe() const { return {}; }
 
 void TVekObjectDataIndicator::StepIndicator(int32_t step) { image_->Update(0xFFFFFFFF, step); }
 
-void TVekObjectDataIndicator::DrawIndicator(IDrawCommands& draw) {
+void TVekObjectDataIndicator::DrawIndicator(IDrawCommands& draw) { image_->Draw(draw, 0xFFFFFFFF, 0, 0, 1, 1, 0); }
+
+void TVekObjectDataIndicator::RecordIndicator(const IDrawCommands& draw) {
     drawn_.Record(*image_, draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
-    image_->Draw(draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
 }
 
 bool TVekObjectDataIndicator::IndicatorAsBefore(const IDrawCommands& draw) const {

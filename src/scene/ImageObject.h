@@ -21,7 +21,7 @@ struct TImageDrawMemo {
     TImageDrawInputs inputs;
     std::shared_ptr<const void> data;
 
-    // Notes what the worker is about to draw into `draw`.
+    // Notes what the worker draws into `draw` now.
     void Record(const TImageLib& image, const IDrawCommands& draw, uint32_t showMask, float offsetX, float offsetY,
                 float scaleX, float scaleY, float rotation);
     // Whether the worker would draw into `draw` what it drew then.
@@ -49,6 +49,7 @@ public:
     void Draw(IDrawCommands& draw, uint32_t showMask) override;
     // Plain pictures only: a derived class (a window, a button) draws more.
     bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const override;
+    bool RecordDrawn(const IDrawCommands& draw, uint32_t showMask) override;
     void MouseClick(uint32_t inputMask, uint32_t buttons, int x, int y) override;
     void Reload() override;
     void Remember() override;
@@ -84,6 +85,8 @@ public:
     // Whether DrawIndicator would now add the same commands into `draw` as
     // it last did there.
     bool IndicatorAsBefore(const IDrawCommands& draw) const;
+    // Notes what DrawIndicator just drew from.
+    void RecordIndicator(const IDrawCommands& draw);
     bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:

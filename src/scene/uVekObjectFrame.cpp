@@ -73,9 +73,24 @@ void TVekObjectManager::Draw(IDrawCommands& draw, uint32_t showMask, uint16_t la
     drawnCount_ = visited;
 }
 
+bool TVekObjectManager::RecordDrawn() {
+    if (drawPass_ == 0 || !drawnTarget_) return false;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        TVekObjectDataCustom& o = *objects_[i];
+        if (o.drawnPass_ != drawPass_ || !o.drawnThen_) continue;
+        const bool fixed = o.Priority() >= kFixedPriority;
+        SetView(o, !fixed);
+        const bool vouched = o.RecordDrawn(*drawnTarget_, drawnShowMask_);
+        SetView(o, true);
+        if (!vouched) return false;
+    }
+    recordedPass_ = drawPass_;
+    return true;
+}
+
 bool TVekObjectManager::DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask, uint16_t layers,
                                       bool drawFixed) {
-    if (drawPass_ == 0 || &draw != drawnTarget_ || showMask != drawnShowMask_ || layers != drawnLayers_ ||
+    if (drawPass_ == 0 || recordedPass_ != drawPass_ || &draw != drawnTarget_ || showMask != drawnShowMask_ || layers != drawnLayers_ ||
         drawFixed != drawnFixed_)
         return false;
     // The same objects in the same places: an object added since has not

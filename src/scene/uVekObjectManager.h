@@ -41,6 +41,9 @@ public:
     // vouch for it says so: a plain object draws nothing, every other class
     // answers false unless it overrides this.
     virtual bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const;
+    // Notes what Draw just drew from, for DrawsAsBefore (the view is set as
+    // for Draw); false when the object cannot vouch for its drawing.
+    virtual bool RecordDrawn(const IDrawCommands& draw, uint32_t showMask) { return DrawsAsBefore(draw, showMask); }
     // Pointer events in object coordinates; MouseMove is true when the
     // object reacts (hover).
     virtual void MouseClick(uint32_t /*inputMask*/, uint32_t /*buttons*/, int /*x*/, int /*y*/) {}
@@ -136,6 +139,13 @@ public:
     // the same order, as the last Draw did: the same objects are visited in
     // the same places and each drawn one vouches for its own commands.
     bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed);
+    // Has every object visited by the last Draw note what it drew from, so
+    // that DrawsAsBefore can answer for the next frame. Worth its cost only
+    // when the scene seems to hold; until it is called after a Draw,
+    // DrawsAsBefore answers false.
+    // False, with the notes left unfinished, at the first object that cannot
+    // vouch for its drawing.
+    bool RecordDrawn();
     // The object that reacted to the pointer (the lowest of several), or
     // nullptr.
     // nullptr. `buttons` is handed to every object (8: the left button is
@@ -185,6 +195,7 @@ private:
     // The last Draw: its pass number (0: none yet), arguments and how many
     // objects it visited.
     uint64_t drawPass_ = 0;
+    uint64_t recordedPass_ = 0;  // the pass whose objects last noted what they drew
     const IDrawCommands* drawnTarget_ = nullptr;
     uint32_t drawnShowMask_ = 0;
     uint16_t drawnLayers_ = 0;

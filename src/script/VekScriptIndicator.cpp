@@ -69,6 +69,11 @@ bool IndicatorsAsBefore(TVekObjectManager& scene, const IDrawCommands& draw) {
     return true;
 }
 
+void RecordIndicators(TVekObjectManager& scene, const IDrawCommands& draw) {
+    for (uint8_t type : kSavedTypes)
+        if (TVekObjectDataIndicator* indicator = Indicator(scene, type)) indicator->RecordIndicator(draw);
+}
+
 void PlayActionIndicator(TVekObjectManager& scene, std::string_view motion) {
     if (TVekObjectDataIndicator* action = Indicator(scene, kActionIndicatorType)) action->Image().SetMotionByName(motion, true);
 }

@@ -28,6 +28,8 @@ void StepIndicators(TVekObjectManager& scene, std::string_view waitMotion, int32
 void DrawIndicators(TVekObjectManager& scene, IDrawCommands& draw);
 // Whether DrawIndicators would now add into `draw` what it last added there.
 bool IndicatorsAsBefore(TVekObjectManager& scene, const IDrawCommands& draw);
+// Has both note what DrawIndicators just drew from.
+void RecordIndicators(TVekObjectManager& scene, const IDrawCommands& draw);
 // The action indicator plays the named motion once ("*OnQuickSave" ...).
 void PlayActionIndicator(TVekObjectManager& scene, std::string_view motion);
 

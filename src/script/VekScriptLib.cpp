@@ -479,6 +479,10 @@ void TVekScript::Compose(TInterlace interlace, bool full, int32_t maxPriority) {
     DrawIndicators(objects_, draw);
     graphic_->Compose(interlace, maxPriority, 1.0, 1.0);
     composedStamp_ = draw.RenderStamp();
+    // The objects note what they drew from only once the scene seems to
+    // hold (this frame added last frame's commands): a moving scene pays
+    // nothing for it, a still one is then answered from the notes.
+    if (draw.CommandsRepeated() && objects_.RecordDrawn()) RecordIndicators(objects_, draw);
 }
 
 TBitmap TVekScript::CaptureScene(bool full, uint16_t layers, const TSceneView* view) {
