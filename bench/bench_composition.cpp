@@ -1,5 +1,5 @@
 // Frame composition on an 800 x 600 screen, against pixman doing the same
-// work: a static frame (64 and 256 commands, nothing changed), a full
+// work: a static frame (64 and 256 commands added, nothing changed), a full
 // recompose (opaque background, three translucent sprites, a translucent
 // message window), one changed band (text typing), the full-screen
 // transitions (cross-fade, rule fade, colour blend) and the present
@@ -74,7 +74,9 @@ struct Scene {
     }
 };
 
-void BM_StaticFrame(benchmark::State& state) {
+// The compositor alone: the commands of a still scene added and composed
+// (the scene's own still frame, which adds none, is BM_StaticFrame).
+void BM_StaticCompositorFrame(benchmark::State& state) {
     const auto commands = static_cast<int32_t>(state.range(0));
     TARGB8888CellDraw cd;
     cd.SetSize(kW, kH);
@@ -92,7 +94,7 @@ void BM_StaticFrame(benchmark::State& state) {
     for (auto _ : state) frame();
     if (target.presents != presentsBefore) state.SkipWithError("a static frame was presented");
 }
-BENCHMARK(BM_StaticFrame)->Arg(64)->Arg(256);
+BENCHMARK(BM_StaticCompositorFrame)->Arg(64)->Arg(256);
 
 void BM_FullRecompose(benchmark::State& state) {
     TARGB8888CellDraw cd;

@@ -94,6 +94,41 @@ struct TAnimationPlacement {
     double OffsetX = 0;
 };
 
+// What a drawing pass of a motion that holds still follows from, besides
+// the placement, opacity and colours its owner hands Draw: the motion data,
+// per layer the key in force and the pictures it shows. Two equal records
+// of the same motion data draw the same commands (see
+// TAnimationBMP::StillInputs). The motion data is compared by address: the
+// holder of a record keeps the data alive (SharedData), so the address
+// cannot be reused, and loaded motion data is never changed in place.
+struct TAnimationStill {
+    static constexpr int kLayers = 4;
+    struct TPicture {
+        const TARGB8888* picture = nullptr;
+        uint32_t serial = 0;
+        int32_t width = 0, height = 0;
+        bool operator==(const TPicture&) const = default;
+    };
+    struct TLayer {
+        int32_t key = -1;  // the key in force; -1: the layer shows nothing yet
+        // The clock's whole milliseconds for which that key stays in force:
+        // [from, until).
+        int32_t from = 0, until = 0;
+        // The key's pictures and the layer's "*mesalpha" label.
+        uint8_t image1 = 0, image2 = 0;
+        bool labelMessageAlpha = false;
+        bool messageAlpha = false;
+        TPicture first, second;
+        bool operator==(const TLayer&) const = default;
+    };
+    const void* data = nullptr;
+    int32_t motion = -1;
+    int32_t messageAlpha = 255;
+    int32_t layerCount = 0;
+    TLayer layers[kLayers];
+    bool operator==(const TAnimationStill&) const = default;
+};
+
 class TAnimationBMP {
 public:
     static constexpr int kMaxLayers = 256;
@@ -140,6 +175,20 @@ public:
     void Draw(IDrawCommands* draw, int32_t opacity, uint32_t blendOverride, const TAnimationPlacement& placement,
               uint32_t addColor, uint32_t tint, int32_t time);
     bool HitTest(double x, double y) { return CollisionList.HitTest(x, y); }
+    // Fills `out` with what a drawing pass now follows from, when the
+    // current motion draws without the clock: a few plain layers whose keys
+    // in force hold their values (no curve that moves with time or draws at
+    // random), showing still pictures (no movie, no nested animation, no
+    // message text picture, no afterimage, hit areas hidden). False when it
+    // cannot vouch for that; the owner then draws every frame.
+    bool StillInputs(TAnimationStill& out) const;
+    // Whether a drawing pass now follows from what `still` (filled by
+    // StillInputs over this player's present motion data) records: the
+    // same motion, each layer's clock within its key's span, the same
+    // pictures. Reads no motion data, so it costs little each frame.
+    bool StillAsRecorded(const TAnimationStill& still) const;
+    // The motion data, for the holder of a still record to keep alive.
+    std::shared_ptr<const void> SharedData() const { return Data; }
 
     // Evaluates layer `layer` of the current motion at `time` without the
     // group stack (editors, tests).
@@ -237,6 +286,11 @@ private:
     // The lent caches, or the player's own.
     TMotionDataManager& Motions();
     TARGB8888Manager& Images();
+
+    // The still record's pictures (AnimationBmpStill.cpp).
+    bool StillPicture(int32_t index, TAnimationStill::TPicture& p) const;
+    // The pictures of a layer whose image1, image2 and label are set.
+    bool StillLayerPictures(TAnimationStill::TLayer& l) const;
 
     // Drawing helpers.
     void Evaluate(const TABMPLayer10& layer, double time, bool collisionPass, TLayerState& r) const;

@@ -216,7 +216,17 @@ void TVekMoviePlayer::FeedSound() {
     }
 }
 
+TVekMoviePlayer::TDrawn TVekMoviePlayer::Inputs(const IDrawCommands& draw, int32_t width, int32_t height) const {
+    return TDrawn{&draw, Visible(), picture_.Serial, picture_.Width(), picture_.Height(), x_, y_, w_, h_,
+                  width, height};
+}
+
+bool TVekMoviePlayer::DrawsAsBefore(const IDrawCommands& draw, int32_t width, int32_t height) const {
+    return drawn_.target && Inputs(draw, width, height) == drawn_;
+}
+
 void TVekMoviePlayer::Draw(IDrawCommands& draw, int32_t width, int32_t height) {
+    drawn_ = Inputs(draw, width, height);
     if (!Visible() || picture_.Width() == 0 || w_ <= 0 || h_ <= 0) return;
     // Only the part of the window on the screen is drawn; the window may be
     // far larger than anything the compositor should be handed.

@@ -83,6 +83,7 @@ public:
     void Update(uint32_t elapsedMs);
     // The window, clipped to the screen, as the frame's last command.
     void Draw(IDrawCommands& draw, int32_t width, int32_t height) override;
+    bool DrawsAsBefore(const IDrawCommands& draw, int32_t width, int32_t height) const override;
     const TARGB8888& Picture() const { return picture_; }
 
     // The 156-byte record with the state and position of now.
@@ -119,6 +120,17 @@ private:
     bool soundInStep_ = true;  // the sound decoder stands at position_
     TARGB8888 picture_;
     std::vector<int16_t> chunk_;  // one read of sound, sized at load
+
+    // What Draw last drew from, and where.
+    struct TDrawn {
+        const IDrawCommands* target = nullptr;
+        bool visible = false;
+        uint32_t serial = 0;
+        int32_t pictureWidth = 0, pictureHeight = 0, x = 0, y = 0, w = 0, h = 0, width = 0, height = 0;
+        bool operator==(const TDrawn&) const = default;
+    };
+    TDrawn Inputs(const IDrawCommands& draw, int32_t width, int32_t height) const;
+    TDrawn drawn_;
 };
 
 }  // namespace vek

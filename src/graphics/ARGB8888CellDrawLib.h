@@ -166,6 +166,19 @@ public:
     // writes every row whatever the interlace field. False when the surface
     // could not be locked.
     bool PresentToSurface(IPresentTarget& target, int32_t dx, TInterlace interlace, bool force, int32_t dy);
+    // A frame whose caller knows that it would add the same commands as for
+    // the last Render: true, with nothing drawn, when the last Render's
+    // result stands as it is (no command added since, the same background
+    // and priority limit, no zoom, nothing marked, pending or smoothing);
+    // false when the caller must add its commands and Render.
+    bool RenderUnchanged(uint32_t background, int32_t maxPriority);
+    // A stamp of the last Render, unique among all compositors, so that a
+    // caller can tell whether anyone composed into this since its own last
+    // Render (0: none yet).
+    uint64_t RenderStamp() const { return renderStamp_; }
+    // Whether the last Render was handed the same commands as the one
+    // before it (what a caller may take as a sign that its scene holds).
+    bool CommandsRepeated() const { return commandsRepeated_; }
 
     // ---- changed-band bookkeeping ----
     void MarkDirty(int32_t y1, int32_t y2) override;
@@ -261,6 +274,9 @@ private:
     bool sameAsLast_ = false;
     int32_t lastCount_ = -1;
     int32_t lastMaxPriority_ = 0;
+    uint32_t lastBackground_ = 0;
+    uint64_t renderStamp_ = 0;
+    bool commandsRepeated_ = false;
     bool lastZoomed_ = true;
     int32_t bandsRedrawn_ = 0;
 };

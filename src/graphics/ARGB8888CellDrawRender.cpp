@@ -7,6 +7,7 @@
 // (PresentCount 4, lowered before use), which covers double and triple
 // buffering and both interlace fields.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -175,8 +176,19 @@ void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace in
     }
 }
 
+bool TARGB8888CellDraw::RenderUnchanged(uint32_t background, int32_t maxPriority) {
+    if (commandCount_ != 0 || lastCount_ < 0 || !sameAsLast_ || lastZoomed_ || maxPriority != lastMaxPriority_ ||
+        background != lastBackground_ || !NothingPending())
+        return false;
+    bandsRedrawn_ = 0;
+    return true;
+}
+
 void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_t maxPriority, double zoomX,
                                double zoomY) {
+    static std::atomic<uint64_t> renders{0};
+    renderStamp_ = ++renders;
+    lastBackground_ = background;
     // The background fill always has its slot (the scene cannot take it).
     if (TDrawCommand* c = NewCommand(kBackgroundPriority, kMaxCommands)) {
         c->Kind = 0;
@@ -190,6 +202,7 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         Commit();
     }
     const bool zoomed = zoomX != 1.0 || zoomY != 1.0;
+    commandsRepeated_ = sameAsLast_ && commandCount_ == lastCount_;
     if (sameAsLast_ && commandCount_ == lastCount_ && !zoomed && !lastZoomed_ && maxPriority == lastMaxPriority_ &&
         NothingPending()) {
         // The same commands as last frame and every band presented: the

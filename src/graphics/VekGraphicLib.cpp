@@ -131,6 +131,11 @@ void TVekGraphic::Compose(TInterlace interlace, int32_t maxPriority, double zoom
     if (UsesTransitionFrame()) ApplyTopTransition(interlace);
 }
 
+bool TVekGraphic::ComposeUnchanged(int32_t maxPriority) {
+    if (type_ != 0 || smooth_ || (Overlay && !Overlay->DrawsAsBefore(cellDraw_, width_, height_))) return false;
+    return cellDraw_.RenderUnchanged(background_, maxPriority);
+}
+
 void TVekGraphic::ApplyTopTransition(TInterlace interlace) {
     const int32_t p = Progress();
     TARGB8888& screen = cellDraw_.Screen();

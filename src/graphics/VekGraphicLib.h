@@ -55,6 +55,11 @@ class IScreenOverlay {
 public:
     virtual ~IScreenOverlay() = default;
     virtual void Draw(IDrawCommands& draw, int32_t width, int32_t height) = 0;
+    // Whether Draw would now add into `draw` what it last added there; an
+    // overlay that cannot tell answers false.
+    virtual bool DrawsAsBefore(const IDrawCommands& /*draw*/, int32_t /*width*/, int32_t /*height*/) const {
+        return false;
+    }
 };
 
 class TVekGraphic {
@@ -74,6 +79,12 @@ public:
     // The end of a frame's drawing: adds the transition, composes, and
     // applies a top-priority transition into TransitionFrame.
     void Compose(TInterlace interlace, int32_t maxPriority, double zoomX, double zoomY);
+    // The end of a frame whose scene added nothing because it would have
+    // added the same commands as last frame: true, with nothing drawn, when
+    // the graphic's own part of the frame (no transition, no afterimage, the
+    // overlay as it was) and the compositor's last result stand; false when
+    // the scene must draw and Compose.
+    bool ComposeUnchanged(int32_t maxPriority);
     // Puts the presented picture on the display; false when the surface did
     // not lock (the frame is skipped).
     bool Present(IPresentTarget& target, int32_t dx, TInterlace interlace, bool force, int32_t dy);

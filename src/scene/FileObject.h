@@ -27,6 +27,8 @@ public:
     bool SaveState(ByteWriter& out) override;
     bool LoadState(ByteReader& in) override;
     bool SwapContents(TVekObjectDataCustom& other) override;
+    // Draws nothing.
+    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
 
 private:
     TFileIOLib file_;

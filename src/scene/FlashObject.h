@@ -20,6 +20,8 @@ public:
         : TVekObjectDataCustom(std::move(name), typeId, layer) {}
 
     void Reset() override;
+    // Draws nothing.
+    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
 
     int32_t placeX = 0, placeY = 0;
     int32_t width = 0, height = 0;

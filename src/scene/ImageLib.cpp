@@ -3,6 +3,7 @@
 #include "scene/ImageLib.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "base/Names.h"
 #include "graphics/ARGB8888CellDrawLib.h"
@@ -291,6 +292,57 @@ void TImageLib::Draw(IDrawCommands& draw, uint32_t showMask, float offsetX, floa
     place.OffsetY = py;
     place.OffsetX = px;
     animation_->Draw(&draw, Alpha, 0, place, 0, 0xFFFFFF, -1);
+}
+
+bool TImageLib::DrawFieldsNow(uint32_t showMask, float offsetX, float offsetY, float scaleX, float scaleY,
+                              float rotation, TImageDrawFields& out) const {
+    // A derived class (a message window, a button) draws more than this.
+    if (typeid(*this) != typeid(TImageLib)) return false;
+    out = TImageDrawFields{};
+    out.showMask = showMask;
+    out.displayGroups = DisplayGroups;
+    out.alpha = Alpha;
+    out.drawn = (showMask & DisplayGroups) != 0 && Visible == 1 && !PictureNames[0].empty() && Alpha != 0;
+    // Nothing drawn: nothing else matters.
+    if (!out.drawn) return true;
+    out.offsetX = offsetX;
+    out.offsetY = offsetY;
+    out.scaleX = scaleX;
+    out.scaleY = scaleY;
+    out.rotation = rotation;
+    out.screenWidth = ScreenWidth();
+    out.screenHeight = ScreenHeight();
+    out.inputGroups = InputGroups;
+    out.x = X;
+    out.y = Y;
+    out.z = Z;
+    out.scaleX2000 = ScaleX;
+    out.scaleY2000 = ScaleY;
+    out.alignX = AlignX;
+    out.alignY = AlignY;
+    for (int i = 0; i < 4; ++i) out.viewRect[i] = ViewRect[i];
+    out.pointerX = PointerX;
+    out.pointerY = PointerY;
+    out.targetX = TargetX;
+    out.targetY = TargetY;
+    out.targetScaleX = TargetScaleX;
+    out.targetScaleY = TargetScaleY;
+    return true;
+}
+
+bool TImageLib::DrawInputs(uint32_t showMask, float offsetX, float offsetY, float scaleX, float scaleY,
+                           float rotation, TImageDrawInputs& out) const {
+    if (!DrawFieldsNow(showMask, offsetX, offsetY, scaleX, scaleY, rotation, out.fields)) return false;
+    out.animation = TAnimationStill{};
+    return !out.fields.drawn || animation_->StillInputs(out.animation);
+}
+
+bool TImageLib::DrawsAsRecorded(const TImageDrawInputs& inputs, uint32_t showMask, float offsetX, float offsetY,
+                                float scaleX, float scaleY, float rotation) const {
+    TImageDrawFields now;
+    if (!DrawFieldsNow(showMask, offsetX, offsetY, scaleX, scaleY, rotation, now) || !(now == inputs.fields))
+        return false;
+    return !now.drawn || animation_->StillAsRecorded(inputs.animation);
 }
 
 // ---- edges and hit tests ---------------------------------------------------

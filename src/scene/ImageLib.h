@@ -54,6 +54,25 @@ public:
     virtual double StreamPositionMs(int32_t channel) const = 0;
 };
 
+// What TImageLib::Draw follows from: the view it is drawn through, the
+// record's fields it reads and the animation's still record. Two equal
+// records draw the same commands.
+struct TImageDrawFields {
+    uint32_t showMask = 0;
+    float offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1, rotation = 0;
+    int32_t screenWidth = 0, screenHeight = 0;
+    bool drawn = false;
+    uint32_t displayGroups = 0, inputGroups = 0;
+    int32_t alpha = 0, x = 0, y = 0, z = 0, scaleX2000 = 0, scaleY2000 = 0, alignX = 0, alignY = 0;
+    int32_t viewRect[4] = {}, pointerX = 0, pointerY = 0;
+    int32_t targetX = 0, targetY = 0, targetScaleX = 0, targetScaleY = 0;
+    bool operator==(const TImageDrawFields&) const = default;
+};
+struct TImageDrawInputs {
+    TImageDrawFields fields;
+    TAnimationStill animation;  // when fields.drawn
+};
+
 class TImageLib : public TImageRecord {
 public:
     // Replaces the animation's hit test (a scroll bar points its track at
@@ -75,6 +94,15 @@ public:
     // offset, the scales and rotation (turns) the view's.
     virtual void Draw(IDrawCommands& draw, uint32_t showMask, float offsetX, float offsetY, float scaleX,
                       float scaleY, float rotation);
+    // What Draw with these arguments follows from; false when the object
+    // cannot vouch for it (its animation moves with the clock, or a derived
+    // class draws more than the picture).
+    bool DrawInputs(uint32_t showMask, float offsetX, float offsetY, float scaleX, float scaleY, float rotation,
+                    TImageDrawInputs& out) const;
+    // Whether Draw with these arguments now follows from what `inputs`
+    // (filled by DrawInputs) records; cheap enough for every frame.
+    bool DrawsAsRecorded(const TImageDrawInputs& inputs, uint32_t showMask, float offsetX, float offsetY,
+                         float scaleX, float scaleY, float rotation) const;
     virtual void PointerEvent(uint32_t inputMask, uint32_t buttons, int32_t x, int32_t y);
     virtual void Show();
     virtual void Hide();
@@ -173,6 +201,9 @@ public:
     bool RememberedEnabled = false;
 
 protected:
+    // The record's part of DrawInputs; false for a derived class.
+    bool DrawFieldsNow(uint32_t showMask, float offsetX, float offsetY, float scaleX, float scaleY, float rotation,
+                       TImageDrawFields& out) const;
     // Empties the picture: the animation resets, the names go, and the kept
     // pictures too unless the load comes from a save.
     void ClearPicture(bool fromSaved);

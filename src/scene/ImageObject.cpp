@@ -14,6 +14,21 @@ std::unique_ptr<TImageLib> NewImageWorker(const TEngineContext& engine) {
     return worker;
 }
 
+// ---- what was drawn ----------------------------------------------------------
+
+void TImageDrawMemo::Record(const TImageLib& image, const IDrawCommands& draw, uint32_t showMask, float offsetX,
+                            float offsetY, float scaleX, float scaleY, float rotation) {
+    target = &draw;
+    valid = image.DrawInputs(showMask, offsetX, offsetY, scaleX, scaleY, rotation, inputs);
+    data = valid ? image.Animation().SharedData() : nullptr;
+}
+
+bool TImageDrawMemo::Same(const TImageLib& image, const IDrawCommands& draw, uint32_t showMask, float offsetX,
+                          float offsetY, float scaleX, float scaleY, float rotation) const {
+    return valid && target == &draw &&
+           image.DrawsAsRecorded(inputs, showMask, offsetX, offsetY, scaleX, scaleY, rotation);
+}
+
 // ---- pictures ----------------------------------------------------------------
 
 TVekObjectDataImage::TVekObjectDataImage(std::string name, uint8_t typeId, uint8_t layer,
@@ -49,6 +64,17 @@ void TVekObjectDataImage::Update(uint32_t inputMask, int32_t step) { image_->Upd
 
 void TVekObjectDataImage::Draw(IDrawCommands& draw, uint32_t showMask) {
     image_->Draw(draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
+}
+
+bool TVekObjectDataImage::RecordDrawn(const IDrawCommands& draw, uint32_t showMask) {
+    if (typeid(*this) != typeid(TVekObjectDataImage)) return false;
+    drawn_.Record(*image_, draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
+    return drawn_.valid;
+}
+
+bool TVekObjectDataImage::DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const {
+    if (typeid(*this) != typeid(TVekObjectDataImage)) return false;
+    return drawn_.Same(*image_, draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);
 }
 
 void TVekObjectDataImage::MouseClick(uint32_t inputMask, uint32_t buttons, int x, int y) {
@@ -91,8 +117,14 @@ std::string TVekObjectDataIndicator::Describe() const { return {}; }
 
 void TVekObjectDataIndicator::StepIndicator(int32_t step) { image_->Update(0xFFFFFFFF, step); }
 
-void TVekObjectDataIndicator::DrawIndicator(IDrawCommands& draw) {
-    image_->Draw(draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
+void TVekObjectDataIndicator::DrawIndicator(IDrawCommands& draw) { image_->Draw(draw, 0xFFFFFFFF, 0, 0, 1, 1, 0); }
+
+void TVekObjectDataIndicator::RecordIndicator(const IDrawCommands& draw) {
+    drawn_.Record(*image_, draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
+}
+
+bool TVekObjectDataIndicator::IndicatorAsBefore(const IDrawCommands& draw) const {
+    return drawn_.Same(*image_, draw, 0xFFFFFFFF, 0, 0, 1, 1, 0);
 }
 
 bool TVekObjectDataIndicator::SwapContents(TVekObjectDataCustom& other) {

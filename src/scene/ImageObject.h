@@ -12,6 +12,23 @@
 
 namespace vek {
 
+// What an image object was last drawn from, kept by its scene object: the
+// target, the inputs (when the object could vouch for them) and the motion
+// data they name, held so that its address stays its own.
+struct TImageDrawMemo {
+    const IDrawCommands* target = nullptr;
+    bool valid = false;
+    TImageDrawInputs inputs;
+    std::shared_ptr<const void> data;
+
+    // Notes what the worker draws into `draw` now.
+    void Record(const TImageLib& image, const IDrawCommands& draw, uint32_t showMask, float offsetX, float offsetY,
+                float scaleX, float scaleY, float rotation);
+    // Whether the worker would draw into `draw` what it drew then.
+    bool Same(const TImageLib& image, const IDrawCommands& draw, uint32_t showMask, float offsetX, float offsetY,
+              float scaleX, float scaleY, float rotation) const;
+};
+
 // A scene object whose worker is an image object; the scene's operations
 // go to the worker.
 class TVekObjectDataImage : public TVekObjectDataCustom {
@@ -30,6 +47,9 @@ public:
     bool LoadState(ByteReader& in) override;
     void Update(uint32_t inputMask, int32_t step) override;
     void Draw(IDrawCommands& draw, uint32_t showMask) override;
+    // Plain pictures only: a derived class (a window, a button) draws more.
+    bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const override;
+    bool RecordDrawn(const IDrawCommands& draw, uint32_t showMask) override;
     void MouseClick(uint32_t inputMask, uint32_t buttons, int x, int y) override;
     void Reload() override;
     void Remember() override;
@@ -43,6 +63,7 @@ public:
 
 private:
     std::unique_ptr<TImageLib> image_;
+    TImageDrawMemo drawn_;
 };
 
 // A wait indicator: its image object is stepped and drawn by the thread
@@ -56,13 +77,21 @@ public:
     TImageLib& Image() { return *image_; }
     void Reset() override;
     std::string Describe() const override;
+    // The scene's own pass draws nothing of it.
+    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
     // What the thread calls after the scene each frame.
     void StepIndicator(int32_t step);
     void DrawIndicator(IDrawCommands& draw);
+    // Whether DrawIndicator would now add the same commands into `draw` as
+    // it last did there.
+    bool IndicatorAsBefore(const IDrawCommands& draw) const;
+    // Notes what DrawIndicator just drew from.
+    void RecordIndicator(const IDrawCommands& draw);
     bool SwapContents(TVekObjectDataCustom& other) override;
 
 private:
     std::unique_ptr<TImageLib> image_;
+    TImageDrawMemo drawn_;
 };
 
 // Constructors for the object type table.

@@ -27,6 +27,8 @@ public:
     std::string Describe() const override;
     void SetText(std::string_view text) override { lines_.SetText(text); }
     bool SwapContents(TVekObjectDataCustom& other) override;
+    // Draws nothing.
+    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
 
 private:
     TVekStringList lines_;

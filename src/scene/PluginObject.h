@@ -46,6 +46,8 @@ public:
     // Two objects of one plug-in library exchange their instances; objects
     // of different libraries do not.
     bool SwapContents(TVekObjectDataCustom& other) override;
+    // Draws nothing.
+    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
 
     // ObjectOP: `command` and `block` are the engine's zero-filled buffers.
     int32_t Operate(char* command, VekExchange& block) const;

@@ -49,9 +49,14 @@ void TVekObjectManager::Update(uint32_t inputMask, int32_t step, uint16_t layers
 }
 
 void TVekObjectManager::Draw(IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed) {
+    ++drawPass_;
+    uint32_t visited = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
         TVekObjectDataCustom& o = *objects_[i];
         if (!InLayers(o, layers)) continue;
+        o.drawnPass_ = drawPass_;
+        o.drawnAt_ = visited++;
+        o.drawnThen_ = o.Priority() < kFixedPriority || drawFixed;
         if (o.Priority() < kFixedPriority) {
             SetView(o, true);
             o.Draw(draw, showMask);
@@ -61,6 +66,49 @@ void TVekObjectManager::Draw(IDrawCommands& draw, uint32_t showMask, uint16_t la
             SetView(o, true);
         }
     }
+    drawnTarget_ = &draw;
+    drawnShowMask_ = showMask;
+    drawnLayers_ = layers;
+    drawnFixed_ = drawFixed;
+    drawnCount_ = visited;
+}
+
+bool TVekObjectManager::RecordDrawn() {
+    if (drawPass_ == 0 || !drawnTarget_) return false;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        TVekObjectDataCustom& o = *objects_[i];
+        if (o.drawnPass_ != drawPass_ || !o.drawnThen_) continue;
+        const bool fixed = o.Priority() >= kFixedPriority;
+        SetView(o, !fixed);
+        const bool vouched = o.RecordDrawn(*drawnTarget_, drawnShowMask_);
+        SetView(o, true);
+        if (!vouched) return false;
+    }
+    recordedPass_ = drawPass_;
+    return true;
+}
+
+bool TVekObjectManager::DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask, uint16_t layers,
+                                      bool drawFixed) {
+    if (drawPass_ == 0 || recordedPass_ != drawPass_ || &draw != drawnTarget_ || showMask != drawnShowMask_ || layers != drawnLayers_ ||
+        drawFixed != drawnFixed_)
+        return false;
+    // The same objects in the same places: an object added since has not
+    // been visited by the last pass, one removed leaves the count short.
+    uint32_t visited = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        TVekObjectDataCustom& o = *objects_[i];
+        if (!InLayers(o, layers)) continue;
+        if (o.drawnPass_ != drawPass_ || o.drawnAt_ != visited++) return false;
+        const bool fixed = o.Priority() >= kFixedPriority;
+        if (o.drawnThen_ != (!fixed || drawFixed)) return false;
+        if (fixed && !drawFixed) continue;
+        SetView(o, !fixed);
+        const bool same = o.DrawsAsBefore(draw, showMask);
+        SetView(o, true);
+        if (!same) return false;
+    }
+    return visited == drawnCount_;
 }
 
 void TVekObjectManager::ReloadAll() {

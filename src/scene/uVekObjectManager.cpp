@@ -1,6 +1,8 @@
 // The scene's objects and their keeping (see uVekObjectManager.h).
 #include "scene/uVekObjectManager.h"
 
+#include <typeinfo>
+
 #include "base/Names.h"
 
 namespace vek {
@@ -18,6 +20,10 @@ void TVekObjectDataCustom::Reset() {
     ViewX = ViewY = 0;
     ViewScaleX = ViewScaleY = 1;
     ViewRotation = 0;
+}
+
+bool TVekObjectDataCustom::DrawsAsBefore(const IDrawCommands& /*draw*/, uint32_t /*showMask*/) const {
+    return typeid(*this) == typeid(TVekObjectDataCustom);
 }
 
 // ---- name cache ------------------------------------------------------------

@@ -36,6 +36,14 @@ public:
     virtual void Update(uint32_t /*inputMask*/, int32_t /*step*/) {}
     // Adds this frame's draw commands.
     virtual void Draw(IDrawCommands& /*draw*/, uint32_t /*showMask*/) {}
+    // Whether Draw would now add, into `draw`, the same commands as when it
+    // last drew there (the view is set as for Draw). Only a class that can
+    // vouch for it says so: a plain object draws nothing, every other class
+    // answers false unless it overrides this.
+    virtual bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const;
+    // Notes what Draw just drew from, for DrawsAsBefore (the view is set as
+    // for Draw); false when the object cannot vouch for its drawing.
+    virtual bool RecordDrawn(const IDrawCommands& draw, uint32_t showMask) { return DrawsAsBefore(draw, showMask); }
     // Pointer events in object coordinates; MouseMove is true when the
     // object reacts (hover).
     virtual void MouseClick(uint32_t /*inputMask*/, uint32_t /*buttons*/, int /*x*/, int /*y*/) {}
@@ -64,6 +72,14 @@ public:
     uint8_t TypeId;
     uint8_t Layer;
     int32_t NameHash;
+
+private:
+    friend class TVekObjectManager;
+    // The manager's draw pass that last visited the object, its place in
+    // that pass and whether it was drawn.
+    uint64_t drawnPass_ = 0;
+    uint32_t drawnAt_ = 0;
+    bool drawnThen_ = false;
 };
 
 // A ring of recent (normalised name -> object) pairs in front of the scan.
@@ -119,6 +135,17 @@ public:
     }
     void Update(uint32_t inputMask, int32_t step, uint16_t layers);
     void Draw(IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed);
+    // True when Draw with these arguments would add the same commands, in
+    // the same order, as the last Draw did: the same objects are visited in
+    // the same places and each drawn one vouches for its own commands.
+    bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed);
+    // Has every object visited by the last Draw note what it drew from, so
+    // that DrawsAsBefore can answer for the next frame. Worth its cost only
+    // when the scene seems to hold; until it is called after a Draw,
+    // DrawsAsBefore answers false.
+    // False, with the notes left unfinished, at the first object that cannot
+    // vouch for its drawing.
+    bool RecordDrawn();
     // The object that reacted to the pointer (the lowest of several), or
     // nullptr.
     // nullptr. `buttons` is handed to every object (8: the left button is
@@ -165,6 +192,15 @@ private:
     int32_t screenWidth_ = 800, screenHeight_ = 600;
     int32_t navAlong_ = 1, navAcross_ = 10;
     bool orderDirty_ = true;
+    // The last Draw: its pass number (0: none yet), arguments and how many
+    // objects it visited.
+    uint64_t drawPass_ = 0;
+    uint64_t recordedPass_ = 0;  // the pass whose objects last noted what they drew
+    const IDrawCommands* drawnTarget_ = nullptr;
+    uint32_t drawnShowMask_ = 0;
+    uint16_t drawnLayers_ = 0;
+    bool drawnFixed_ = false;
+    uint32_t drawnCount_ = 0;
     std::vector<std::unique_ptr<TVekObjectDataCustom>> objects_;
     std::string key_;  // scratch for normalised names
 };

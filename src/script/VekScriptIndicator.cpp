@@ -61,6 +61,19 @@ void DrawIndicators(TVekObjectManager& scene, IDrawCommands& draw) {
     if (TVekObjectDataIndicator* action = Indicator(scene, kActionIndicatorType)) action->DrawIndicator(draw);
 }
 
+bool IndicatorsAsBefore(TVekObjectManager& scene, const IDrawCommands& draw) {
+    for (uint8_t type : kSavedTypes) {
+        const TVekObjectDataIndicator* indicator = Indicator(scene, type);
+        if (indicator && !indicator->IndicatorAsBefore(draw)) return false;
+    }
+    return true;
+}
+
+void RecordIndicators(TVekObjectManager& scene, const IDrawCommands& draw) {
+    for (uint8_t type : kSavedTypes)
+        if (TVekObjectDataIndicator* indicator = Indicator(scene, type)) indicator->RecordIndicator(draw);
+}
+
 void PlayActionIndicator(TVekObjectManager& scene, std::string_view motion) {
     if (TVekObjectDataIndicator* action = Indicator(scene, kActionIndicatorType)) action->Image().SetMotionByName(motion, true);
 }

@@ -26,6 +26,10 @@ const char* WaitIndicatorMotion(uint8_t waitKind, uint8_t playMode, bool timed);
 // wait indicator, then advances both indicators by `step` ms.
 void StepIndicators(TVekObjectManager& scene, std::string_view waitMotion, int32_t step);
 void DrawIndicators(TVekObjectManager& scene, IDrawCommands& draw);
+// Whether DrawIndicators would now add into `draw` what it last added there.
+bool IndicatorsAsBefore(TVekObjectManager& scene, const IDrawCommands& draw);
+// Has both note what DrawIndicators just drew from.
+void RecordIndicators(TVekObjectManager& scene, const IDrawCommands& draw);
 // The action indicator plays the named motion once ("*OnQuickSave" ...).
 void PlayActionIndicator(TVekObjectManager& scene, std::string_view motion);
 

@@ -466,9 +466,23 @@ constexpr uint16_t kUpdateLayers = 4094;
 constexpr uint16_t kViewUpdateLayers = 3838;
 
 void TVekScript::Compose(TInterlace interlace, bool full, int32_t maxPriority) {
-    objects_.Draw(graphic_->CellDraw(), settings_.showMask, kDrawLayers, full);
-    DrawIndicators(objects_, graphic_->CellDraw());
+    TARGB8888CellDraw& draw = graphic_->CellDraw();
+    // A still scene: when nothing else composed into the graphic since this
+    // thread did, and every object, indicator and the graphic's own part
+    // would add what they added then, last frame's picture stands and
+    // nothing is drawn, compared or presented.
+    if (composedStamp_ != 0 && draw.RenderStamp() == composedStamp_ &&
+        objects_.DrawsAsBefore(draw, settings_.showMask, kDrawLayers, full) && IndicatorsAsBefore(objects_, draw) &&
+        graphic_->ComposeUnchanged(maxPriority))
+        return;
+    objects_.Draw(draw, settings_.showMask, kDrawLayers, full);
+    DrawIndicators(objects_, draw);
     graphic_->Compose(interlace, maxPriority, 1.0, 1.0);
+    composedStamp_ = draw.RenderStamp();
+    // The objects note what they drew from only once the scene seems to
+    // hold (this frame added last frame's commands): a moving scene pays
+    // nothing for it, a still one is then answered from the notes.
+    if (draw.CommandsRepeated() && objects_.RecordDrawn()) RecordIndicators(objects_, draw);
 }
 
 TBitmap TVekScript::CaptureScene(bool full, uint16_t layers, const TSceneView* view) {

@@ -508,6 +508,9 @@ private:
 
     int width_ = 0, height_ = 0;
     std::unique_ptr<TVekGraphic> graphic_;
+    // The compositor's stamp after this thread's last Compose: while it
+    // stands, nothing else has composed into the graphic since.
+    uint64_t composedStamp_ = 0;
     // Plays the graphic's ".b" transitions.
     std::unique_ptr<TTransitionPlayer> transition_;
     TCamera camera_;

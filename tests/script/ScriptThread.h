@@ -16,10 +16,11 @@ namespace vek {
 
 class ScriptThread {
 public:
-    ScriptThread() {
+    // The thread's screen is `width` x `height`.
+    explicit ScriptThread(int32_t width = 64, int32_t height = 48) {
         TScriptServices services;
         services.regex = &regex_;
-        thread.Initialize(services, nullptr, 64, 48);
+        thread.Initialize(services, nullptr, width, height);
     }
 
     // Stores main.s and starts the thread at its @@top.

@@ -1,0 +1,94 @@
+// A still scene through the engine's path: 64 or 256 pictures shown by the
+// image objects of an 800 x 600 script thread, nothing changing. Each frame
+// is what the engine does after the script step: the thread composes its
+// scene (TVekScript::Compose: the objects' drawing, the indicators, the
+// graphic's transition and overlay, the compositor) and the graphic
+// presents it. The step itself (the objects' clocks and easing) is the
+// interpreter's and is timed by its own benchmarks.
+//
+// Counters: bands, the 60-row bands redrawn per frame, and composed, the
+// share of frames that went through the compositor (both 0 for a still
+// scene).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "../tests/script/ScriptThread.h"
+#include "graphics/ImageCodecs.h"
+
+namespace vek {
+namespace {
+
+constexpr int32_t kW = 800, kH = 600;
+
+// Presents into memory, as the display device's back surface.
+class MemoryTarget final : public IPresentTarget {
+public:
+    MemoryTarget() : pixels(size_t{kW} * kH) {}
+    bool LockBackSurface(TSurfaceDesc& s) override {
+        s.Width = kW;
+        s.Height = kH;
+        s.Pitch = kW * 4;
+        s.Pixels = pixels.data();
+        s.BitCount = 32;
+        return true;
+    }
+    void UnlockBackSurface() override {}
+    void PresentBackSurface(bool) override { ++presents; }
+    std::vector<uint32_t> pixels;
+    int64_t presents = 0;
+};
+
+// A 32 x 32 disc with a soft edge.
+std::string Tile() {
+    TBitmap b(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int dx = x - 16, dy = y - 16;
+            const int d = dx * dx + dy * dy;
+            b.ScanLine(y)[x] = d < 196 ? 0xFFC08040u : d < 256 ? 0x80C08040u : 0;
+        }
+    const std::vector<uint8_t> png = EncodePng(b, TPngKind::Rgba);
+    return std::string(png.begin(), png.end());
+}
+
+void BM_StaticFrame(benchmark::State& state) {
+    const auto count = static_cast<int32_t>(state.range(0));
+    ScriptThread s(kW, kH);
+    s.AddFile("tile.png", Tile());
+    s.Start("@@top\n");
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string name = "o" + std::to_string(i);
+        s.Command("\\gvar,img," + name);
+        s.Command("\\scp," + name);
+        s.Command("\\l,\"tile.png\"");
+        s.Command("\\p," + std::to_string((i * 37) % (kW - 32)) + "," + std::to_string((i * 53) % (kH - 32)) + "," +
+                  std::to_string(i % 7) + ",0");
+        s.Command("\\e,1");
+    }
+    s.Steps(2);
+    TVekGraphic& graphic = s.thread.ThreadGraphic();
+    MemoryTarget target;
+    auto frame = [&] {
+        s.thread.Compose(TInterlace{}, true);
+        graphic.Present(target, 0, TInterlace{}, false, 0);
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    if (graphic.CellDraw().Screen().ScanLine(16)[16] == 0xFF000000u) return state.SkipWithError("nothing was drawn");
+    const int64_t presentsBefore = target.presents;
+    int64_t bands = 0, composed = 0;
+    for (auto _ : state) {
+        const uint64_t stamp = graphic.CellDraw().RenderStamp();
+        frame();
+        bands += graphic.CellDraw().BandsRedrawn();
+        composed += graphic.CellDraw().RenderStamp() != stamp;
+    }
+    if (target.presents != presentsBefore) state.SkipWithError("a still frame was presented");
+    state.counters["bands"] = benchmark::Counter(static_cast<double>(bands), benchmark::Counter::kAvgIterations);
+    state.counters["composed"] = benchmark::Counter(static_cast<double>(composed), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StaticFrame)->Arg(64)->Arg(256);
+
+}  // namespace
+}  // namespace vek
