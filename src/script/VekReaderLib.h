@@ -42,6 +42,9 @@ public:
 
     // `files`: the game data scripts are read from; none: no script loads.
     explicit TVekReader(TDataFiles* files = nullptr) : files_(files) {}
+    // The current line may be the reader's own buffer.
+    TVekReader(const TVekReader&) = delete;
+    TVekReader& operator=(const TVekReader&) = delete;
     void UseDataFiles(TDataFiles* files) { files_ = files; }
 
     void SetLineEntered(LineEnteredFn fn) { lineEntered_ = std::move(fn); }
@@ -58,6 +61,9 @@ public:
     void NextLine();
     // The next command, trimmed; valid until the next call.
     const std::string& ReadCommand();
+    // The same as a view, which also stays good only until the reader
+    // moves on or loads (the interpreter takes its own copy at once).
+    std::string_view NextCommand();
     bool AtEnd() const;
     void Clear();
 
@@ -73,7 +79,7 @@ public:
     int32_t LinesSinceLabel() const { return currentLabel_ >= 0 ? linesSinceLabel_ : 0; }
     int32_t Column() const { return column_; }
     int32_t CurrentLine() const { return currentLine_; }
-    const std::string& CurrentLineText() const { return currentLineText_; }
+    const std::string& CurrentLineText() const { return *line_; }
     int32_t PreviousLine() const { return previousLine_; }
     int32_t PreviousColumn() const { return previousColumn_; }
     const std::string& PreviousFileName() const { return previousFileName_; }
@@ -111,6 +117,8 @@ private:
     bool LoadFile(LoadContext& ctx, const std::string& name);
     void Include(LoadContext& ctx, const std::string& current, const std::string& name, bool once);
     void ProcessLine(std::string& line) const;
+    // True when the replacement stage would hand the line back unchanged.
+    bool PassesUntouched(std::string_view line) const;
 
     LineEnteredFn lineEntered_;
     TDataFiles* files_ = nullptr;
@@ -133,7 +141,11 @@ private:
     bool replaceEnabled_ = true;
     std::string textLinePrefix_;   // put before plain text lines, at most 127 bytes
     std::string emptyLinePrefix_;  // stands for an empty line, at most 127 bytes
-    std::string currentLineText_;  // the current line after the replacement stage
+    // The current line after the replacement stage: the script's own line
+    // when the stage left it as it was (most lines; no copy), else
+    // currentLineText_, the line the stage made.
+    std::string currentLineText_;
+    const std::string* line_ = &currentLineText_;
     std::string command_;          // what ReadCommand returned last
 };
 

@@ -117,6 +117,7 @@ void TVekReader::Commit(LoadContext&& ctx, std::string_view fileName) {
     currentLine_ = -1;
     column_ = 0;
     currentLineText_.clear();
+    line_ = &currentLineText_;
 }
 
 bool TVekReader::LoadScript(std::string_view fileName, bool force) {
