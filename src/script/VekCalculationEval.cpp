@@ -258,6 +258,8 @@ void TVekCalculation::ClassifyOperands(Program& p) {
         if (StartsNumber(t[0]) && ReadInt64(t, v)) {
             item.operand = Program::kNumber;
             item.number = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+            IntToText(item.number, folded);
+            item.plainNumber = folded == t;
             continue;
         }
         if (!IsPlainName(t)) continue;
@@ -274,8 +276,8 @@ template <class Operand>
 bool TVekCalculation::LocatePlain(const Program& p, const Operand& operand, int level, Located& at) {
     if (p.foldedWide != FoldCaseMultiByte()) return false;
     Program::Found& last = operand.found;
-    const uint64_t stamps[3] = {Store(kStoreSystem)->Stamp(), Store(kStoreGame)->Stamp(),
-                                Store(kStoreLocal)->Stamp()};
+    uint64_t stamps[3];
+    for (int k = 0; k < 3; ++k) stamps[k] = (overrides_[k] ? overrides_[k] : &own_[k])->Stamp();
     if (last.level == level && last.stamps[0] == stamps[0] && last.stamps[1] == stamps[1] &&
         last.stamps[2] == stamps[2]) {
         at = last.at;
@@ -296,7 +298,10 @@ bool TVekCalculation::ResolveSlot(const Program& p, TReturnValue& slot, int leve
         case Program::kNumber:
             slot.type = kValueInteger;
             slot.integer = item.number;
-            slot.text.assign(text);  // a number literal keeps its text as written
+            // A number literal keeps its text as written ("$10", "007"); one
+            // written as its own text can have it made when needed.
+            if (textless && item.plainNumber) *textless = true;
+            else slot.text.assign(text);
             break;
         case Program::kName: {
             Located at;
@@ -325,11 +330,10 @@ bool TVekCalculation::ReadInteger(const Located& at, TReturnValue& out) {
     TValueData* d = at.data();
     if (!d || !d->storage || !(d->access & kAccessRead) || d->storage->ElementType() != kElementInteger)
         return false;
-    static constexpr int32_t kNoIndex[4] = {0, 0, 0, 0};
-    const int32_t n = d->storage->ElementNumber(kNoIndex);
-    if (n < 0) return false;
+    // A plain name reads element 0.
+    if (d->storage->Count() <= 0) return false;
     out.type = kValueInteger;
-    out.integer = static_cast<TValueArrayInteger&>(*d->storage).At(n);
+    out.integer = static_cast<TValueArrayInteger&>(*d->storage).At(0);
     return true;
 }
 

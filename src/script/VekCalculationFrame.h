@@ -48,6 +48,7 @@ struct TVekCalculation::Program {
         uint32_t off, len; // operands: their text in `buf`
         OperandKind operand = kOther;
         int32_t number = 0;    // kNumber: its value
+        bool plainNumber = false;  // kNumber: written as its value's own text
         uint32_t foldOff = 0;  // kName: the folded name in `folded`
         uint32_t hash = 0;     // kName: NameHash of the folded name
         mutable Found found{}; // kName: where the name was found last

@@ -75,7 +75,7 @@ public:
 
     // Where the reader stands.
     const std::string& CurrentFileName() const { return fileName_; }
-    std::string CurrentLabelName() const;
+    const std::string& CurrentLabelName() const;
     int32_t LinesSinceLabel() const { return currentLabel_ >= 0 ? linesSinceLabel_ : 0; }
     int32_t Column() const { return column_; }
     int32_t CurrentLine() const { return currentLine_; }

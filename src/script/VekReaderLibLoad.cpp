@@ -155,8 +155,9 @@ int32_t TVekReader::LabelLineInFile(std::string_view name) const {
     return i < 0 ? -1 : labels_[i].lineInFile;
 }
 
-std::string TVekReader::CurrentLabelName() const {
-    return currentLabel_ >= 0 ? labels_[currentLabel_].name : std::string();
+const std::string& TVekReader::CurrentLabelName() const {
+    static const std::string kNone;
+    return currentLabel_ >= 0 ? labels_[currentLabel_].name : kNone;
 }
 
 }  // namespace vek
