@@ -123,6 +123,7 @@ void TVekReader::Clear() {
     lines_.clear();
     labels_.clear();
     labelIndex_.clear();
+    lastLabelFound_ = -2;
     currentLineText_.clear();
     line_ = &currentLineText_;
     fileName_.clear();

@@ -128,6 +128,11 @@ private:
     std::vector<std::string> lines_;
     std::vector<TLabelData> labels_;
     std::unordered_map<std::string, int> labelIndex_;  // folded name -> first entry
+    // The name FindLabel was asked for last, as given, and what it found: a
+    // loop asks for its label on every pass. Good until labels_ changes.
+    mutable std::string lastLabelAsked_;
+    mutable int lastLabelFound_ = -2;  // -2: nothing asked yet
+    mutable bool lastLabelWide_ = false;  // the folding mode it was found in
     int currentLabel_ = -1;
     int32_t linesSinceLabel_ = 0;
     int32_t currentLine_ = -1;

@@ -108,6 +108,7 @@ void TVekReader::Commit(LoadContext&& ctx, std::string_view fileName) {
     lines_ = std::move(ctx.lines);
     labels_ = std::move(ctx.labels);
     labelIndex_.clear();
+    lastLabelFound_ = -2;
     for (size_t i = 0; i < labels_.size(); ++i) labelIndex_.emplace(labels_[i].name, static_cast<int>(i));
     // The file name follows the lines even after a circular include, so the
     // name, the lines and a saved position always agree.
@@ -141,8 +142,13 @@ bool TVekReader::GotoLabel(std::string_view fileName, std::string_view labelName
 int TVekReader::FindLabel(std::string_view name) const {
     // The index keeps the first entry of each name: when two files define a
     // label, the one earlier in the combined list wins.
+    const bool wide = FoldCaseMultiByte();
+    if (lastLabelFound_ != -2 && lastLabelWide_ == wide && name == lastLabelAsked_) return lastLabelFound_;
     auto it = labelIndex_.find(FoldCase(name));
-    return it == labelIndex_.end() ? -1 : it->second;
+    lastLabelAsked_.assign(name);
+    lastLabelWide_ = wide;
+    lastLabelFound_ = it == labelIndex_.end() ? -1 : it->second;
+    return lastLabelFound_;
 }
 
 std::string TVekReader::LabelFileName(std::string_view name) const {
