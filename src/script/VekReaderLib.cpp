@@ -90,8 +90,22 @@ std::string_view TVekReader::NextCommand() {
     const std::string_view text = *line_;
     if (static_cast<size_t>(column_) >= text.size()) return {};
 
-    size_t end = ScanCommandEnd(text, static_cast<size_t>(column_));
-    const std::string_view command = TrimView(text.substr(column_, end - column_));
+    std::string_view command;
+    size_t end;
+    if (line_ != &currentLineText_) {
+        Scanned& s = scanned_[(static_cast<uint32_t>(currentLine_) * 8 + static_cast<uint32_t>(column_)) & 255];
+        if (s.line != currentLine_ || s.column != column_) {
+            const size_t scannedEnd = ScanCommandEnd(text, static_cast<size_t>(column_));
+            const std::string_view trimmed = TrimView(text.substr(column_, scannedEnd - column_));
+            s = Scanned{currentLine_, column_, static_cast<uint32_t>(trimmed.data() - text.data()),
+                        static_cast<uint32_t>(trimmed.size()), static_cast<uint32_t>(scannedEnd)};
+        }
+        command = text.substr(s.begin, s.length);
+        end = s.end;
+    } else {
+        end = ScanCommandEnd(text, static_cast<size_t>(column_));
+        command = TrimView(text.substr(column_, end - column_));
+    }
     column_ = static_cast<int32_t>(end);
     if (command.starts_with("@@")) {
         // A label line met in reading becomes the current label. A label the
@@ -124,6 +138,7 @@ void TVekReader::Clear() {
     labels_.clear();
     labelIndex_.clear();
     lastLabelFound_ = -2;
+    scanned_.fill(Scanned{});
     currentLineText_.clear();
     line_ = &currentLineText_;
     fileName_.clear();

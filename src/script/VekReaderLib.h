@@ -8,6 +8,7 @@
 // gives the position texts of error reports and saves where a thread stands.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -151,6 +152,14 @@ private:
     // currentLineText_, the line the stage made.
     std::string currentLineText_;
     const std::string* line_ = &currentLineText_;
+    // Where the commands of lines read in place begin and end, by line and
+    // column: loops read the same lines again, and a line of the script
+    // itself does not change until the next load.
+    struct Scanned {
+        int32_t line = -1, column = -1;
+        uint32_t begin = 0, length = 0, end = 0;
+    };
+    std::array<Scanned, 256> scanned_{};
     std::string command_;          // what ReadCommand returned last
 };
 

@@ -109,6 +109,7 @@ void TVekReader::Commit(LoadContext&& ctx, std::string_view fileName) {
     labels_ = std::move(ctx.labels);
     labelIndex_.clear();
     lastLabelFound_ = -2;
+    scanned_.fill(Scanned{});
     for (size_t i = 0; i < labels_.size(); ++i) labelIndex_.emplace(labels_[i].name, static_cast<int>(i));
     // The file name follows the lines even after a circular include, so the
     // name, the lines and a saved position always agree.
