@@ -1,8 +1,9 @@
 // Text drawing: a cached 32 x 32 glyph blended with one layer and with six
-// (style 6: shadow, four outline layers, text), against pixman's OVER of a
-// solid colour through an a8 mask of the same size; glyph cache misses at
-// factors 1, 2, 4 and 16 against FreeType rendering the same glyph at the
-// same (supersampled) pixel size; and MeasureChar from the advance table.
+// (style 6: shadow, four outline layers, text), onto an opaque and onto a
+// transparent picture, against pixman's OVER of a solid colour through an
+// a8 mask of the same size; glyph cache misses at factors 1, 2, 4 and 16
+// against FreeType rendering the same glyph at the same (supersampled)
+// pixel size; and MeasureChar from the advance table.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -55,6 +56,26 @@ void BM_DrawCachedGlyph(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 32 * 32);
 }
 BENCHMARK(BM_DrawCachedGlyph)->Arg(1)->Arg(6);
+
+// The same onto a transparent picture (a text layer before anything is
+// drawn on it): every first layer takes the colour instead of mixing. The
+// clear of the 40 x 40 pixels under the glyph is part of each iteration.
+void BM_DrawCachedGlyphOnClear(benchmark::State& state) {
+    Fonts& f = TheFonts();
+    TSystemFont font(&f.table.Faces(), &f.table.Cache(), Sjis("ＭＳ ゴシック"),
+                     state.range(0) == 1 ? StyleFromSettings(0, 0) : StyleFromSettings(6, 0x404040), 2);
+    TARGB8888 target;
+    target.SetSize(64, 64);
+    target.Clear(0, 0, 64, 64, 0);
+    font.DrawChars(target, 8, 8, 0xFFFFFFFF, 32, 32, Aa());
+    for (auto _ : state) {
+        target.Clear(4, 4, 44, 44, 0);
+        font.DrawChars(target, 8, 8, 0xFFFFFFFF, 32, 32, Aa());
+        benchmark::DoNotOptimize(target.ScanLine(20)[20]);
+    }
+    state.SetItemsProcessed(state.iterations() * 32 * 32);
+}
+BENCHMARK(BM_DrawCachedGlyphOnClear)->Arg(1)->Arg(6);
 
 #ifdef VEK_HAVE_PIXMAN
 void BM_PixmanA8MaskOver(benchmark::State& state) {

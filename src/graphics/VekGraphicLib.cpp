@@ -79,7 +79,20 @@ bool TVekGraphic::UsesTransitionFrame() const {
 }
 
 const TARGB8888& TVekGraphic::PresentedImage() const {
-    return UsesTransitionFrame() ? *transitionFrame_ : cellDraw_.Screen();
+    return UsesTransitionFrame() ? Held(transitionFrame_) : cellDraw_.Screen();
+}
+
+TARGB8888& TVekGraphic::Held(const std::unique_ptr<TARGB8888>& picture) const {
+    if (picture->Width() != width_ || picture->Height() != height_) {
+        picture->SetSize(width_, height_);
+        ClearPicture(*picture, 0xFF000000u);
+    }
+    return *picture;
+}
+
+void TVekGraphic::LetGoOfTransitionPictures() {
+    snapshot_->Reset();
+    transitionFrame_->Reset();
 }
 
 // ---- the frame ---------------------------------------------------------------
@@ -93,11 +106,11 @@ void TVekGraphic::Compose(TInterlace interlace, int32_t maxPriority, double zoom
         const float at = static_cast<float>(type_ == 1 || type_ == 9 ? std::min(60000, priority_) : priority_);
         cellDraw_.SetReservedOpen(true);
         switch (type_) {
-            case 1: cellDraw_.AddImage(snapshot_.get(), 0, 1, 0xFFFFFF, 0, 255, at, 0, 0, w, h, 0, 0); break;
-            case 2: cellDraw_.AddImage(snapshot_.get(), 0, 2, 0xFFFFFF, 0, 255 - p, at, 0, 0, w, h, 0, 0); break;
-            case 3: cellDraw_.AddImage(snapshot_.get(), 0, 2, 0xFFFFFF, 0, p, at, 0, 0, w, h, 0, 0); break;
-            case 4: cellDraw_.AddRule(snapshot_.get(), 255 - p, vague_, 2, 0xFFFFFF, 0, at, 0, 0, w, h, 0, 0); break;
-            case 5: cellDraw_.AddRule(snapshot_.get(), p, vague_, 2, 0xFFFFFF, 0, at, 0, 0, w, h, 0, 0); break;
+            case 1: cellDraw_.AddImage(&Held(snapshot_), 0, 1, 0xFFFFFF, 0, 255, at, 0, 0, w, h, 0, 0); break;
+            case 2: cellDraw_.AddImage(&Held(snapshot_), 0, 2, 0xFFFFFF, 0, 255 - p, at, 0, 0, w, h, 0, 0); break;
+            case 3: cellDraw_.AddImage(&Held(snapshot_), 0, 2, 0xFFFFFF, 0, p, at, 0, 0, w, h, 0, 0); break;
+            case 4: cellDraw_.AddRule(&Held(snapshot_), 255 - p, vague_, 2, 0xFFFFFF, 0, at, 0, 0, w, h, 0, 0); break;
+            case 5: cellDraw_.AddRule(&Held(snapshot_), p, vague_, 2, 0xFFFFFF, 0, at, 0, 0, w, h, 0, 0); break;
             case 8:
                 if (colorMode_ <= 6)
                     cellDraw_.AddFill(MixColor(startColor_, targetColor_, p), colorMode_ + 2u, at, 0, 0, w, h);
@@ -121,7 +134,8 @@ void TVekGraphic::Compose(TInterlace interlace, int32_t maxPriority, double zoom
 void TVekGraphic::ApplyTopTransition(TInterlace interlace) {
     const int32_t p = Progress();
     TARGB8888& screen = cellDraw_.Screen();
-    TARGB8888* out = transitionFrame_.get();
+    TARGB8888* out = &Held(transitionFrame_);
+    TARGB8888& snapshot = Held(snapshot_);
     // The pair-wise passes leave an odd last column; the second call covers
     // the last two columns again (each pass writes another picture, so
     // doing a column twice gives the same result).
@@ -135,7 +149,7 @@ void TVekGraphic::ApplyTopTransition(TInterlace interlace) {
         case 3: {
             const int32_t alpha = type_ == 2 ? 255 - p : p;
             each([&](int32_t x1, int32_t x2) {
-                snapshot_->CrossFade(out, &screen, alpha, x1, 0, x2, height_, x1, 0, interlace);
+                snapshot.CrossFade(out, &screen, alpha, x1, 0, x2, height_, x1, 0, interlace);
             });
             break;
         }
@@ -143,7 +157,7 @@ void TVekGraphic::ApplyTopTransition(TInterlace interlace) {
         case 5: {
             const int32_t progress = type_ == 4 ? 255 - p : p;
             each([&](int32_t x1, int32_t x2) {
-                snapshot_->RuleFade(out, &screen, vague_, progress, x1, 0, x2, height_, x1, 0, interlace);
+                snapshot.RuleFade(out, &screen, vague_, progress, x1, 0, x2, height_, x1, 0, interlace);
             });
             break;
         }
@@ -167,7 +181,7 @@ bool TVekGraphic::Present(IPresentTarget& target, int32_t dx, TInterlace interla
     if (!UsesTransitionFrame()) return cellDraw_.PresentToSurface(target, dx, interlace, all, dy);
     TSurfaceDesc surface;
     if (!target.LockBackSurface(surface)) return false;
-    PresentRows(*transitionFrame_, surface, 0, height_, dx, dy, interlace);
+    PresentRows(Held(transitionFrame_), surface, 0, height_, dx, dy, interlace);
     target.UnlockBackSurface();
     target.PresentBackSurface(true);
     return true;
@@ -221,17 +235,18 @@ void TVekGraphic::Freeze(int32_t priority) {
         RedrawScene(below);
     else
         Compose(false, below, 1, 1);
-    CopyPicture(cellDraw_.Screen(), *snapshot_);
+    TARGB8888& snapshot = Held(snapshot_);
+    CopyPicture(cellDraw_.Screen(), snapshot);
     if (below != kTopPriority) {
         if (RedrawScene)
             RedrawScene(kTopPriority);
         else
             Compose(false, kTopPriority, 1, 1);
     }
-    snapshot_->SetAlphaRect(0, 0, width_, height_, 255);
+    snapshot.SetAlphaRect(0, 0, width_, height_, 255);
     if (width_ & 1)
-        for (int32_t y = 0; y < height_; ++y) snapshot_->ScanLine(y)[width_ - 1] |= 0xFF000000u;
-    snapshot_->Touch();
+        for (int32_t y = 0; y < height_; ++y) snapshot.ScanLine(y)[width_ - 1] |= 0xFF000000u;
+    snapshot.Touch();
     type_ = 1;
     priority_ = priority;
     elapsed_ = duration_ = 0;
@@ -254,9 +269,10 @@ bool TVekGraphic::LoadRule() {
     if (!LoadPicture || ruleFile_.empty()) return false;
     TARGB8888 rule;
     if (!LoadPicture(ruleFile_, rule)) return false;
-    snapshot_->CopyAlphaFrom(&rule);
-    snapshot_->UpdateAlphaFlag();
-    snapshot_->Touch();
+    TARGB8888& snapshot = Held(snapshot_);
+    snapshot.CopyAlphaFrom(&rule);
+    snapshot.UpdateAlphaFlag();
+    snapshot.Touch();
     return true;
 }
 
@@ -271,7 +287,7 @@ void TVekGraphic::FadeIn(int32_t duration, int32_t priority, int32_t vague, std:
         return;
     }
     // Without a player the animation has nothing to show: end at once.
-    if (!TransitionAnimation || !TransitionAnimation->Start(ruleFile_, *snapshot_, streamChannel_, effectChannel_)) {
+    if (!TransitionAnimation || !TransitionAnimation->Start(ruleFile_, Held(snapshot_), streamChannel_, effectChannel_)) {
         type_ = 0;
         priority_ = kTopPriority;
     }
@@ -296,9 +312,9 @@ void TVekGraphic::ColorFade(int32_t duration, int32_t priority, int32_t mode, ui
 
 void TVekGraphic::EndTransition() {
     if (type_ == 1)
-        CopyPicture(*snapshot_, cellDraw_.Screen());
+        CopyPicture(Held(snapshot_), cellDraw_.Screen());
     else if ((type_ == 3 || type_ == 5 || type_ == 8) && UsesTransitionFrame())
-        CopyPicture(*transitionFrame_, cellDraw_.Screen());
+        CopyPicture(Held(transitionFrame_), cellDraw_.Screen());
     cellDraw_.MarkAllDirty();
     if (TransitionAnimation) TransitionAnimation->Reset();
     type_ = 0;
@@ -309,8 +325,7 @@ void TVekGraphic::EndTransition() {
     smooth_ = false;
     presentAll_ = true;
     cellDraw_.ClearSmooth();
-    ClearPicture(*snapshot_, 0xFF000000u);
-    ClearPicture(*transitionFrame_, 0xFF000000u);
+    LetGoOfTransitionPictures();
 }
 
 void TVekGraphic::Reset() {
@@ -323,8 +338,6 @@ void TVekGraphic::Reset() {
     colorMode_ = effectChannel_ = streamChannel_ = 0;
     priority_ = kTopPriority;
     vague_ = 0;
-    snapshot_->SetSize(width_, height_);
-    transitionFrame_->SetSize(width_, height_);
     EndTransition();
     cellDraw_.Reset();
     ClearPicture(cellDraw_.Screen(), 0xFF000000u);

@@ -103,8 +103,8 @@ public:
     int32_t Progress() const;
 
     TARGB8888CellDraw& CellDraw() { return cellDraw_; }
-    TARGB8888& Snapshot() { return *snapshot_; }
-    TARGB8888& TransitionFrame() { return *transitionFrame_; }
+    TARGB8888& Snapshot() { return Held(snapshot_); }
+    TARGB8888& TransitionFrame() { return Held(transitionFrame_); }
     uint32_t Background() const { return background_; }
     bool Smooth() const { return smooth_; }
     uint8_t TransitionType() const { return type_; }
@@ -139,6 +139,12 @@ private:
     bool LoadRule();
     bool UsesTransitionFrame() const;
     void ApplyTopTransition(TInterlace interlace);
+    // The frozen picture and the transition's output are made when a
+    // transition or a read needs them and let go when it ends: between
+    // transitions both are black, and an absent one stands for that black
+    // without holding two screens of memory per graphic.
+    TARGB8888& Held(const std::unique_ptr<TARGB8888>& picture) const;
+    void LetGoOfTransitionPictures();
 
     TARGB8888CellDraw cellDraw_;
     std::unique_ptr<TARGB8888> snapshot_;

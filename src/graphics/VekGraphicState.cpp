@@ -90,7 +90,7 @@ void TVekGraphic::SaveState(ByteWriter& out) {
         out.Zeros(kAnimationRecord);
         for (int i = 0; i < kAnimationTexts; ++i) out.U16(0);
     }
-    if (withSnapshot) WritePicture(out, "Capture.jpg", *snapshot_);
+    if (withSnapshot) WritePicture(out, "Capture.jpg", Held(snapshot_));
     WritePicture(out, "Buffer.jpg", cellDraw_.Screen());
 }
 
@@ -163,7 +163,7 @@ bool TVekGraphic::LoadState(ByteReader& in, std::string& error) {
     streamChannel_ = streamChannel;
     priority_ = priority;
     vague_ = vague;
-    TARGB8888* targets[2] = {snapshot_.get(), &cellDraw_.Screen()};
+    TARGB8888* targets[2] = {&Held(snapshot_), &cellDraw_.Screen()};
     constexpr TClipWindow whole{0, std::numeric_limits<int32_t>::max()};
     for (int i = 0; i < 2; ++i) {
         targets[i]->FillRect(0xFF000000u, 1, whole, 0, 0, width_, height_);
@@ -173,7 +173,7 @@ bool TVekGraphic::LoadState(ByteReader& in, std::string& error) {
         targets[i]->Touch();
     }
     if (type_ == 4 || type_ == 5) LoadRule();
-    if (type_ == 9 && TransitionAnimation) TransitionAnimation->RenderCurrent(*snapshot_);
+    if (type_ == 9 && TransitionAnimation) TransitionAnimation->RenderCurrent(Held(snapshot_));
     cellDraw_.MarkAllDirty();
     presentAll_ = true;
     return true;

@@ -174,6 +174,9 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     engine_.shell = services.platform->shell.get();
     LoadRandomTable();
     ReadVoiceData(engine_.files, engine_.settings);
+    // The installed fonts are listed while the sound device opens (a
+    // machine without one spends 100 ms finding that out).
+    Glyphs().ListFacesAhead();
     SetupSound();
     SetupFonts();
     SetupDisplayAndInput();
@@ -293,13 +296,14 @@ void TVekSystem::LoadRandomTable() {
 // The font table every picture draws text through, its candidate lists
 // from fontdata.dat, and the receiver that configures it when settings are
 // applied.
+IGlyphRasterizer& TVekSystem::Glyphs() {
+    if (services_.glyphs) return *services_.glyphs;
+    if (!ownGlyphs_) ownGlyphs_ = CreateFreeTypeRasterizer();
+    return *ownGlyphs_;
+}
+
 void TVekSystem::SetupFonts() {
-    IGlyphRasterizer* glyphs = services_.glyphs;
-    if (!glyphs) {
-        if (!ownGlyphs_) ownGlyphs_ = CreateFreeTypeRasterizer();
-        glyphs = ownGlyphs_.get();
-    }
-    fonts_ = std::make_unique<TFontTable>(glyphs);
+    fonts_ = std::make_unique<TFontTable>(&Glyphs());
     fonts_->UseDataFiles(&engine_.files);
     if (auto file = engine_.files.Open("system\\font\\fontdata.dat")) {
         const auto bytes = file->Bytes();

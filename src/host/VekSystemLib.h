@@ -205,6 +205,8 @@ private:
     void LoadRandomTable();
     void SetupSound();
     void SetupFonts();
+    // The platform's rasterizer, else one of the engine's own.
+    IGlyphRasterizer& Glyphs();
     void SetupDisplayAndInput();
     bool SetupThreads();
     bool SetupPlugins();

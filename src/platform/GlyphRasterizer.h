@@ -44,6 +44,10 @@ public:
     // The Japanese faces of the machine in a fixed order; the same on every
     // call.
     virtual const std::vector<TFaceInfo>& Faces() = 0;
+    // Starts listing the faces on another thread, so that a later Faces()
+    // finds them ready; for a start-up that has other slow work to do
+    // meanwhile. A rasterizer whose listing is quick does nothing.
+    virtual void ListFacesAhead() {}
     // Advance width of `c` in whole pixels at an em of `emPixels`, rounded
     // from the font's own advance (no hinting, no kerning).
     virtual int32_t Advance(int32_t face, char32_t c, int32_t emPixels) = 0;

@@ -9,8 +9,8 @@
 
 namespace vek {
 
-TOggData::TOggData(size_t bufferBytes, Clock clock)
-    : clock_(std::move(clock)), bufferBytes_(std::max<size_t>(bufferBytes & ~size_t{15}, 32)) {
+TOggData::TOggData(size_t bufferBytes, Clock clock, TDecodedPcmBudget* keep)
+    : clock_(std::move(clock)), keep_(keep), bufferBytes_(std::max<size_t>(bufferBytes & ~size_t{15}, 32)) {
     halfBytes_ = bufferBytes_ / 2;
     block_.assign(bufferBytes_ / 2, 0);
     band_.fill(1.0f);
@@ -27,6 +27,7 @@ bool TOggData::Open(std::vector<uint8_t> bytes, std::string* error) {
     TVorbisFile file;
     std::array<TLoopPoint, kLoopPoints> loops{};
     const bool ok = file.Open(std::move(bytes));
+    if (ok && keep_) file.KeepDecoded(*keep_);
     if (ok) {
         std::vector<std::string> comments;
         for (const std::string& c : file.Comments()) comments.push_back(Utf8ToSjis(c));

@@ -74,8 +74,10 @@ public:
     using Clock = std::function<double()>;  // milliseconds
 
     // `bufferBytes` is rounded down to a multiple of 16 (two halves of whole
-    // frames at both source rates), at least 32.
-    TOggData(size_t bufferBytes, Clock clock);
+    // frames at both source rates), at least 32. With `keep`, each file
+    // opened keeps its decoded sound while the budget allows (see
+    // TVorbisFile::KeepDecoded); the budget outlives the channel.
+    TOggData(size_t bufferBytes, Clock clock, TDecodedPcmBudget* keep = nullptr);
     ~TOggData();
     TOggData(const TOggData&) = delete;
     TOggData& operator=(const TOggData&) = delete;
@@ -135,6 +137,7 @@ private:
 
     // Set at construction, read-only after: any thread.
     Clock clock_;
+    TDecodedPcmBudget* keep_;
     size_t bufferBytes_;
     size_t halfBytes_;
     // Guards everything below.

@@ -8,10 +8,39 @@
 
 namespace vek {
 
+bool TDecodedPcmBudget::Take(int64_t bytes) {
+    int64_t free = free_.load(std::memory_order_relaxed);
+    while (bytes <= free)
+        if (free_.compare_exchange_weak(free, free - bytes, std::memory_order_relaxed)) return true;
+    return false;
+}
+
 struct TVorbisFile::Impl {
     OggVorbis_File vf{};
     std::vector<uint8_t> data;
     size_t pos = 0;
+
+    // Kept decoding (see KeepDecoded); `budget` is null when every read
+    // decodes. `kept` holds the decoded bytes from the file's start, as far
+    // as the reader has gone in order; `readAt` is the reader's position in
+    // bytes, which the decoder is only moved to when a read goes past
+    // `kept`.
+    TDecodedPcmBudget* budget = nullptr;
+    int64_t reserved = 0;
+    std::vector<char> kept;
+    size_t readAt = 0;
+    bool decoderAtReader = true;
+    bool keptWhole = false;  // the decoder ended right after `kept`
+
+    void StopKeeping() {
+        if (budget) budget->Give(reserved);
+        budget = nullptr;
+        reserved = 0;
+        std::vector<char>().swap(kept);
+        readAt = 0;
+        decoderAtReader = true;
+        keptWhole = false;
+    }
 
     static size_t ReadCb(void* ptr, size_t size, size_t count, void* source) {
         auto* self = static_cast<Impl*>(source);
@@ -63,6 +92,7 @@ bool TVorbisFile::Open(std::vector<uint8_t> bytes) {
 }
 
 void TVorbisFile::Close() {
+    impl_->StopKeeping();
     if (open_) ov_clear(&impl_->vf);
     open_ = false;
     impl_->data.clear();
@@ -87,14 +117,59 @@ void TVorbisFile::Swap(TVorbisFile& other) noexcept {
 
 bool TVorbisFile::Seekable() const { return open_ && ov_seekable(&impl_->vf) != 0; }
 
+bool TVorbisFile::KeepDecoded(TDecodedPcmBudget& budget) {
+    Impl& m = *impl_;
+    // Only a file of one logical stream, read from its start: its samples
+    // follow one another from 0 to the end, so a position is an offset.
+    if (!open_ || m.budget || !Seekable() || ov_streams(&m.vf) != 1 || pcmTotal_ <= 0 || channels_ <= 0 ||
+        ov_pcm_tell(&m.vf) != 0)
+        return false;
+    const int64_t bytes = pcmTotal_ * channels_ * 2;
+    if (!budget.Take(bytes)) return false;
+    m.budget = &budget;
+    m.reserved = bytes;
+    m.kept.reserve(static_cast<size_t>(bytes));  // pages are touched as they fill
+    m.readAt = 0;
+    m.decoderAtReader = true;
+    m.keptWhole = false;
+    return true;
+}
+
+size_t TVorbisFile::KeptBytes() const { return impl_->kept.size(); }
+
 long TVorbisFile::Read(char* out, int bytes) {
     if (!open_) return -1;
+    Impl& m = *impl_;
+    const size_t frame = static_cast<size_t>(channels_) * 2;
+    if (m.budget) {
+        const size_t whole = bytes > 0 ? static_cast<size_t>(bytes) / frame * frame : 0;
+        if (m.readAt < m.kept.size() && whole > 0) {
+            const size_t n = std::min(whole, m.kept.size() - m.readAt);
+            std::memcpy(out, m.kept.data() + m.readAt, n);
+            m.readAt += n;
+            m.decoderAtReader = false;
+            return static_cast<long>(n);
+        }
+        if (m.keptWhole && m.readAt >= m.kept.size()) return 0;
+        if (!m.decoderAtReader) {
+            if (ov_pcm_seek(&m.vf, static_cast<ogg_int64_t>(m.readAt / frame)) != 0) return -1;
+            m.decoderAtReader = true;
+        }
+    }
     int section = 0;
-    const long n = ov_read(&impl_->vf, out, bytes, 0, 2, 1, &section);
+    const long n = ov_read(&m.vf, out, bytes, 0, 2, 1, &section);
     if (n < 0) return -1;
     if (n > 0) {
-        const vorbis_info* info = ov_info(&impl_->vf, section);
+        const vorbis_info* info = ov_info(&m.vf, section);
         if (!info || info->channels != channels_ || info->rate != rate_) return -1;
+    }
+    if (m.budget) {
+        const auto got = static_cast<size_t>(n);
+        if (m.readAt == m.kept.size()) {
+            if (got == 0) m.keptWhole = true;
+            else if (static_cast<int64_t>(m.kept.size() + got) <= m.reserved) m.kept.insert(m.kept.end(), out, out + got);
+        }
+        m.readAt += got;
     }
     return n;
 }
@@ -102,11 +177,26 @@ long TVorbisFile::Read(char* out, int bytes) {
 bool TVorbisFile::PcmSeek(int64_t sample) {
     if (!Seekable()) return false;
     sample = std::clamp<int64_t>(sample, 0, pcmTotal_);
-    return ov_pcm_seek(&impl_->vf, sample) == 0;
+    Impl& m = *impl_;
+    const size_t at = static_cast<size_t>(sample) * static_cast<size_t>(channels_) * 2;
+    // Within what is kept the decoder stays where it is until a read needs
+    // it; past it, it seeks now, so a seek that fails still says so.
+    if (m.budget && at <= m.kept.size()) {
+        m.readAt = at;
+        m.decoderAtReader = false;
+        return true;
+    }
+    if (ov_pcm_seek(&m.vf, sample) != 0) return false;
+    if (m.budget) {
+        m.readAt = at;
+        m.decoderAtReader = true;
+    }
+    return true;
 }
 
 int64_t TVorbisFile::PcmTell() const {
     if (!open_) return 0;
+    if (impl_->budget) return static_cast<int64_t>(impl_->readAt / (static_cast<size_t>(channels_) * 2));
     const ogg_int64_t t = ov_pcm_tell(&impl_->vf);
     return t > 0 ? t : 0;
 }

@@ -4,14 +4,35 @@
 // the stream owns. Every read reports the rate and channel count of the
 // logical stream it came from, so a chained file that changes format midway
 // is caught at the read that crosses over.
+//
+// A stream may keep what it decodes: the samples from the start of the file
+// on, as far as it has read them in order, so that a loop played again is
+// copied instead of decoded again (decoding is most of a still scene's
+// cost). Seeking in a Vorbis file gives the same samples as reading up to
+// the same place, so the kept samples are the ones the decoder would give.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace vek {
+
+// The bytes of decoded sound the streams of one channel set may keep between
+// them. Taken when a file starts keeping and given back when it closes, from
+// whichever thread opens or closes it.
+class TDecodedPcmBudget {
+public:
+    explicit TDecodedPcmBudget(int64_t bytes) : free_(bytes) {}
+    bool Take(int64_t bytes);
+    void Give(int64_t bytes) { free_.fetch_add(bytes, std::memory_order_relaxed); }
+    int64_t Free() const { return free_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int64_t> free_;
+};
 
 class TVorbisFile {
 public:
@@ -28,6 +49,13 @@ public:
     // and parsed where nothing waits on it can be put in place at once.
     void Swap(TVorbisFile& other) noexcept;
     bool IsOpen() const { return open_; }
+    // Keeps the decoded samples of an open file when the whole of it fits in
+    // what `budget` has left (a file of one logical stream that can seek);
+    // false otherwise, and the file decodes on every read as before. The
+    // budget must outlive the file or its next Open or Close.
+    bool KeepDecoded(TDecodedPcmBudget& budget);
+    // Bytes of decoded sound kept so far (tests, benchmarks).
+    size_t KeptBytes() const;
 
     int Channels() const { return channels_; }
     int Rate() const { return rate_; }

@@ -181,6 +181,10 @@ private:
     TDDSD7& device_;
     size_t bufferBytes_;
     TDataFiles* files_ = nullptr;
+    // The decoded sound the channels keep between them, so that looping
+    // music is decoded once (about 190 s of 44,100 Hz stereo); declared
+    // before the channels, which give it back as they close.
+    TDecodedPcmBudget kept_{32 << 20};
     std::array<std::unique_ptr<TOggData>, kChannels> channels_;
     TMovieVoice movie_;  // outlives the player that mixes it
     std::unique_ptr<TOggPlayer> player_;

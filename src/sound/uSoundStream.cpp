@@ -14,7 +14,7 @@ TSSound::TSSound(TDDSD7& device, size_t bufferBytes) : device_(device), bufferBy
     player_ = std::make_unique<TOggPlayer>(bufferBytes);
     TDDSD7* d = &device_;
     for (int i = 0; i < kChannels; ++i) {
-        channels_[static_cast<size_t>(i)] = std::make_unique<TOggData>(bufferBytes, [d] { return d->ClockMs(); });
+        channels_[static_cast<size_t>(i)] = std::make_unique<TOggData>(bufferBytes, [d] { return d->ClockMs(); }, &kept_);
         player_->Attach(i, channels_[static_cast<size_t>(i)].get());
     }
     player_->AttachMovie(&movie_);

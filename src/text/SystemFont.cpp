@@ -11,6 +11,7 @@
 
 #include "base/ShiftJis.h"
 #include "text/FontFaces.h"
+#include "text/GlyphLayers.h"
 #include "text/SystemFontCache.h"
 
 namespace vek {
@@ -151,29 +152,55 @@ TTextSize TSystemFont::MeasureChar(std::string_view text, int32_t width, int32_t
 void TSystemFont::DrawChars(TARGB8888& target, int32_t x, int32_t y, uint32_t color, int32_t width, int32_t height,
                             std::string_view text) const {
     if (!cache_ || !target.Bitmap() || width <= 0 || height <= 0) return;
+    // The layers that show (a layer whose colour has alpha 0 is skipped).
+    // When they share one weight, as every style from the settings does,
+    // they share one cached glyph and a character's layers are drawn
+    // together; otherwise each layer fetches its glyph and is drawn before
+    // the next fetch, which may replace a cached glyph.
+    TGlyphLayer layers[kFontLayers];
+    int32_t index[kFontLayers];
+    int32_t count = 0;
+    bool oneWeight = true;
+    for (int32_t layer = 0; layer < kFontLayers; ++layer) {
+        if ((style_.Color[layer] >> 24) == 0) continue;  // an unused layer: its alpha stays 0
+        const uint32_t c = LayerColor(style_.Color[layer], color, style_.Flags[layer]);
+        if ((c >> 24) == 0) continue;
+        if (count > 0 && style_.Weight[layer] != style_.Weight[index[0]]) oneWeight = false;
+        index[count] = layer;
+        layers[count++].Color = c;
+    }
+    if (count == 0) return;
+    TGlyphKey key;
+    key.Face = face_;
+    key.Width = width;
+    key.Height = height;
+    key.Factor = factor_;
+    // Every character is drawn at (x, y): each layer's place is fixed.
+    for (int32_t l = 0; l < count; ++l) {
+        layers[l].X =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + style_.XOff[index[l]], INT32_MIN, INT32_MAX));
+        layers[l].Y =
+            static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} + style_.YOff[index[l]], INT32_MIN, INT32_MAX));
+    }
     for (size_t i = 0; i < text.size();) {
         const size_t next = NextCharPos(text, i);
-        const uint32_t code = CodeAt(text, i, next);
+        key.Code = CodeAt(text, i, next);
         i = next;
-        if (code == 0x20 || code == 0x8140) continue;
-        for (int layer = 0; layer < kFontLayers; ++layer) {
-            const uint32_t c = LayerColor(style_.Color[layer], color, style_.Flags[layer]);
-            if ((c >> 24) == 0) continue;
-            TGlyphKey key;
-            key.Face = face_;
-            key.FaceIndex = FaceIndex();
-            key.Code = code;
-            key.Width = width;
-            key.Height = height;
-            key.Factor = factor_;
-            key.Weight = style_.Weight[layer] * 100;
+        if (key.Code == 0x20 || key.Code == 0x8140) continue;
+        key.FaceIndex = FaceIndex();  // resolved only once something draws
+        if (oneWeight) {
+            key.Weight = style_.Weight[index[0]] * 100;
+            const TGlyph g = cache_->Fetch(key, count > 1);
+            if (!g.Coverage) continue;
+            for (int32_t l = 0; l < count; ++l) layers[l].Glyph = &g;
+            DrawGlyphLayers(target, layers, count);
+            continue;
+        }
+        for (int32_t l = 0; l < count; ++l) {
+            key.Weight = style_.Weight[index[l]] * 100;
             const TGlyph g = cache_->Fetch(key);
             if (!g.Coverage) continue;
-            BlendCoverage(
-                target,
-                static_cast<int32_t>(std::clamp<int64_t>(int64_t{x} + style_.XOff[layer], INT32_MIN, INT32_MAX)),
-                static_cast<int32_t>(std::clamp<int64_t>(int64_t{y} + style_.YOff[layer], INT32_MIN, INT32_MAX)),
-                g.Coverage, g.Width, g.Height, c);
+            BlendCoverage(target, layers[l].X, layers[l].Y, g.Coverage, g.Width, g.Height, layers[l].Color);
         }
     }
 }

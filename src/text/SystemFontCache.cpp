@@ -40,12 +40,23 @@ uint32_t TSystemFontCache::Checksum(const TGlyphKey& key) {
     return sum;
 }
 
-TGlyph TSystemFontCache::Result(const TEntry& e) const {
+TGlyph TSystemFontCache::Result(TEntry& e, bool layered) {
     TGlyph g;
     g.Coverage = e.coverage.empty() ? nullptr : e.coverage.data();
     g.Width = e.glyphWidth;
     g.Height = e.glyphHeight;
     g.Advance = e.advance;
+    if (g.Coverage && layered && std::max(g.Width, g.Height) <= kMaxLayeredSide) {
+        if (e.padded.empty()) Summarize(e);
+        g.PaddedStride = e.glyphWidth + 2 * kGlyphPad + 16;
+        const size_t first = static_cast<size_t>(kGlyphPad) * static_cast<size_t>(g.PaddedStride) + kGlyphPad;
+        g.Padded = e.padded.data() + first;
+        g.PaddedWeight = e.weights.data() + first;
+        g.InkLeft = e.inkLeft;
+        g.InkTop = e.inkTop;
+        g.InkRight = e.inkRight;
+        g.InkBottom = e.inkBottom;
+    }
     return g;
 }
 
@@ -55,18 +66,18 @@ int32_t TSystemFontCache::SlotOf(const TGlyphKey& key) const {
     return -1;
 }
 
-TGlyph TSystemFontCache::Fetch(const TGlyphKey& key) {
+TGlyph TSystemFontCache::Fetch(const TGlyphKey& key, bool layered) {
     for (int32_t index : recent_)
         if (Matches(entries_[index], key)) {
             ++recentHits_;
-            return Result(entries_[index]);
+            return Result(entries_[index], layered);
         }
     const uint32_t sum = Checksum(key);
     for (int32_t i = 0; i < kEntries; ++i) {
         const TEntry& e = entries_[i];
         if (e.used && e.checksum == sum && Matches(e, key)) {
             Remember(i);
-            return Result(e);
+            return Result(entries_[i], layered);
         }
     }
     ++misses_;
@@ -84,11 +95,13 @@ TGlyph TSystemFontCache::Fetch(const TGlyphKey& key) {
     Rasterize(e);
     Remember(slot);
     nextSlot_ = (nextSlot_ + 1) % kEntries;
-    return Result(e);
+    return Result(e, layered);
 }
 
 void TSystemFontCache::Rasterize(TEntry& e) {
     e.coverage.clear();
+    e.padded.clear();
+    e.weights.clear();
     e.glyphWidth = e.glyphHeight = 0;
     e.advance = {};
     const int64_t w = e.width, h = e.height;
@@ -146,6 +159,32 @@ void TSystemFontCache::Rasterize(TEntry& e) {
         else
             for (int64_t bx = 0; bx < w; ++bx) o[bx] = static_cast<uint8_t>(blocks_[bx] / area);
     }
+}
+
+void TSystemFontCache::Summarize(TEntry& e) {
+    const size_t w = static_cast<size_t>(e.glyphWidth), h = static_cast<size_t>(e.glyphHeight);
+    const size_t stride = w + 2 * kGlyphPad + 16;
+    e.padded.assign(stride * (h + 2 * kGlyphPad), 0);
+    size_t left = w, right = 0, top = h, bottom = 0;
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* row = e.coverage.data() + y * w;
+        std::memcpy(e.padded.data() + (y + kGlyphPad) * stride + kGlyphPad, row, w);
+        size_t first = 0, last = w;
+        while (first < w && row[first] == 0) ++first;
+        if (first == w) continue;
+        while (row[last - 1] == 0) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    if (right == 0) left = top = 0;
+    e.inkLeft = static_cast<int32_t>(left);
+    e.inkTop = static_cast<int32_t>(top);
+    e.inkRight = static_cast<int32_t>(right);
+    e.inkBottom = static_cast<int32_t>(bottom);
+    e.weights.resize(e.padded.size());
+    for (size_t i = 0; i < e.padded.size(); ++i) e.weights[i] = static_cast<int8_t>(-(e.padded[i] >> 1));
 }
 
 }  // namespace vek

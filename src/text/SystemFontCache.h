@@ -25,11 +25,30 @@ class TFontFaces;
 // scripts and message tags).
 inline constexpr int32_t kMaxRasterSide = 2048;
 
+// Zero margin of a glyph's padded coverage: kGlyphPad rows above and below,
+// kGlyphPad columns on the left and kGlyphPad + 16 on the right, so layers
+// drawn at offsets of up to kGlyphPad from each other read sixteen columns
+// at a time without bounds checks.
+inline constexpr int32_t kGlyphPad = 8;
+// Cells wider or taller than this keep no padded copy (a script may ask for
+// cells up to kMaxRasterSide: three copies of 256 of those would not fit);
+// their layers are blended one after another.
+inline constexpr int32_t kMaxLayeredSide = 256;
+
 struct TGlyph {
     const uint8_t* Coverage = nullptr;  // Width x Height, row-major; null: nothing to draw
     int32_t Width = 0;
     int32_t Height = 0;
     TTextSize Advance;
+    // Fetched `layered` only: the same coverage inside its zero margin, and
+    // beside it each value v as -(v >> 1) (the blend's weight, negated),
+    // both pointing at the glyph's first pixel; rows are PaddedStride apart.
+    const uint8_t* Padded = nullptr;
+    const int8_t* PaddedWeight = nullptr;
+    int32_t PaddedStride = 0;
+    // Fetched `layered` only: the box around the inked pixels, in glyph
+    // pixels (empty: no ink).
+    int32_t InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
 };
 
 struct TGlyphKey {
@@ -49,7 +68,10 @@ public:
 
     explicit TSystemFontCache(TFontFaces* faces) : faces_(faces) {}
 
-    TGlyph Fetch(const TGlyphKey& key);
+    // `layered`: the caller draws several layers of the glyph at once and
+    // needs its padded copy, made on the first such fetch (none for cells
+    // past kMaxLayeredSide).
+    TGlyph Fetch(const TGlyphKey& key, bool layered = false);
 
     // For tests and benchmarks.
     int32_t NextSlot() const { return nextSlot_; }
@@ -66,6 +88,9 @@ private:
         int32_t width = 0, height = 0, factor = 0, weight = 0;
         uint32_t checksum = 0;
         std::vector<uint8_t> coverage;
+        std::vector<uint8_t> padded;
+        std::vector<int8_t> weights;
+        int32_t inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
         int32_t glyphWidth = 0, glyphHeight = 0;
         TTextSize advance;
     };
@@ -74,8 +99,9 @@ private:
         return e.used && e.code == key.Code && e.width == key.Width && e.height == key.Height &&
                e.factor == key.Factor && e.weight == key.Weight && e.faceIndex == key.FaceIndex && e.face == key.Face;
     }
-    TGlyph Result(const TEntry& e) const;
+    TGlyph Result(TEntry& e, bool layered);
     void Rasterize(TEntry& e);
+    static void Summarize(TEntry& e);
     void Remember(int32_t index) {
         recent_[recentPos_] = index;
         recentPos_ = (recentPos_ + 1) % kRecent;

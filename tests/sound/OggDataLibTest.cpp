@@ -15,8 +15,9 @@ namespace {
 constexpr size_t kBuffer = 16384;  // half = 8192 bytes = 2048 frames
 
 struct Channel {
+    explicit Channel(TDecodedPcmBudget* keep = nullptr) : data(kBuffer, [this] { return now; }, keep) {}
     double now = 1000;
-    TOggData data{kBuffer, [this] { return now; }};
+    TOggData data;
     // Decodes `blocks` halves and returns them end to end.
     std::vector<int16_t> Decode(int blocks) {
         std::vector<int16_t> out;
@@ -75,6 +76,71 @@ TEST(OggData, LoopEndAtTheEndOfTheFileIsTaken) {
     for (size_t i = 0; i < head.size(); ++i) ASSERT_EQ(out[i], Scaled(head[i], 254)) << i;
     for (size_t i = 0; i < loop.size(); ++i) ASSERT_EQ(out[head.size() + i], Scaled(loop[i], 254)) << i;
     EXPECT_EQ(c.data.State(), psPLAY);
+}
+
+// A channel that keeps its decoded sound plays exactly what one that decodes
+// every time plays: through loop points, the file's end, seeks into what is
+// kept, past it, and back, for each source format.
+TEST(OggData, KeptDecodingPlaysTheDecodersSamples) {
+    struct Case {
+        int channels, rate;
+        std::vector<std::string> comments;
+        bool loop;
+    };
+    const Case cases[] = {
+        {2, 44100, {"COMMENT=*loopsample,0,1000,3000,2"}, false},
+        {2, 44100, {}, true},
+        {1, 22050, {"COMMENT=*loopsample,0,500,2500"}, false},
+        {1, 44100, {}, true},
+    };
+    for (const Case& k : cases) {
+        const std::vector<uint8_t> ogg = test::MakeOgg(test::Signal(7000, k.channels, 15000, 5), k.channels, k.rate, k.comments);
+        TDecodedPcmBudget budget(1 << 20);
+        Channel plain, kept(&budget);
+        ASSERT_TRUE(plain.data.Open(ogg));
+        ASSERT_TRUE(kept.data.Open(ogg));
+        EXPECT_LT(budget.Free(), 1 << 20);
+        for (Channel* c : {&plain, &kept}) c->data.Play(k.loop);
+        // Seconds to seek to before each stretch of blocks; < 0: no seek.
+        for (const double seek : {-1.0, 0.155, 0.05, -1.0, 0.12, 0.01, 0.0}) {
+            if (seek >= 0)
+                for (Channel* c : {&plain, &kept}) {
+                    c->data.Seek(seek);
+                    c->data.Play(k.loop);
+                }
+            for (int b = 0; b < 3; ++b) {
+                ASSERT_EQ(plain.Decode(1), kept.Decode(1)) << k.channels << " " << k.rate << " seek " << seek;
+                ASSERT_EQ(plain.data.DecodeTime(), kept.data.DecodeTime());
+                ASSERT_EQ(plain.data.State(), kept.data.State());
+            }
+        }
+        kept.data.Reset();
+        EXPECT_EQ(budget.Free(), 1 << 20);  // given back as the file closes
+    }
+}
+
+// What is kept is bounded: a file that does not fit what is left decodes as
+// before, and the budget comes back whole when files close or reopen.
+TEST(OggData, KeptDecodingStaysWithinItsBudget) {
+    const std::vector<uint8_t> ogg = test::MakeOgg(test::Signal(10000, 2, 9000), 2, 44100);  // 40,000 bytes decoded
+    TDecodedPcmBudget budget(60000);
+    TVorbisFile a, b;
+    ASSERT_TRUE(a.Open(ogg));
+    ASSERT_TRUE(b.Open(ogg));
+    EXPECT_TRUE(a.KeepDecoded(budget));
+    EXPECT_FALSE(a.KeepDecoded(budget));  // once
+    EXPECT_FALSE(b.KeepDecoded(budget));  // 20,000 bytes left
+    EXPECT_EQ(budget.Free(), 20000);
+    std::vector<char> buf(4096);
+    while (a.Read(buf.data(), 4096) > 0) {
+    }
+    EXPECT_EQ(a.KeptBytes(), 40000u);
+    ASSERT_TRUE(a.Open(ogg));  // reopening starts over
+    EXPECT_EQ(a.KeptBytes(), 0u);
+    EXPECT_EQ(budget.Free(), 60000);
+    EXPECT_TRUE(b.KeepDecoded(budget));
+    b.Close();
+    EXPECT_EQ(budget.Free(), 60000);
 }
 
 TEST(OggData, HalfRateMonoDoublesEverySample) {

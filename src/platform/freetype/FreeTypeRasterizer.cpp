@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <tuple>
 #include <unordered_map>
 
@@ -115,10 +116,17 @@ public:
 
     const std::vector<TFaceInfo>& Faces() override {
         if (!listed_) {
-            faces_ = ListJapaneseFaces();
+            faces_ = ahead_.valid() ? ahead_.get() : ListJapaneseFaces();
             listed_ = true;
         }
         return faces_;
+    }
+
+    // The listing reads fontconfig's whole configuration and caches (tens
+    // of milliseconds); it uses a configuration of its own, so it can run
+    // beside anything else the process does.
+    void ListFacesAhead() override {
+        if (!listed_ && !ahead_.valid()) ahead_ = std::async(std::launch::async, ListJapaneseFaces);
     }
 
     int32_t Advance(int32_t face, char32_t c, int32_t emPixels) override {
@@ -216,6 +224,9 @@ private:
     FT_Library library_ = nullptr;
     bool listed_ = false;
     std::vector<TFaceInfo> faces_;
+    // The listing started by ListFacesAhead; taken by the first Faces(), and
+    // waited for by the destructor when never taken.
+    std::future<std::vector<TFaceInfo>> ahead_;
     std::unordered_map<int32_t, TLoadedFace> loaded_;
     TOutlineFiller filler_;
 };
