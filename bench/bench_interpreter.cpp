@@ -20,6 +20,8 @@ namespace {
 class ScriptGame {
 public:
     explicit ScriptGame(const std::string& script) { sandbox_.PackFile("main.s", script); }
+    // The context whose data files hold the script: a thread reads through it.
+    TEngineContext* Engine() { return &sandbox_.Engine(); }
 
 private:
     test::TestSandbox sandbox_{"vek-bench-script"};
@@ -30,7 +32,7 @@ void BM_StepOfSimpleCommands(benchmark::State& state) {
         "@@top\r\n\\gvar,int,i,a,b\r\n@@loop\r\n"
         "\\for,i=0,i<100,i++\r\n\\cal,a=a+1\r\n\\if,a>50\r\n\\cal,a=0,b=b+1\r\n\\fi\r\n\\next\r\n"
         "\\jmp,@@loop\r\n");
-    TVekScript thread("GameThread", EngineObjectTypes());
+    TVekScript thread("GameThread", EngineObjectTypes(), game.Engine());
     thread.Initialize({}, nullptr, 64, 48);
     thread.ExecuteLine("\\go,\"@@top\",\"main.s\"");
     const uint32_t first = thread.CommandsRun();
@@ -43,7 +45,7 @@ BENCHMARK(BM_StepOfSimpleCommands)->Unit(benchmark::kMillisecond);
 
 void BM_CommandToSixteenScopedObjects(benchmark::State& state) {
     ScriptGame game("@@top\r\n");
-    TVekScript thread("GameThread", EngineObjectTypes());
+    TVekScript thread("GameThread", EngineObjectTypes(), game.Engine());
     thread.Initialize({}, nullptr, 64, 48);
     // Sixteen effect objects in scope and a command each answers at once:
     // what is measured is the dispatcher's scope walk with its name lookups

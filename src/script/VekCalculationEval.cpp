@@ -55,12 +55,6 @@ bool IsLiteral(std::string_view t) {
     return !t.empty() && (t[0] == '"' || (StartsNumber(t[0]) && ReadInt64(t, v)));
 }
 
-void ApplySign(char sign, TReturnValue& v) {
-    if (v.type != kValueInteger) return;
-    if (sign == '-') v.SetInteger(static_cast<int32_t>(0u - static_cast<uint32_t>(v.integer)));
-    if (sign == '^') v.SetInteger(~v.integer);
-}
-
 struct DepthGuard {
     int& depth;
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -96,21 +90,33 @@ void TVekCalculation::EvaluateNested(std::string_view text, int level, TReturnVa
         out.SetInvalid();
         return;
     }
-    if (!NeedsTokenizing(t)) {
+    // Only texts that needed tokenizing are compiled, so a text met lately
+    // as a compiled one skips the test.
+    const Program* known = recentPrograms_.Find(t);
+    if (!known && !NeedsTokenizing(t)) {
         DepthGuard guard(depth_);
         ResolveText(t, level, out);
         return;
     }
     // Entries are dropped only between top-level evaluations: a nested one
     // may run while an outer one still reads its compiled text.
-    if (depth_ == 0 && programs_.size() >= kProgramLimit) programs_.clear();
+    if (depth_ == 0 && programs_.size() >= kProgramLimit) {
+        programs_.clear();
+        recentPrograms_.Clear();
+        known = nullptr;
+    }
     EvalFrame& f = Frame(depth_);
     DepthGuard guard(depth_);
     f.stack.Clear();
-    if (const auto it = programs_.find(t); it != programs_.end()) {
-        const Program& p = *it->second;
-        StepIncrements(p, level);
-        RunPostfix(p, f.stack, level, out);
+    if (!known) {
+        if (const auto it = programs_.find(t); it != programs_.end()) {
+            known = it->second.get();
+            recentPrograms_.Put(it->first, it->second.get());
+        }
+    }
+    if (known) {
+        StepIncrements(*known, level);
+        RunPostfix(*known, f.stack, level, out);
         return;
     }
     f.prog.Clear();
@@ -126,7 +132,8 @@ void TVekCalculation::EvaluateNested(std::string_view text, int level, TReturnVa
         out.SetInvalid();
         return;
     }
-    programs_.emplace(std::string(t), std::make_unique<Program>(f.prog));
+    const auto added = programs_.emplace(std::string(t), std::make_unique<Program>(f.prog)).first;
+    recentPrograms_.Put(added->first, added->second.get());
     RunPostfix(f.prog, f.stack, level, out);
 }
 
@@ -144,7 +151,7 @@ void TVekCalculation::StepIncrements(const Program& p, int level) {
         Located at;
         RefView r;
         r.name = p.Text(inc.off, inc.len);
-        if (inc.plain && LocatePlain(p, inc.foldOff, inc.len, inc.hash, level, at))
+        if (inc.plain && LocatePlain(p, inc, level, at))
             IncrementLocated(at, r, r.name, inc.delta);
         else
             IncrementVariable(r.name, level, inc.delta);
@@ -251,6 +258,8 @@ void TVekCalculation::ClassifyOperands(Program& p) {
         if (StartsNumber(t[0]) && ReadInt64(t, v)) {
             item.operand = Program::kNumber;
             item.number = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+            IntToText(item.number, folded);
+            item.plainNumber = folded == t;
             continue;
         }
         if (!IsPlainName(t)) continue;
@@ -263,14 +272,25 @@ void TVekCalculation::ClassifyOperands(Program& p) {
     }
 }
 
-bool TVekCalculation::LocatePlain(const Program& p, uint32_t foldOff, uint32_t len, uint32_t hash, int level,
-                                  Located& at) {
+template <class Operand>
+bool TVekCalculation::LocatePlain(const Program& p, const Operand& operand, int level, Located& at) {
     if (p.foldedWide != FoldCaseMultiByte()) return false;
-    at = LocateFolded(std::string_view(p.folded).substr(foldOff, len), hash, level);
+    Program::Found& last = operand.found;
+    uint64_t stamps[3];
+    for (int k = 0; k < 3; ++k) stamps[k] = (overrides_[k] ? overrides_[k] : &own_[k])->Stamp();
+    if (last.level == level && last.stamps[0] == stamps[0] && last.stamps[1] == stamps[1] &&
+        last.stamps[2] == stamps[2]) {
+        at = last.at;
+        return true;
+    }
+    at = LocateFolded(std::string_view(p.folded).substr(operand.foldOff, operand.len), operand.hash, level);
+    last.at = at;
+    last.level = level;
+    for (int k = 0; k < 3; ++k) last.stamps[k] = stamps[k];
     return true;
 }
 
-bool TVekCalculation::ResolveSlot(const Program& p, TReturnValue& slot, int level) {
+bool TVekCalculation::ResolveSlot(const Program& p, TReturnValue& slot, int level, bool* textless) {
     if (slot.type != kValueUnresolved) return slot.type != kValueInvalid;
     const Program::Item& item = p.postfix[static_cast<uint32_t>(slot.integer)];
     const std::string_view text = p.Text(item.off, item.len);
@@ -278,14 +298,24 @@ bool TVekCalculation::ResolveSlot(const Program& p, TReturnValue& slot, int leve
         case Program::kNumber:
             slot.type = kValueInteger;
             slot.integer = item.number;
-            slot.text.assign(text);  // a number literal keeps its text as written
+            // A number literal keeps its text as written ("$10", "007"); one
+            // written as its own text can have it made when needed.
+            if (textless && item.plainNumber) *textless = true;
+            else slot.text.assign(text);
             break;
         case Program::kName: {
             Located at;
+            if (!LocatePlain(p, item, level, at)) {
+                ResolveText(text, level, slot);
+                break;
+            }
+            if (textless && ReadInteger(at, slot)) {
+                *textless = true;
+                break;
+            }
             RefView r;
             r.name = text;
-            if (LocatePlain(p, item.foldOff, item.len, item.hash, level, at)) ReadLocated(at, r, text, slot);
-            else ResolveText(text, level, slot);
+            ReadLocated(at, r, text, slot);
             break;
         }
         default: ResolveText(text, level, slot); break;
@@ -293,10 +323,50 @@ bool TVekCalculation::ResolveSlot(const Program& p, TReturnValue& slot, int leve
     return slot.type != kValueInvalid;
 }
 
+// Reads the one element of a plain integer variable without making its
+// text; false, reading nothing, for anything ReadLocated must see to (no
+// such variable, a read lock, other elements, an empty array).
+bool TVekCalculation::ReadInteger(const Located& at, TReturnValue& out) {
+    TValueData* d = at.data();
+    if (!d || !d->storage || !(d->access & kAccessRead) || d->storage->ElementType() != kElementInteger)
+        return false;
+    // A plain name reads element 0.
+    if (d->storage->Count() <= 0) return false;
+    out.type = kValueInteger;
+    out.integer = static_cast<TValueArrayInteger&>(*d->storage).At(0);
+    return true;
+}
+
+// Integers read or made on the way leave their text unmade until something
+// needs it: a text operation, a write to a variable that keeps texts, the
+// result. Most expressions are integer arithmetic and comparisons whose
+// intermediate values nobody reads as text.
 void TVekCalculation::RunPostfix(const Program& p, TValueStack& st, int level, TReturnValue& out) {
     auto fail = [&] {
         Report("計算式が間違っています。");
         out.SetInvalid();
+    };
+    // Bit k: slot k holds an integer whose text is not made (slots past 63
+    // always have theirs).
+    uint64_t textless = 0;
+    auto bit = [](size_t k) { return k < 64 ? uint64_t{1} << k : 0; };
+    auto resolve = [&](size_t k) {
+        bool lazy = false;
+        const bool ok = ResolveSlot(p, st.At(k), level, k < 64 ? &lazy : nullptr);
+        if (lazy) textless |= bit(k);
+        return ok;
+    };
+    auto makeText = [&](size_t k) {
+        if (!(textless & bit(k))) return;
+        IntToText(st.At(k).integer, st.At(k).text);
+        textless &= ~bit(k);
+    };
+    auto setInteger = [&](size_t k, int32_t v) {
+        TReturnValue& slot = st.At(k);
+        if (k >= 64) return slot.SetInteger(v);
+        slot.type = kValueInteger;
+        slot.integer = v;
+        textless |= bit(k);
     };
     for (size_t k = 0; k < p.postfix.size(); ++k) {
         const Program::Item& item = p.postfix[k];
@@ -307,40 +377,61 @@ void TVekCalculation::RunPostfix(const Program& p, TValueStack& st, int level, T
             slot.type = kValueUnresolved;
             slot.integer = static_cast<int32_t>(k);
             slot.text.clear();
+            textless &= ~bit(st.Count() - 1);
             continue;
         }
         if (item.kind == Program::kSign) {
-            if (st.Count() == 0 || !ResolveSlot(p, st.Top(), level)) return fail();
-            ApplySign(item.sign, st.Top());
+            if (st.Count() == 0) return fail();
+            const size_t top = st.Count() - 1;
+            if (!resolve(top)) return fail();
+            const int32_t v = st.At(top).integer;
+            if (st.At(top).type != kValueInteger) continue;
+            if (item.sign == '-') setInteger(top, static_cast<int32_t>(0u - static_cast<uint32_t>(v)));
+            if (item.sign == '^') setInteger(top, ~v);
             continue;
         }
         if (st.Count() < 2) return fail();
-        TReturnValue& left = st.At(st.Count() - 2);
-        TReturnValue& right = st.At(st.Count() - 1);
+        const size_t l = st.Count() - 2, r = st.Count() - 1;
+        TReturnValue& left = st.At(l);
+        TReturnValue& right = st.At(r);
         if (item.op == TOperator::Assign) {
-            if (!ResolveSlot(p, right, level)) return fail();
+            if (!resolve(r)) return fail();
             if (left.type != kValueUnresolved) return fail();
             const Program::Item& at = p.postfix[static_cast<uint32_t>(left.integer)];
             const std::string_view target = p.Text(at.off, at.len);
             if (IsLiteral(target)) return fail();
             Located to;
-            RefView r;
-            r.name = target;
-            if (right.type != kValueUnresolved && at.operand == Program::kName && LocatePlain(p, at.foldOff, at.len, at.hash, level, to))
-                WriteLocated(to, r, target, right);
-            else
+            RefView ref;
+            ref.name = target;
+            if (right.type != kValueUnresolved && at.operand == Program::kName && LocatePlain(p, at, level, to)) {
+                // An integer variable keeps only the integer part.
+                const TValueData* d = to.data();
+                if (!d || !d->storage || d->storage->ElementType() != kElementInteger) makeText(r);
+                WriteLocated(to, ref, target, right);
+            } else {
+                makeText(r);
                 AssignVariable(target, level, right);
-            left.SetInteger(1);
+            }
+            setInteger(l, 1);
             assigned_ = true;
         } else {
-            const bool l = ResolveSlot(p, left, level);
-            const bool r = ResolveSlot(p, right, level);
-            if (!l || !r || !ApplyOperation(item.op, left, right, compare_)) return fail();
+            const bool okLeft = resolve(l);
+            const bool okRight = resolve(r);
+            if (!okLeft || !okRight) return fail();
+            if (left.type == kValueInteger && right.type == kValueInteger && item.op != TOperator::None) {
+                setInteger(l, IntegerOperation(item.op, left.integer, right.integer));
+            } else {
+                makeText(l);
+                makeText(r);
+                if (!ApplyOperation(item.op, left, right, compare_)) return fail();
+                textless &= ~bit(l);
+            }
         }
         st.Drop(1);
     }
     if (st.Count() != 1) return fail();
-    if (!ResolveSlot(p, st.Top(), level)) Report("計算中エラーが発生しました。");
+    if (!resolve(0)) Report("計算中エラーが発生しました。");
+    makeText(0);
     std::swap(out, st.Top());
     st.Clear();
 }

@@ -30,6 +30,17 @@ struct TVekCalculation::Program {
     // What an operand is, found once when the text is compiled.
     enum OperandKind : uint8_t { kOther, kNumber, kName };
 
+    // Where a plain name was found last, with the stamps the three stores
+    // had then. A store's stamp changes whenever a variable comes or goes
+    // (declared, deleted, a routine's locals dropped, a save loaded) and is
+    // never given to another store, so while all three stay the same the
+    // name at the same level is where it was.
+    struct Found {
+        uint64_t stamps[3] = {0, 0, 0};
+        int level = -1;
+        Located at;
+    };
+
     struct Item {
         Kind kind;
         TOperator op;      // operators
@@ -37,8 +48,10 @@ struct TVekCalculation::Program {
         uint32_t off, len; // operands: their text in `buf`
         OperandKind operand = kOther;
         int32_t number = 0;    // kNumber: its value
+        bool plainNumber = false;  // kNumber: written as its value's own text
         uint32_t foldOff = 0;  // kName: the folded name in `folded`
         uint32_t hash = 0;     // kName: NameHash of the folded name
+        mutable Found found{}; // kName: where the name was found last
     };
     struct Increment {
         uint32_t off, len;  // the variable's text in `buf`
@@ -46,6 +59,7 @@ struct TVekCalculation::Program {
         bool plain = false;    // a plain name, folded into `folded`
         uint32_t foldOff = 0;
         uint32_t hash = 0;
+        mutable Found found{};
     };
 
     std::string_view Text(uint32_t off, uint32_t len) const { return std::string_view(buf).substr(off, len); }

@@ -289,6 +289,11 @@ bool TVekCalculation::IncrementLocated(const Located& at, const RefView& r, std:
         ReportStore(*at.store, "変数に書き込みロックがかかっています:", s.variableName);
         return false;
     }
+    if (s.ElementType() == kElementInteger) {
+        int32_t& v = static_cast<TValueArrayInteger&>(s).At(n);
+        v = static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(delta));
+        return true;
+    }
     // A string element is written back with its text unchanged.
     TReturnValue& v = Frame(depth_).index;
     s.GetElement(n, v);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "base/ByteStream.h"
+#include "script/RecentTexts.h"
 #include "script/VekCalculationArrays.h"
 #include "script/VekCalculationOps.h"
 #include "script/VekCalculationStore.h"
@@ -153,9 +154,13 @@ private:
     static void ClassifyOperands(Program& p);
     // The variable a plain-name operand of a compiled text names; false when
     // the operand is not a plain name (or was folded in another mode).
-    bool LocatePlain(const Program& p, uint32_t foldOff, uint32_t len, uint32_t hash, int level, Located& at);
+    template <class Operand>
+    bool LocatePlain(const Program& p, const Operand& operand, int level, Located& at);
+    bool ReadInteger(const Located& at, TReturnValue& out);
     void RunPostfix(const Program& p, TValueStack& st, int level, TReturnValue& out);
-    bool ResolveSlot(const Program& p, TReturnValue& slot, int level);
+    // `textless`: when given, a plain name that holds an integer is read
+    // without making the integer's text, and *textless is set to say so.
+    bool ResolveSlot(const Program& p, TReturnValue& slot, int level, bool* textless = nullptr);
     EvalFrame& Frame(int depth);
 
     TValue own_[3];
@@ -170,6 +175,8 @@ private:
     // Compiled expressions by their trimmed text. Entries are only dropped
     // when no evaluation is running, so a running one never loses its own.
     std::unordered_map<std::string, std::unique_ptr<Program>, TextHash, std::equal_to<>> programs_;
+    // The entries of programs_ met lately, found without hashing the text.
+    TRecentTexts<Program> recentPrograms_;
     std::string fold_;  // folded name of the current lookup
     TFoldBuffers compare_;
 };

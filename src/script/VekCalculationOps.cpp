@@ -116,6 +116,12 @@ int32_t TextComparison(TOperator op, int c) {
 
 }  // namespace
 
+int32_t IntegerOperation(TOperator op, int32_t left, int32_t right) {
+    if (op == TOperator::LogicalAnd) return left == 1 && right == 1;
+    if (op == TOperator::LogicalOr) return left == 1 || right == 1;
+    return IntegerResult(op, left, right);
+}
+
 bool ApplyOperation(TOperator op, TReturnValue& left, const TReturnValue& right, TFoldBuffers& fold) {
     if (left.type == kValueInvalid || right.type == kValueInvalid) return false;
     if (op == TOperator::LogicalAnd || op == TOperator::LogicalOr) {

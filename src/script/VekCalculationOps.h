@@ -47,5 +47,8 @@ struct TFoldBuffers {
 // result in `left`. False when the operation fails: an invalid operand, or
 // `&&`/`||` on anything but integers.
 bool ApplyOperation(TOperator op, TReturnValue& left, const TReturnValue& right, TFoldBuffers& fold);
+// The integer ApplyOperation gives for two integer values (op neither Assign
+// nor None), without making its text.
+int32_t IntegerOperation(TOperator op, int32_t left, int32_t right);
 
 }  // namespace vek

@@ -37,8 +37,15 @@ void TVekReader::ProcessLine(std::string& line) const {
     if (!line.empty() && !textLinePrefix_.empty() && !StartsAsCommand(line[0])) line.insert(0, textLinePrefix_);
 }
 
+bool TVekReader::PassesUntouched(std::string_view line) const {
+    if (replaceEnabled_ && ((replacer_ && replacer_->Loaded()) || !replacements_.Empty())) return false;
+    if (line.empty()) return emptyLinePrefix_.empty();
+    return textLinePrefix_.empty() || StartsAsCommand(line[0]);
+}
+
 bool TVekReader::SetLine(int32_t index, int32_t column) {
     currentLineText_.clear();
+    line_ = &currentLineText_;
     const int32_t count = LineCount();
     if (index < 0 || index >= count) {
         // Past the end: nothing more to read, whatever the caller asked.
@@ -54,9 +61,14 @@ bool TVekReader::SetLine(int32_t index, int32_t column) {
     }
     currentLine_ = index;
     column_ = column < 0 ? 0 : column;
+    if (!processing || PassesUntouched(lines_[index])) {
+        line_ = &lines_[index];
+        return true;
+    }
     // Assigned, not copied into a new string: the line buffer is reused.
     currentLineText_.assign(lines_[index]);
-    if (processing) ProcessLine(currentLineText_);
+    ProcessLine(currentLineText_);
+    line_ = &currentLineText_;
     return true;
 }
 
@@ -66,31 +78,49 @@ void TVekReader::NextLine() {
 }
 
 const std::string& TVekReader::ReadCommand() {
+    command_.assign(NextCommand());
+    return command_;
+}
+
+std::string_view TVekReader::NextCommand() {
     previousLine_ = currentLine_;
     previousColumn_ = column_;
     previousFileName_ = fileName_;
-    if (column_ >= static_cast<int64_t>(currentLineText_.size())) NextLine();
-    const std::string_view text = currentLineText_;
-    command_.clear();
-    if (static_cast<size_t>(column_) >= text.size()) return command_;
+    if (column_ >= static_cast<int64_t>(line_->size())) NextLine();
+    const std::string_view text = *line_;
+    if (static_cast<size_t>(column_) >= text.size()) return {};
 
-    size_t end = ScanCommandEnd(text, static_cast<size_t>(column_));
-    command_.assign(TrimView(text.substr(column_, end - column_)));
+    std::string_view command;
+    size_t end;
+    if (line_ != &currentLineText_) {
+        Scanned& s = scanned_[(static_cast<uint32_t>(currentLine_) * 8 + static_cast<uint32_t>(column_)) & 255];
+        if (s.line != currentLine_ || s.column != column_) {
+            const size_t scannedEnd = ScanCommandEnd(text, static_cast<size_t>(column_));
+            const std::string_view trimmed = TrimView(text.substr(column_, scannedEnd - column_));
+            s = Scanned{currentLine_, column_, static_cast<uint32_t>(trimmed.data() - text.data()),
+                        static_cast<uint32_t>(trimmed.size()), static_cast<uint32_t>(scannedEnd)};
+        }
+        command = text.substr(s.begin, s.length);
+        end = s.end;
+    } else {
+        end = ScanCommandEnd(text, static_cast<size_t>(column_));
+        command = TrimView(text.substr(column_, end - column_));
+    }
     column_ = static_cast<int32_t>(end);
-    if (command_.starts_with("@@")) {
+    if (command.starts_with("@@")) {
         // A label line met in reading becomes the current label. A label the
         // table does not know keeps the one before, so positions stay valid.
-        int found = FindLabel(command_);
+        int found = FindLabel(command);
         if (found >= 0) {
             currentLabel_ = found;
             linesSinceLabel_ = 0;
         }
     }
-    return command_;
+    return command;
 }
 
 bool TVekReader::AtEnd() const {
-    return currentLine_ >= LineCount() - 1 && column_ >= static_cast<int64_t>(currentLineText_.size());
+    return currentLine_ >= LineCount() - 1 && column_ >= static_cast<int64_t>(line_->size());
 }
 
 bool TVekReader::JumpToLabel(std::string_view labelName, int32_t lineOffset, int32_t column) {
@@ -107,7 +137,10 @@ void TVekReader::Clear() {
     lines_.clear();
     labels_.clear();
     labelIndex_.clear();
+    lastLabelFound_ = -2;
+    scanned_.fill(Scanned{});
     currentLineText_.clear();
+    line_ = &currentLineText_;
     fileName_.clear();
     currentLabel_ = -1;
     linesSinceLabel_ = 0;
@@ -152,7 +185,7 @@ void TVekReader::SaveState(ByteWriter& out) const {
     out.U8(replaceEnabled_ ? 1 : 0);
     out.ShortString(textLinePrefix_);
     out.ShortString(emptyLinePrefix_);
-    out.CountedString(currentLineText_);
+    out.CountedString(*line_);
     const auto& entries = replacements_.Entries();
     out.I32(static_cast<int32_t>(entries.size()));
     for (const TReplaceData& e : entries) {
@@ -201,6 +234,7 @@ bool TVekReader::LoadState(ByteReader& in) {
         // The saved column counts in the line as it was delivered then; a
         // table changed after delivery would deliver it differently now.
         currentLineText_ = std::move(lineText);
+        line_ = &currentLineText_;
         column_ = column;
     }
     return true;

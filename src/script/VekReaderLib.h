@@ -8,6 +8,7 @@
 // gives the position texts of error reports and saves where a thread stands.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +43,9 @@ public:
 
     // `files`: the game data scripts are read from; none: no script loads.
     explicit TVekReader(TDataFiles* files = nullptr) : files_(files) {}
+    // The current line may be the reader's own buffer.
+    TVekReader(const TVekReader&) = delete;
+    TVekReader& operator=(const TVekReader&) = delete;
     void UseDataFiles(TDataFiles* files) { files_ = files; }
 
     void SetLineEntered(LineEnteredFn fn) { lineEntered_ = std::move(fn); }
@@ -58,6 +62,9 @@ public:
     void NextLine();
     // The next command, trimmed; valid until the next call.
     const std::string& ReadCommand();
+    // The same as a view, which also stays good only until the reader
+    // moves on or loads (the interpreter takes its own copy at once).
+    std::string_view NextCommand();
     bool AtEnd() const;
     void Clear();
 
@@ -69,11 +76,11 @@ public:
 
     // Where the reader stands.
     const std::string& CurrentFileName() const { return fileName_; }
-    std::string CurrentLabelName() const;
+    const std::string& CurrentLabelName() const;
     int32_t LinesSinceLabel() const { return currentLabel_ >= 0 ? linesSinceLabel_ : 0; }
     int32_t Column() const { return column_; }
     int32_t CurrentLine() const { return currentLine_; }
-    const std::string& CurrentLineText() const { return currentLineText_; }
+    const std::string& CurrentLineText() const { return *line_; }
     int32_t PreviousLine() const { return previousLine_; }
     int32_t PreviousColumn() const { return previousColumn_; }
     const std::string& PreviousFileName() const { return previousFileName_; }
@@ -111,6 +118,8 @@ private:
     bool LoadFile(LoadContext& ctx, const std::string& name);
     void Include(LoadContext& ctx, const std::string& current, const std::string& name, bool once);
     void ProcessLine(std::string& line) const;
+    // True when the replacement stage would hand the line back unchanged.
+    bool PassesUntouched(std::string_view line) const;
 
     LineEnteredFn lineEntered_;
     TDataFiles* files_ = nullptr;
@@ -120,6 +129,11 @@ private:
     std::vector<std::string> lines_;
     std::vector<TLabelData> labels_;
     std::unordered_map<std::string, int> labelIndex_;  // folded name -> first entry
+    // The name FindLabel was asked for last, as given, and what it found: a
+    // loop asks for its label on every pass. Good until labels_ changes.
+    mutable std::string lastLabelAsked_;
+    mutable int lastLabelFound_ = -2;  // -2: nothing asked yet
+    mutable bool lastLabelWide_ = false;  // the folding mode it was found in
     int currentLabel_ = -1;
     int32_t linesSinceLabel_ = 0;
     int32_t currentLine_ = -1;
@@ -133,7 +147,19 @@ private:
     bool replaceEnabled_ = true;
     std::string textLinePrefix_;   // put before plain text lines, at most 127 bytes
     std::string emptyLinePrefix_;  // stands for an empty line, at most 127 bytes
-    std::string currentLineText_;  // the current line after the replacement stage
+    // The current line after the replacement stage: the script's own line
+    // when the stage left it as it was (most lines; no copy), else
+    // currentLineText_, the line the stage made.
+    std::string currentLineText_;
+    const std::string* line_ = &currentLineText_;
+    // Where the commands of lines read in place begin and end, by line and
+    // column: loops read the same lines again, and a line of the script
+    // itself does not change until the next load.
+    struct Scanned {
+        int32_t line = -1, column = -1;
+        uint32_t begin = 0, length = 0, end = 0;
+    };
+    std::array<Scanned, 256> scanned_{};
     std::string command_;          // what ReadCommand returned last
 };
 

@@ -108,6 +108,8 @@ void TVekReader::Commit(LoadContext&& ctx, std::string_view fileName) {
     lines_ = std::move(ctx.lines);
     labels_ = std::move(ctx.labels);
     labelIndex_.clear();
+    lastLabelFound_ = -2;
+    scanned_.fill(Scanned{});
     for (size_t i = 0; i < labels_.size(); ++i) labelIndex_.emplace(labels_[i].name, static_cast<int>(i));
     // The file name follows the lines even after a circular include, so the
     // name, the lines and a saved position always agree.
@@ -117,6 +119,7 @@ void TVekReader::Commit(LoadContext&& ctx, std::string_view fileName) {
     currentLine_ = -1;
     column_ = 0;
     currentLineText_.clear();
+    line_ = &currentLineText_;
 }
 
 bool TVekReader::LoadScript(std::string_view fileName, bool force) {
@@ -140,8 +143,13 @@ bool TVekReader::GotoLabel(std::string_view fileName, std::string_view labelName
 int TVekReader::FindLabel(std::string_view name) const {
     // The index keeps the first entry of each name: when two files define a
     // label, the one earlier in the combined list wins.
+    const bool wide = FoldCaseMultiByte();
+    if (lastLabelFound_ != -2 && lastLabelWide_ == wide && name == lastLabelAsked_) return lastLabelFound_;
     auto it = labelIndex_.find(FoldCase(name));
-    return it == labelIndex_.end() ? -1 : it->second;
+    lastLabelAsked_.assign(name);
+    lastLabelWide_ = wide;
+    lastLabelFound_ = it == labelIndex_.end() ? -1 : it->second;
+    return lastLabelFound_;
 }
 
 std::string TVekReader::LabelFileName(std::string_view name) const {
@@ -154,8 +162,9 @@ int32_t TVekReader::LabelLineInFile(std::string_view name) const {
     return i < 0 ? -1 : labels_[i].lineInFile;
 }
 
-std::string TVekReader::CurrentLabelName() const {
-    return currentLabel_ >= 0 ? labels_[currentLabel_].name : std::string();
+const std::string& TVekReader::CurrentLabelName() const {
+    static const std::string kNone;
+    return currentLabel_ >= 0 ? labels_[currentLabel_].name : kNone;
 }
 
 }  // namespace vek

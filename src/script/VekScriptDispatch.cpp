@@ -103,15 +103,25 @@ void TVekScript::ExecuteCommand(std::string_view text) {
     const int32_t outerCode = code_;
     const std::string_view outerText = text_;
     text_ = text;
-    auto cached = parsed_.find(text);
-    if (cached == parsed_.end()) {
-        // The cache is emptied only between top-level commands, never under
-        // a command whose items are still in use.
-        if (parsed_.size() >= kParsedCommandLimit && commandDepth_ == 0) parsed_.clear();
-        ParsedCommand p;
-        SplitCommand(text, ',', 9, p.items);
-        p.code = PackName(p.items[0]);
-        cached = parsed_.emplace(std::string(text), std::move(p)).first;
+    const auto* cached = recentCommands_.Find(text);
+    if (!cached) {
+        auto found = parsed_.find(text);
+        if (found == parsed_.end()) {
+            // The cache is emptied only between top-level commands, never
+            // under a command whose items are still in use.
+            if (parsed_.size() >= kParsedCommandLimit && commandDepth_ == 0) {
+                parsed_.clear();
+                recentCommands_.Clear();
+            }
+            ParsedCommand p;
+            SplitCommand(text, ',', 9, p.items);
+            p.code = PackName(p.items[0]);
+            static const auto& table = CommandTable();
+            if (const auto row = table.find(p.code); row != table.end()) p.row = &row->second;
+            found = parsed_.emplace(std::string(text), std::move(p)).first;
+        }
+        cached = &*found;
+        recentCommands_.Put(found->first, &*found);
     }
     // From here on the text is the cache's own copy: the caller's may be
     // the reader's buffer, which a command that reads on overwrites.
@@ -120,16 +130,15 @@ void TVekScript::ExecuteCommand(std::string_view text) {
     code_ = cached->second.code;
     ++commandDepth_;
 
-    static const auto& table = CommandTable();
-    const auto row = table.find(code_);
-    if (row != table.end() && row->second.control) {
-        (this->*row->second.handler)();
+    const CommandRow* row = cached->second.row;
+    if (row && row->control) {
+        (this->*row->handler)();
     } else if (InSkippedRegion()) {
         // Nothing but control commands runs where lines are skipped.
     } else if (args_[0].size() > 2 && args_[0][0] == '@' && args_[0][1] == '@') {
         RunLabel();
-    } else if (row != table.end()) {
-        (this->*row->second.handler)();
+    } else if (row) {
+        (this->*row->handler)();
     } else {
         OfferToScope();
     }

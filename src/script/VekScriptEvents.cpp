@@ -39,7 +39,7 @@ bool TVekScript::CallEvent(std::string_view label, std::string_view alternative,
     const uint32_t errors = ErrorCount();
     for (uint32_t n = 0; n < kEventCommandLimit && stack_.Count() > depth; ++n) {
         if (reader_->AtEnd() || ReportedSince(errors) || pendingLoad_) break;
-        ExecuteCommand(reader_->ReadCommand());
+        ExecuteCommand(reader_->NextCommand());
     }
     if (stack_.Count() > depth) {
         // A handler cut short returns to where the event was called, so the

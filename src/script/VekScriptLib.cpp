@@ -257,7 +257,7 @@ void TVekScript::RunCommands(uint32_t limit) {
     const uint32_t errors = ErrorCount();
     for (uint32_t n = 0; n < limit; ++n) {
         if (drawWait_ > 0 || requestCode_ != TSystemRequest::None) break;
-        if (stack_.Top().waitKind == kWaitNone) ExecuteCommand(reader_->ReadCommand());
+        if (stack_.Top().waitKind == kWaitNone) ExecuteCommand(reader_->NextCommand());
         else TestWait();
         if (std::exchange(loadedInCommand_, false)) break;  // the loaded game goes on next frame
         if (stack_.Top().waitKind > kWaitPlay || ReportedSince(errors)) break;

@@ -36,6 +36,7 @@
 #include "scene/uVekObjectManager.h"
 #include "script/VekCalculationLib.h"
 #include "script/VekCommandContext.h"
+#include "script/RecentTexts.h"
 #include "script/VekObjectTypes.h"
 #include "script/VekScriptRecords.h"
 #include "script/VekScriptSettings.h"
@@ -482,8 +483,11 @@ private:
     struct ParsedCommand {
         std::vector<std::string> items;
         int32_t code = 0;
+        const CommandRow* row = nullptr;  // the interpreter's own command, if it is one
     };
     std::unordered_map<std::string, ParsedCommand, TextHash, std::equal_to<>> parsed_;
+    // The entries of parsed_ met lately, found without hashing the text.
+    TRecentTexts<std::pair<const std::string, ParsedCommand>> recentCommands_;
     int commandDepth_ = 0;
     // The items of the command being run (item 0 the name, at least 9).
     class TArgs {
