@@ -21,6 +21,8 @@
 //   ARGB8888Kernels*.cpp    the per-row blend kernels (scalar, SSE2, AVX2)
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -170,6 +172,20 @@ struct TImageLoadResult {
 // Takes the next value of the process-wide 24-bit change counter.
 uint32_t NextSerial();
 
+// Pixels [X1, X2) x [Y1, Y2) of a picture.
+struct TPictureArea {
+    int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    bool Empty() const { return X1 >= X2 || Y1 >= Y2; }
+    void Add(const TPictureArea& a) {
+        if (a.Empty()) return;
+        if (Empty()) {
+            *this = a;
+            return;
+        }
+        X1 = std::min(X1, a.X1), Y1 = std::min(Y1, a.Y1), X2 = std::max(X2, a.X2), Y2 = std::max(Y2, a.Y2);
+    }
+};
+
 class IFontTable;
 
 class TARGB8888 {
@@ -192,7 +208,21 @@ public:
     int32_t Height() const { return bitmap_ ? bitmap_->Height() : 0; }
     bool HasAlpha() const;
     void UpdateAlphaFlag();
-    void Touch() { Serial = NextSerial(); }
+    // A change of any pixels: a new serial.
+    void Touch() {
+        Serial = NextSerial();
+        changeCount_ = 0;
+    }
+    // A change of the pixels of `area` only (none outside it): a new serial,
+    // and the area kept with it, so the compositor can redraw a typed
+    // character rather than the whole text picture.
+    void TouchArea(const TPictureArea& area);
+    // The pixels that may have changed since the picture had `serial`, as
+    // one area. False when not known: a plain Touch came between, or the
+    // serial is older than the last few changes.
+    bool ChangedSince(uint32_t serial, TPictureArea& area) const;
+    // The whole picture as an area.
+    TPictureArea Whole() const { return {0, 0, Width(), Height()}; }
     uint32_t GetPixel(double x, double y) const;
 
     TBitmap* Bitmap() { return bitmap_; }
@@ -272,8 +302,10 @@ public:
     // text draws nothing and measures zero).
     void UseFonts(IFontTable* fonts) { fonts_ = fonts; }
     IFontTable* Fonts() const { return fonts_; }
-    void DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
-                  int32_t width, std::string_view text);
+    // Returns the area the characters may have written (the whole picture
+    // when the font cannot tell).
+    TPictureArea DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
+                          int32_t width, std::string_view text);
     TTextSize MeasureText(std::string_view text, int32_t width, bool vertical, int32_t fontNumber,
                           int32_t height) const;
 
@@ -300,6 +332,15 @@ private:
     TBitmap* attachedBitmap_ = nullptr;
     TBitmap* bitmap_ = nullptr;
     IFontTable* fonts_ = nullptr;
+    // The last changes made through TouchArea, oldest first: each with the
+    // serials before and after it.
+    struct TChange {
+        uint32_t before = 0, after = 0;
+        TPictureArea area;
+    };
+    static constexpr int32_t kKeptChanges = 8;
+    std::array<TChange, kKeptChanges> changes_{};
+    int32_t changeCount_ = 0;
 };
 
 }  // namespace vek
