@@ -247,6 +247,7 @@ private:
     void RoundCommand(TDrawCommand& c, int corners);
     bool IsOpaque(const TDrawCommand& c) const;
     void DrawCommand(const TDrawCommand& c, TARGB8888* target, int32_t shift, TClipWindow window);
+    static bool RectDraw(const TDrawCommand& c, TARGB8888::TRectDraw& rect);
     void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TColumns columns);
     TColumns ColumnsOf(const TDrawCommand& c) const;
     TColumns ChangedColumns(const TBandList& before, const TBandList& now, int32_t band) const;

@@ -101,6 +101,28 @@ void TARGB8888CellDraw::DrawCommand(const TDrawCommand& cmd, TARGB8888* target, 
     }
 }
 
+// A picture drawn 1:1 along the axes, as DrawQuad passes it on to DrawRect;
+// false for anything else (and for movie pictures, which pick their frame
+// first).
+bool TARGB8888CellDraw::RectDraw(const TDrawCommand& c, TARGB8888::TRectDraw& rect) {
+    if (c.Kind != 0 || !c.Image || c.Image->OnSelectFrame) return false;
+    const TQuad& q = c.Quad;
+    int32_t x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = TruncCoord(q.X[i]);
+        y[i] = TruncCoord(q.Y[i]);
+    }
+    if (!(x[0] == x[3] && x[1] == x[2] && y[0] == y[1] && y[2] == y[3] && x[0] < x[2] && y[0] < y[2] &&
+          q.U[0] < q.U[2] && q.V[0] < q.V[2]))
+        return false;
+    const double u0 = q.U[0], v0 = q.V[0], u2 = q.U[2], v2 = q.V[2];
+    if (int64_t{TruncCoord(u2 - u0)} != int64_t{x[2]} - x[0] || int64_t{TruncCoord(v2 - v0)} != int64_t{y[2]} - y[0])
+        return false;
+    rect = {static_cast<double>(x[0]), static_cast<double>(y[0]), u0, v0, u2, v2,
+            TDrawStyle{c.Mode, c.Opacity, c.Tint, c.AddColor}};
+    return true;
+}
+
 // The columns a command may write: the box of its corners with a margin
 // for the rounding of the draw routines, within the screen.
 TARGB8888CellDraw::TColumns TARGB8888CellDraw::ColumnsOf(const TDrawCommand& c) const {
@@ -188,8 +210,19 @@ void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace in
     const int32_t rows = std::min(kBandRows, height_ - top);
     if (!throughBuffer) {
         const TClipWindow onScreen{top, top + rows, interlace, columns.left, columns.right};
-        for (int32_t i = 0; i < list.count; ++i)
-            DrawCommand(list.entries[static_cast<size_t>(i)], screen_.get(), 0, onScreen);
+        for (int32_t i = 0; i < list.count; ++i) {
+            const TDrawCommand& c = list.entries[static_cast<size_t>(i)];
+            // A picture copied and one blended over it go in one pass.
+            TARGB8888::TRectDraw below, above;
+            if (i + 1 < list.count && RectDraw(c, below) &&
+                RectDraw(list.entries[static_cast<size_t>(i + 1)], above) &&
+                c.Image->DrawRectPair(screen_.get(), below, *list.entries[static_cast<size_t>(i + 1)].Image, above,
+                                      onScreen)) {
+                ++i;
+                continue;
+            }
+            DrawCommand(c, screen_.get(), 0, onScreen);
+        }
         return;
     }
     // Through the band buffer the whole band is drawn: the buffer holds

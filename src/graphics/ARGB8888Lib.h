@@ -248,6 +248,17 @@ public:
     void DrawRect(TARGB8888* dest, double dx, double dy, double sx1, double sy1, double sx2, double sy2,
                   const TDrawStyle& style, TClipWindow window = {}) const;
     void Copy(TARGB8888* dest, double dx, double dy, double sx1, double sy1, double sx2, double sy2) const;
+    // A plain 1:1 copy of this picture (opaque, unmodulated) and then a 1:1
+    // `Blend` of `over`, drawn as DrawRect would draw them one after the
+    // other, but in one pass where they overlap: the blend reads this
+    // picture's pixels instead of the copied ones. False (nothing drawn)
+    // when the pair is not of that kind or `over` reaches past the copy.
+    struct TRectDraw {
+        double dx = 0, dy = 0, sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+        TDrawStyle style;
+    };
+    bool DrawRectPair(TARGB8888* dest, const TRectDraw& below, const TARGB8888& over, const TRectDraw& above,
+                      TClipWindow window) const;
     void DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2, double dy2, double sx1, double sy1,
                      double sx2, double sy2, const TDrawStyle& style, TClipWindow window = {}) const;
     void DrawQuad(TARGB8888* dest, const TQuad& quad, const TDrawStyle& style, TClipWindow window = {}) const;
