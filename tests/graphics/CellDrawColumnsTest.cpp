@@ -103,6 +103,57 @@ TEST(CellDrawColumns, EveryDrawCutToColumnsMatchesTheWholeDrawThereAndWritesNoth
     }
 }
 
+// A copy and a blend drawn in one pass give the pixels of the two draws one
+// after the other, for blends inside, across the edges of and beside the
+// copy, cut to odd and even columns, on one interlace field, modulated; a
+// pair of another kind is refused and draws nothing.
+TEST(CellDrawColumns, ACopyAndABlendInOnePassMatchTheTwoDraws) {
+    TTestRandom rnd;
+    constexpr int32_t kW = 41, kH = 14;
+    auto backdrop = MakeImage(30, 12, 0xFF405060u);
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 30; ++x) backdrop->ScanLine(y)[x] = 0xFF000000u | (rnd.Next() & 0xFFFFFF);
+    backdrop->UpdateAlphaFlag();
+    auto sprite = Speckled(13, 9, rnd);
+    using TRect = TARGB8888::TRectDraw;
+    const TRect copy{5, 1, 0, 0, 30, 12, TDrawStyle{2, 255, 0xFFFFFF, 0}};
+    const TDrawStyle blend{2, 255, 0xFFFFFF, 0}, faded{2, 140, 0xFFFFFF, 0}, tinted{2, 200, 0xC08040, 0x101010};
+    const struct {
+        const char* name;
+        TRect below, above;
+        TClipWindow window;
+        bool drawn;
+    } cases[] = {
+        {"inside", copy, {10, 2, 0, 0, 13, 9, blend}, {0, kH}, true},
+        {"faded, odd cut", copy, {11, 4, 0, 0, 13, 9, faded}, {0, kH, {}, 14, 19}, true},
+        {"tinted, even cut", copy, {9, 0, 0, 0, 13, 9, tinted}, {0, kH, {}, 12, 30}, true},
+        {"rows below the copy", copy, {12, 8, 0, 0, 13, 9, blend}, {0, kH}, true},
+        {"part of the source", copy, {8, 3, 2, 1, 11, 8, faded}, {0, kH}, true},
+        {"one field", copy, {10, 2, 0, 0, 13, 9, faded}, {0, kH, {true, 1}, 3, 40}, true},
+        {"rows of the band", copy, {10, 2, 0, 0, 13, 9, blend}, {4, 9, {}, 7, 33}, true},
+        {"past the copy's edge", copy, {28, 2, 0, 0, 13, 9, blend}, {0, kH}, false},
+        {"a copy that blends", {5, 1, 0, 0, 30, 12, faded}, {10, 2, 0, 0, 13, 9, blend}, {0, kH}, false},
+        {"an opaque blend", copy, {10, 2, 0, 0, 30, 12, blend}, {0, kH}, false},
+        {"screen mode", copy, {10, 2, 0, 0, 13, 9, TDrawStyle{3, 255, 0xFFFFFF, 0}}, {0, kH}, false},
+    };
+    const auto below = Speckled(kW, kH, rnd);
+    for (const auto& c : cases) {
+        const TARGB8888& over = std::string(c.name) == "an opaque blend" ? *backdrop : *sprite;
+        auto twice = MakeImage(kW, kH), once = MakeImage(kW, kH);
+        below->Copy(twice.get(), 0, 0, 0, 0, kW, kH);
+        below->Copy(once.get(), 0, 0, 0, 0, kW, kH);
+        backdrop->DrawRect(twice.get(), c.below.dx, c.below.dy, c.below.sx1, c.below.sy1, c.below.sx2, c.below.sy2,
+                           c.below.style, c.window);
+        over.DrawRect(twice.get(), c.above.dx, c.above.dy, c.above.sx1, c.above.sy1, c.above.sx2, c.above.sy2,
+                      c.above.style, c.window);
+        ASSERT_EQ(backdrop->DrawRectPair(once.get(), c.below, over, c.above, c.window), c.drawn) << c.name;
+        if (c.drawn)
+            EXPECT_EQ(Pixels(*once), Pixels(*twice)) << c.name;
+        else
+            EXPECT_EQ(Pixels(*once), Pixels(*below)) << c.name;
+    }
+}
+
 // One scene element: what it adds to the compositor in a given frame.
 using Element = std::function<void(TARGB8888CellDraw&, int frame)>;
 
