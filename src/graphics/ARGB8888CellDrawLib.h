@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "graphics/ARGB8888Lib.h"
@@ -52,6 +53,11 @@ public:
     virtual void MarkDirty(int32_t y1, int32_t y2) = 0;
 };
 
+// A rectangle [x1, x2) x [y1, y2) of a back surface.
+struct TPresentRect {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 // Where a composed picture is presented: the display device's back surface.
 // TDDDD7 implements it over the platform display; tests record calls.
 class IPresentTarget {
@@ -66,6 +72,17 @@ public:
     virtual void PresentBackSurfaceRect(bool allowFlip, int32_t /*x1*/, int32_t /*y1*/, int32_t /*x2*/,
                                         int32_t /*y2*/) {
         PresentBackSurface(allowFlip);
+    }
+    // The same when only these rectangles changed; a target may show the
+    // box around them.
+    virtual void PresentBackSurfaceRects(bool allowFlip, std::span<const TPresentRect> rects) {
+        if (rects.empty()) return PresentBackSurface(allowFlip);
+        TPresentRect box = rects.front();
+        for (const TPresentRect& r : rects) {
+            box.x1 = std::min(box.x1, r.x1), box.y1 = std::min(box.y1, r.y1);
+            box.x2 = std::max(box.x2, r.x2), box.y2 = std::max(box.y2, r.y2);
+        }
+        PresentBackSurfaceRect(allowFlip, box.x1, box.y1, box.x2, box.y2);
     }
 };
 
@@ -243,9 +260,11 @@ private:
     void RoundCommand(TDrawCommand& c, int corners);
     bool IsOpaque(const TDrawCommand& c) const;
     void DrawCommand(const TDrawCommand& c, TARGB8888* target, int32_t shift, TClipWindow window);
+    static bool RectDraw(const TDrawCommand& c, TARGB8888::TRectDraw& rect);
     void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TColumns columns);
     TColumns ColumnsOf(const TDrawCommand& c) const;
-    TColumns ChangedColumns(const TBandList& before, const TBandList& now) const;
+    TColumns ChangedColumns(const TBandList& before, const TBandList& now, int32_t band) const;
+    bool PictureChange(const TDrawCommand& before, const TDrawCommand& now, int32_t band, TColumns& columns) const;
 
     int32_t width_ = 128;
     int32_t height_ = 128;
@@ -261,6 +280,8 @@ private:
     // first, and their union for the present.
     std::vector<std::array<TColumns, 3>> changed_;
     std::vector<TColumns> pending_;
+    // The rectangles of the last present, kept to spare an allocation.
+    std::vector<TPresentRect> presented_;
     bool smoothRequest_ = false;
     bool reservedOpen_ = false;
     int32_t commandCount_ = 0;

@@ -102,6 +102,28 @@ void TARGB8888CellDraw::DrawCommand(const TDrawCommand& cmd, TARGB8888* target, 
     }
 }
 
+// A picture drawn 1:1 along the axes, as DrawQuad passes it on to DrawRect;
+// false for anything else (and for movie pictures, which pick their frame
+// first).
+bool TARGB8888CellDraw::RectDraw(const TDrawCommand& c, TARGB8888::TRectDraw& rect) {
+    if (c.Kind != 0 || !c.Image || c.Image->OnSelectFrame) return false;
+    const TQuad& q = c.Quad;
+    int32_t x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = TruncCoord(q.X[i]);
+        y[i] = TruncCoord(q.Y[i]);
+    }
+    if (!(x[0] == x[3] && x[1] == x[2] && y[0] == y[1] && y[2] == y[3] && x[0] < x[2] && y[0] < y[2] &&
+          q.U[0] < q.U[2] && q.V[0] < q.V[2]))
+        return false;
+    const double u0 = q.U[0], v0 = q.V[0], u2 = q.U[2], v2 = q.V[2];
+    if (int64_t{TruncCoord(u2 - u0)} != int64_t{x[2]} - x[0] || int64_t{TruncCoord(v2 - v0)} != int64_t{y[2]} - y[0])
+        return false;
+    rect = {static_cast<double>(x[0]), static_cast<double>(y[0]), u0, v0, u2, v2,
+            TDrawStyle{c.Mode, c.Opacity, c.Tint, c.AddColor}};
+    return true;
+}
+
 // The columns a command may write: the box of its corners with a margin
 // for the rounding of the draw routines, within the screen.
 TARGB8888CellDraw::TColumns TARGB8888CellDraw::ColumnsOf(const TDrawCommand& c) const {
@@ -114,14 +136,62 @@ TARGB8888CellDraw::TColumns TARGB8888CellDraw::ColumnsOf(const TDrawCommand& c) 
     return {std::clamp(left, 0, width_), std::clamp(right, 0, width_)};
 }
 
-// The columns in which two lists of a band can compose differently. Lists
-// that share their first and last entries differ in the middle only; a
-// column that no middle entry of either list touches is drawn by the same
-// commands in the same order, so it comes out the same.
-TARGB8888CellDraw::TColumns TARGB8888CellDraw::ChangedColumns(const TBandList& before, const TBandList& now) const {
+// The columns of a band in which a command redraws when only its picture's
+// serial changed, from the area the picture says changed. Only for a
+// picture drawn 1:1 along the axes at whole coordinates, where a picture
+// pixel lands on exactly one screen pixel; false for anything else.
+bool TARGB8888CellDraw::PictureChange(const TDrawCommand& before, const TDrawCommand& now, int32_t band,
+                                      TColumns& columns) const {
+    if (now.Kind != 0 || !now.Image || now.Image != before.Image || now.Serial == before.Serial) return false;
+    TDrawCommand other = before;
+    other.Serial = now.Serial;
+    if (std::memcmp(&other, &now, sizeof(TDrawCommand)) != 0) return false;
+    const TQuad& q = now.Quad;
+    const auto whole = [](float v) { return v >= -1e6f && v <= 1e6f && std::floor(v) == v; };
+    if (!(q.X[0] == q.X[3] && q.X[1] == q.X[2] && q.Y[0] == q.Y[1] && q.Y[2] == q.Y[3])) return false;
+    if (!(q.X[0] < q.X[2] && q.Y[0] < q.Y[2] && q.U[0] < q.U[2] && q.V[0] < q.V[2])) return false;
+    for (const float v : {q.X[0], q.X[2], q.Y[0], q.Y[2], q.U[0], q.U[2], q.V[0], q.V[2]})
+        if (!whole(v)) return false;
+    if (q.U[2] - q.U[0] != q.X[2] - q.X[0] || q.V[2] - q.V[0] != q.Y[2] - q.Y[0]) return false;
+    TPictureArea area;
+    if (!now.Image->ChangedSince(before.Serial, area)) return false;
+    columns = {};
+    if (area.Empty()) return true;
+    const auto x0 = static_cast<int64_t>(q.X[0] - q.U[0]), y0 = static_cast<int64_t>(q.Y[0] - q.V[0]);
+    const int64_t top = int64_t{band} * kBandRows, bottom = top + kBandRows;
+    if (y0 + area.Y2 <= top || y0 + area.Y1 >= bottom) return true;
+    columns = {static_cast<int32_t>(std::clamp<int64_t>(x0 + area.X1 - 2, 0, width_)),
+               static_cast<int32_t>(std::clamp<int64_t>(x0 + area.X2 + 2, 0, width_))};
+    return true;
+}
+
+// The columns in which two lists of a band can compose differently. A
+// column that no differing command of either list touches is drawn by the
+// same commands in the same order, so it comes out the same. Lists of the
+// same length pair their commands by place: a pair that differs touches its
+// two extents, or only the area its picture changed (see PictureChange).
+// Lists of other lengths that share their first and last entries differ in
+// the middle, whose entries all count as changed.
+TARGB8888CellDraw::TColumns TARGB8888CellDraw::ChangedColumns(const TBandList& before, const TBandList& now,
+                                                              int32_t band) const {
     const auto same = [](const TDrawCommand& a, const TDrawCommand& b) {
         return std::memcmp(&a, &b, sizeof(TDrawCommand)) == 0;
     };
+    TColumns columns;
+    if (before.count == now.count) {
+        for (int32_t i = 0; i < now.count; ++i) {
+            const TDrawCommand& a = before.entries[static_cast<size_t>(i)];
+            const TDrawCommand& b = now.entries[static_cast<size_t>(i)];
+            if (same(a, b)) continue;
+            TColumns c;
+            if (!PictureChange(a, b, band, c)) {
+                c = ColumnsOf(a);
+                c.Add(ColumnsOf(b));
+            }
+            columns.Add(c);
+        }
+        return columns;
+    }
     const int32_t shorter = std::min(before.count, now.count);
     int32_t head = 0;
     while (head < shorter && same(before.entries[static_cast<size_t>(head)], now.entries[static_cast<size_t>(head)]))
@@ -130,7 +200,6 @@ TARGB8888CellDraw::TColumns TARGB8888CellDraw::ChangedColumns(const TBandList& b
     while (tail < shorter - head && same(before.entries[static_cast<size_t>(before.count - 1 - tail)],
                                          now.entries[static_cast<size_t>(now.count - 1 - tail)]))
         ++tail;
-    TColumns columns;
     for (int32_t i = head; i < before.count - tail; ++i) columns.Add(ColumnsOf(before.entries[static_cast<size_t>(i)]));
     for (int32_t i = head; i < now.count - tail; ++i) columns.Add(ColumnsOf(now.entries[static_cast<size_t>(i)]));
     return columns;
@@ -142,8 +211,19 @@ void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace in
     const int32_t rows = std::min(kBandRows, height_ - top);
     if (!throughBuffer) {
         const TClipWindow onScreen{top, top + rows, interlace, columns.left, columns.right};
-        for (int32_t i = 0; i < list.count; ++i)
-            DrawCommand(list.entries[static_cast<size_t>(i)], screen_.get(), 0, onScreen);
+        for (int32_t i = 0; i < list.count; ++i) {
+            const TDrawCommand& c = list.entries[static_cast<size_t>(i)];
+            // A picture copied and one blended over it go in one pass.
+            TARGB8888::TRectDraw below, above;
+            if (i + 1 < list.count && RectDraw(c, below) &&
+                RectDraw(list.entries[static_cast<size_t>(i + 1)], above) &&
+                c.Image->DrawRectPair(screen_.get(), below, *list.entries[static_cast<size_t>(i + 1)].Image, above,
+                                      onScreen)) {
+                ++i;
+                continue;
+            }
+            DrawCommand(c, screen_.get(), 0, onScreen);
+        }
         return;
     }
     // Through the band buffer the whole band is drawn: the buffer holds
@@ -303,11 +383,13 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         if (cur.changed || smoothCount_[i] >= 1)
             change = {0, width_};
         else if (!same)
-            change = ChangedColumns(prev, cur);
+            change = ChangedColumns(prev, cur, b);
         std::array<TColumns, 3>& recent = changed_[i];
         recent = {change, recent[0], recent[1]};
         pending_[i] = {};
-        if (!same || cur.changed || smoothCount_[i] >= 1) presentCount_[i] = 4;
+        // A list that differs only where its pictures changed outside this
+        // band is a band that did not change.
+        if (!change.Empty()) presentCount_[i] = 4;
         if (presentCount_[i] <= 0) continue;
         if (--presentCount_[i] <= 0) continue;
         if (smoothCount_[i] > 0) --smoothCount_[i];
@@ -374,23 +456,32 @@ bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, TIn
         target.PresentBackSurface(true);
         return true;
     }
-    // The box of what was converted is all the display has to show anew.
-    TColumns across;
+    // What was converted is all the display has to show anew: a rectangle
+    // per band, joined down the screen where bands share their columns.
+    presented_.clear();
     int32_t first = bandCount_, last = -1;
     for (int32_t b = 0; b < bandCount_; ++b) {
         if (presentCount_[static_cast<size_t>(b)] <= 0) continue;
         const int32_t top = b * kBandRows;
         const TColumns c = pending_[static_cast<size_t>(b)];
         PresentRows(*screen_, surface, top, top + kBandRows, dx, dy, interlace, c.left, c.right);
-        across.Add(c);
         first = std::min(first, b);
         last = b;
+        if (c.Empty()) continue;
+        const TPresentRect r{dx + c.left, dy + top, dx + c.right, dy + std::min(height_, top + kBandRows)};
+        if (!presented_.empty() && presented_.back().x1 == r.x1 && presented_.back().x2 == r.x2 &&
+            presented_.back().y2 == r.y1)
+            presented_.back().y2 = r.y2;
+        else
+            presented_.push_back(r);
     }
     target.UnlockBackSurface();
-    if (across.Empty()) across = {0, width_};
-    const int32_t bottom = last < 0 ? height_ : std::min(height_, (last + 1) * kBandRows);
-    const int32_t top = last < 0 ? 0 : first * kBandRows;
-    target.PresentBackSurfaceRect(true, dx + across.left, dy + top, dx + across.right, dy + bottom);
+    if (presented_.empty()) {
+        const int32_t bottom = last < 0 ? height_ : std::min(height_, (last + 1) * kBandRows);
+        const int32_t top = last < 0 ? 0 : first * kBandRows;
+        presented_.push_back({dx, dy + top, dx + width_, dy + bottom});
+    }
+    target.PresentBackSurfaceRects(true, presented_);
     return true;
 }
 

@@ -63,11 +63,12 @@ void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t 
     }
 }
 
-void TARGB8888::DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
-                         int32_t width, std::string_view text) {
+TPictureArea TARGB8888::DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color,
+                                 int32_t height, int32_t width, std::string_view text) {
     IFontTable* table = fonts_;
-    if (!table || !bitmap_) return;
+    if (!table || !bitmap_) return {};
     if (fontNumber < 0 || fontNumber > 7) fontNumber = 0;
+    TPictureArea written;
     int64_t ax = 0, ay = 0;
     for (size_t i = 0; i < text.size();) {
         const size_t next = NextCharPos(text, i);
@@ -79,13 +80,22 @@ void TARGB8888::DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber
             font = 0;
             size = table->MeasureChar(0, ch, width, height, vertical);
         }
-        table->DrawChars(font, *this, static_cast<int32_t>(x + ax), static_cast<int32_t>(y + ay), vertical, color,
-                         width, height, ch);
+        const auto cx = static_cast<int32_t>(x + ax), cy = static_cast<int32_t>(y + ay);
+        table->DrawChars(font, *this, cx, cy, vertical, color, width, height, ch);
+        TPictureArea ink;
+        if (!table->InkBox(font, *this, cx, cy, vertical, color, width, height, ch, ink)) ink = Whole();
+        written.Add(ink);
         if (vertical)
             ay += size.H;
         else
             ax += size.W;
     }
+    // Nothing is written outside the picture.
+    written.X1 = std::max(written.X1, 0);
+    written.Y1 = std::max(written.Y1, 0);
+    written.X2 = std::min(written.X2, Width());
+    written.Y2 = std::min(written.Y2, Height());
+    return written.Empty() ? TPictureArea{} : written;
 }
 
 TTextSize TARGB8888::MeasureText(std::string_view text, int32_t width, bool vertical, int32_t fontNumber,

@@ -6,6 +6,7 @@
 // Two shortcuts come first: `Blend` of a picture known to be opaque at full
 // opacity is a copy, and an unmodulated copy is a straight row copy that
 // includes transparent pixels.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/ARGB8888Internal.h"
@@ -79,6 +80,70 @@ void TARGB8888::DrawRect(TARGB8888* dest, double dx, double dy, double sx1, doub
         if (!window.Writes(a.dy + k)) continue;
         RunCut(kernel, dst->ScanLine(a.dy + k) + a.dx, bitmap_->ScanLine(a.sy + k) + a.sx, cut, colors);
     }
+}
+
+bool TARGB8888::DrawRectPair(TARGB8888* dest, const TRectDraw& below, const TARGB8888& over, const TRectDraw& above,
+                             TClipWindow window) const {
+    if (!bitmap_ || !over.bitmap_ || !dest || !dest->bitmap_) return false;
+    TBitmap* dst = dest->bitmap_;
+    if (bitmap_ == dst || over.bitmap_ == dst) return false;
+    // The copy: what DrawRect turns into a row copy.
+    if (StyleOpacity(below.style) != 255) return false;
+    uint8_t copyMode = KernelMode(below.style.Mode);
+    if (copyMode == kBlend && !HasAlpha()) copyMode = kCopy;
+    if (copyMode != kCopy || ModulationIndex(StyleColors(below.style)) != 0) return false;
+    // The blend: one that stays a blend.
+    const int32_t opacity = StyleOpacity(above.style);
+    if (opacity == 0 || KernelMode(above.style.Mode) != kBlend || (opacity == 255 && !over.HasAlpha())) return false;
+    const TKernelColors colors = StyleColors(above.style);
+    const TRowOntoKernel onto = SelectOntoKernel(kBlend, colors);
+    if (!onto) return false;
+    TCopyArea a, b;
+    const bool hasA = ClipCopyArea(RoundCoord(below.dx), RoundCoord(below.dy), RoundCoord(below.sx1),
+                                   RoundCoord(below.sy1), RoundCoord(below.sx2), RoundCoord(below.sy2), Width(),
+                                   Height(), dest->Width(), dest->Height(), a);
+    const bool hasB = ClipCopyArea(RoundCoord(above.dx), RoundCoord(above.dy), RoundCoord(above.sx1),
+                                   RoundCoord(above.sy1), RoundCoord(above.sx2), RoundCoord(above.sy2), over.Width(),
+                                   over.Height(), dest->Width(), dest->Height(), b);
+    if (!hasA || !hasB) return false;
+    const TColumnCut cutA = CutColumns(a.dx, a.w, window), cutB = CutColumns(b.dx, b.w, window);
+    if (cutA.Empty() || cutB.Empty()) return false;
+    // Every pixel the blend's kernel runs over, a pair's partner included,
+    // must have the copy's pixel under it.
+    if (b.dx + cutB.runFrom < a.dx || b.dx + cutB.runTo > a.dx + a.w) return false;
+    const TRowKernel kernel = SelectRowKernel(kBlend, colors);
+    // Screen columns of the copy, and of the blend's cut within them.
+    const int32_t copyFrom = a.dx + cutA.from, copyTo = a.dx + cutA.to;
+    const int32_t blendFrom = b.dx + cutB.from, blendTo = b.dx + cutB.to;
+    const int32_t top = std::max(std::min(a.dy, b.dy), window.ClipTop);
+    const int32_t bottom = std::min(std::max(a.dy + a.h, b.dy + b.h), window.ClipBottom);
+    for (int32_t y = top; y < bottom; ++y) {
+        const bool inA = y >= a.dy && y < a.dy + a.h, inB = y >= b.dy && y < b.dy + b.h;
+        if (!window.Writes(y) || (!inA && !inB)) continue;
+        uint32_t* row = dst->ScanLine(y);
+        // Each source row from the column its draw starts at.
+        const uint32_t* copied = inA ? bitmap_->ScanLine(a.sy + y - a.dy) + a.sx : nullptr;
+        const uint32_t* blended = inB ? over.bitmap_->ScanLine(b.sy + y - b.dy) + b.sx : nullptr;
+        if (!inB) {
+            std::memmove(row + copyFrom, copied + cutA.from, static_cast<size_t>(copyTo - copyFrom) * 4);
+            continue;
+        }
+        if (!inA) {
+            RunCut(kernel, row + b.dx, blended, cutB, colors);
+            continue;
+        }
+        if (blendFrom > copyFrom)
+            std::memmove(row + copyFrom, copied + cutA.from, static_cast<size_t>(blendFrom - copyFrom) * 4);
+        if (copyTo > blendTo)
+            std::memmove(row + blendTo, copied + (blendTo - a.dx), static_cast<size_t>(copyTo - blendTo) * 4);
+        // As RunCut: a partner outside the cut keeps what it held.
+        const int32_t runFrom = b.dx + cutB.runFrom, runTo = b.dx + cutB.runTo;
+        const uint32_t first = row[runFrom], last = row[runTo - 1];
+        onto(row + runFrom, blended + cutB.runFrom, copied + (runFrom - a.dx), runTo - runFrom, colors);
+        if (runFrom < blendFrom) row[runFrom] = first;
+        if (runTo > blendTo) row[runTo - 1] = last;
+    }
+    return true;
 }
 
 void TARGB8888::Copy(TARGB8888* dest, double dx, double dy, double sx1, double sy1, double sx2, double sy2) const {

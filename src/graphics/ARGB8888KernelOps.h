@@ -114,6 +114,12 @@ void KRowScalar(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColo
     KPairsScalar<M, K>(dst, src, KFirstAlone<M, K>(dst, src, n, c), n, c);
 }
 
+template <int M, int K>
+void KRowOntoScalar(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t n, const TKernelColors& c) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = under[i];
+    KRowScalar<M, K>(dst, src, n, c);
+}
+
 }  // namespace
 }  // namespace vek
 
@@ -122,3 +128,6 @@ void KRowScalar(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColo
     { F<M, 0>, F<M, 1>, F<M, 2>, F<M, 3>, F<M, 4>, F<M, 5>, F<M, 6>, F<M, 7>, F<M, 8>, F<M, 9> }
 #define VEK_KERNEL_TABLE(F) \
     { VEK_KERNEL_ROW(F, 0), VEK_KERNEL_ROW(F, 1), VEK_KERNEL_ROW(F, 2), VEK_KERNEL_ROW(F, 3) }
+// The [modulation] table of the blend onto another row.
+#define VEK_ONTO_TABLE(F) \
+    { F<0, kBlend>, F<1, kBlend>, F<2, kBlend>, F<3, kBlend> }

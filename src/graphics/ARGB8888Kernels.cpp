@@ -7,6 +7,7 @@
 namespace vek {
 
 const TKernelTable kScalarKernels = VEK_KERNEL_TABLE(KRowScalar);
+const TOntoKernelTable kScalarOntoKernels = VEK_ONTO_TABLE(KRowOntoScalar);
 
 namespace {
 
@@ -55,6 +56,25 @@ TRowKernel SelectRowKernelAt(TKernelLevel level, uint8_t mode, const TKernelColo
 
 TRowKernel SelectRowKernel(uint8_t mode, const TKernelColors& colors) {
     return SelectRowKernelAt(CurrentLevel(), mode, colors);
+}
+
+TRowOntoKernel SelectOntoKernelAt(TKernelLevel level, uint8_t mode, const TKernelColors& colors) {
+    if (mode != kBlend) return nullptr;
+    const int m = ModulationIndex(colors);
+    switch (level) {
+#if defined(__x86_64__) || defined(_M_X64)
+        case TKernelLevel::Avx2:
+            return kAvx2OntoKernels[m];
+        case TKernelLevel::Sse2:
+            return kSse2OntoKernels[m];
+#endif
+        default:
+            return kScalarOntoKernels[m];
+    }
+}
+
+TRowOntoKernel SelectOntoKernel(uint8_t mode, const TKernelColors& colors) {
+    return SelectOntoKernelAt(CurrentLevel(), mode, colors);
 }
 
 uint32_t ModulatePixel(uint32_t s, const TKernelColors& c) {

@@ -39,6 +39,11 @@ struct TKernelColors {
 };
 
 using TRowKernel = void (*)(uint32_t* dst, const uint32_t* src, int32_t count, const TKernelColors& colors);
+// A row kernel whose destination starts as the pixels of `under` (which it
+// reads instead): the same result as copying `under` into the destination
+// and running the kernel, in one pass over memory.
+using TRowOntoKernel = void (*)(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t count,
+                                const TKernelColors& colors);
 
 enum class TKernelLevel : uint8_t { Scalar, Sse2, Avx2 };
 
@@ -53,6 +58,11 @@ void SetKernelLevel(TKernelLevel level);
 TRowKernel SelectRowKernel(uint8_t mode, const TKernelColors& colors);
 TRowKernel SelectRowKernelAt(TKernelLevel level, uint8_t mode, const TKernelColors& colors);
 
+// The onto kernel of a mode at the active level (a level's, for tests);
+// only `Blend` has one (null otherwise).
+TRowOntoKernel SelectOntoKernel(uint8_t mode, const TKernelColors& colors);
+TRowOntoKernel SelectOntoKernelAt(TKernelLevel level, uint8_t mode, const TKernelColors& colors);
+
 // Modulation variant index: 0 none, 1 multiply, 2 add, 3 both.
 inline int ModulationIndex(const TKernelColors& c) {
     return (c.MulColor != 0xFFFFFFFF ? 1 : 0) | (c.AddColor != 0 ? 2 : 0);
@@ -66,9 +76,13 @@ uint32_t BlendPixel(uint8_t mode, uint32_t s, uint32_t d);
 // Kernel tables of each build: [modulation][mode].
 using TKernelTable = TRowKernel[4][10];
 extern const TKernelTable kScalarKernels;
+using TOntoKernelTable = TRowOntoKernel[4];
+extern const TOntoKernelTable kScalarOntoKernels;
 #if defined(__x86_64__) || defined(_M_X64)
 extern const TKernelTable kSse2Kernels;
 extern const TKernelTable kAvx2Kernels;
+extern const TOntoKernelTable kSse2OntoKernels;
+extern const TOntoKernelTable kAvx2OntoKernels;
 #endif
 
 }  // namespace vek

@@ -78,9 +78,14 @@ template <int M, int K>
 void RowAvx2(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c) {
     SRow<V256, M, K>(dst, src, n, c);
 }
+template <int M, int K>
+void OntoAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t n, const TKernelColors& c) {
+    SRowOnto<V256, M, K>(dst, src, under, n, c);
+}
 }  // namespace
 
 const TKernelTable kAvx2Kernels = VEK_KERNEL_TABLE(RowAvx2);
+const TOntoKernelTable kAvx2OntoKernels = VEK_ONTO_TABLE(OntoAvx2);
 
 }  // namespace vek
 

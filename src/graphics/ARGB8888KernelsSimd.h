@@ -89,10 +89,15 @@ inline typename V::R SBlock(typename V::R s, typename V::R d, typename V::R mul,
     return V::Pack(lo, hi);
 }
 
-template <class V, int M, int K>
-void SRow(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c) {
+// Onto: the destination row starts as `under`'s pixels (read from there,
+// never from the destination), as if they were copied in first.
+template <class V, int M, int K, bool Onto>
+inline void SRowOf(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t n, const TKernelColors& c) {
     using R = typename V::R;
     if (n <= 0) return;
+    if constexpr (Onto) {
+        if (n & 1) dst[0] = under[0];
+    }
     int32_t i = KFirstAlone<M, K>(dst, src, n, c);
     const R zero = V::Zero();
     const R c255 = V::Set16(255);
@@ -105,7 +110,10 @@ void SRow(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c)
         const R clear = V::Eq32(alpha, zero);
         const R pairClear = V::And(clear, V::SwapPairs(clear));
         const uint32_t skip = V::MoveMask(pairClear);
-        if (skip == V::kAllMask) continue;
+        if (skip == V::kAllMask) {
+            if constexpr (Onto) V::Store(dst + i, V::Load(under + i));
+            continue;
+        }
         if constexpr (K == kBlend && (M & 1) == 0) {
             if (V::MoveMask(V::Eq32(alpha, alphaMask)) == V::kAllMask) {
                 if constexpr (M == 0)
@@ -116,12 +124,25 @@ void SRow(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c)
                 continue;
             }
         }
-        const R d = V::Load(dst + i);
+        const R d = V::Load((Onto ? under : dst) + i);
         R r = SBlock<V, M, K>(s, d, mul, add, c255);
         if (skip != 0) r = V::Or(V::And(pairClear, d), V::AndNot(pairClear, r));
         V::Store(dst + i, r);
     }
+    if constexpr (Onto) {
+        for (int32_t k = i; k < n; ++k) dst[k] = under[k];
+    }
     KPairsScalar<M, K>(dst, src, i, n, c);
+}
+
+template <class V, int M, int K>
+void SRow(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c) {
+    SRowOf<V, M, K, false>(dst, src, dst, n, c);
+}
+
+template <class V, int M, int K>
+void SRowOnto(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t n, const TKernelColors& c) {
+    SRowOf<V, M, K, true>(dst, src, under, n, c);
 }
 
 }  // namespace

@@ -67,9 +67,14 @@ template <int M, int K>
 void RowSse2(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColors& c) {
     SRow<V128, M, K>(dst, src, n, c);
 }
+template <int M, int K>
+void OntoSse2(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t n, const TKernelColors& c) {
+    SRowOnto<V128, M, K>(dst, src, under, n, c);
+}
 }  // namespace
 
 const TKernelTable kSse2Kernels = VEK_KERNEL_TABLE(RowSse2);
+const TOntoKernelTable kSse2OntoKernels = VEK_ONTO_TABLE(OntoSse2);
 
 }  // namespace vek
 

@@ -52,8 +52,34 @@ void TARGB8888::Reset() {
     bitmap_ = nullptr;
     OnSelectFrame = nullptr;
     OnQueryAlpha = nullptr;
-    Serial = NextSerial();
+    Touch();
     UpdateAlphaFlag();
+}
+
+void TARGB8888::TouchArea(const TPictureArea& area) {
+    const uint32_t before = Serial;
+    Serial = NextSerial();
+    if (changeCount_ == kKeptChanges) {
+        std::move(changes_.begin() + 1, changes_.end(), changes_.begin());
+        --changeCount_;
+    }
+    changes_[static_cast<size_t>(changeCount_++)] = {before, Serial, area};
+}
+
+bool TARGB8888::ChangedSince(uint32_t serial, TPictureArea& area) const {
+    area = {};
+    if (serial == Serial) return true;
+    // Walk back from the newest change; the chain of serials must be
+    // unbroken up to now (the serial is a public field).
+    uint32_t after = Serial;
+    for (int32_t i = changeCount_ - 1; i >= 0; --i) {
+        const TChange& c = changes_[static_cast<size_t>(i)];
+        if (c.after != after) return false;
+        area.Add(c.area);
+        if (c.before == serial) return true;
+        after = c.before;
+    }
+    return false;
 }
 
 bool TARGB8888::SetSize(int32_t width, int32_t height) {
@@ -99,6 +125,8 @@ void TARGB8888::AdoptBitmap(std::unique_ptr<TBitmap> bitmap) {
 }
 
 void TARGB8888::Attach(TBitmap* bitmap) {
+    // Other pixels: the kept changes no longer describe them.
+    changeCount_ = 0;
     attachedBitmap_ = bitmap;
     bitmap_ = bitmap ? bitmap : ownBitmap_.get();
 }

@@ -21,6 +21,8 @@
 //   ARGB8888Kernels*.cpp    the per-row blend kernels (scalar, SSE2, AVX2)
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -170,6 +172,20 @@ struct TImageLoadResult {
 // Takes the next value of the process-wide 24-bit change counter.
 uint32_t NextSerial();
 
+// Pixels [X1, X2) x [Y1, Y2) of a picture.
+struct TPictureArea {
+    int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    bool Empty() const { return X1 >= X2 || Y1 >= Y2; }
+    void Add(const TPictureArea& a) {
+        if (a.Empty()) return;
+        if (Empty()) {
+            *this = a;
+            return;
+        }
+        X1 = std::min(X1, a.X1), Y1 = std::min(Y1, a.Y1), X2 = std::max(X2, a.X2), Y2 = std::max(Y2, a.Y2);
+    }
+};
+
 class IFontTable;
 
 class TARGB8888 {
@@ -192,7 +208,21 @@ public:
     int32_t Height() const { return bitmap_ ? bitmap_->Height() : 0; }
     bool HasAlpha() const;
     void UpdateAlphaFlag();
-    void Touch() { Serial = NextSerial(); }
+    // A change of any pixels: a new serial.
+    void Touch() {
+        Serial = NextSerial();
+        changeCount_ = 0;
+    }
+    // A change of the pixels of `area` only (none outside it): a new serial,
+    // and the area kept with it, so the compositor can redraw a typed
+    // character rather than the whole text picture.
+    void TouchArea(const TPictureArea& area);
+    // The pixels that may have changed since the picture had `serial`, as
+    // one area. False when not known: a plain Touch came between, or the
+    // serial is older than the last few changes.
+    bool ChangedSince(uint32_t serial, TPictureArea& area) const;
+    // The whole picture as an area.
+    TPictureArea Whole() const { return {0, 0, Width(), Height()}; }
     uint32_t GetPixel(double x, double y) const;
 
     TBitmap* Bitmap() { return bitmap_; }
@@ -218,6 +248,17 @@ public:
     void DrawRect(TARGB8888* dest, double dx, double dy, double sx1, double sy1, double sx2, double sy2,
                   const TDrawStyle& style, TClipWindow window = {}) const;
     void Copy(TARGB8888* dest, double dx, double dy, double sx1, double sy1, double sx2, double sy2) const;
+    // A plain 1:1 copy of this picture (opaque, unmodulated) and then a 1:1
+    // `Blend` of `over`, drawn as DrawRect would draw them one after the
+    // other, but in one pass where they overlap: the blend reads this
+    // picture's pixels instead of the copied ones. False (nothing drawn)
+    // when the pair is not of that kind or `over` reaches past the copy.
+    struct TRectDraw {
+        double dx = 0, dy = 0, sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+        TDrawStyle style;
+    };
+    bool DrawRectPair(TARGB8888* dest, const TRectDraw& below, const TARGB8888& over, const TRectDraw& above,
+                      TClipWindow window) const;
     void DrawStretch(TARGB8888* dest, double dx1, double dy1, double dx2, double dy2, double sx1, double sy1,
                      double sx2, double sy2, const TDrawStyle& style, TClipWindow window = {}) const;
     void DrawQuad(TARGB8888* dest, const TQuad& quad, const TDrawStyle& style, TClipWindow window = {}) const;
@@ -272,8 +313,10 @@ public:
     // text draws nothing and measures zero).
     void UseFonts(IFontTable* fonts) { fonts_ = fonts; }
     IFontTable* Fonts() const { return fonts_; }
-    void DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
-                  int32_t width, std::string_view text);
+    // Returns the area the characters may have written (the whole picture
+    // when the font cannot tell).
+    TPictureArea DrawText(int32_t x, int32_t y, bool vertical, int32_t fontNumber, uint32_t color, int32_t height,
+                          int32_t width, std::string_view text);
     TTextSize MeasureText(std::string_view text, int32_t width, bool vertical, int32_t fontNumber,
                           int32_t height) const;
 
@@ -300,6 +343,15 @@ private:
     TBitmap* attachedBitmap_ = nullptr;
     TBitmap* bitmap_ = nullptr;
     IFontTable* fonts_ = nullptr;
+    // The last changes made through TouchArea, oldest first: each with the
+    // serials before and after it.
+    struct TChange {
+        uint32_t before = 0, after = 0;
+        TPictureArea area;
+    };
+    static constexpr int32_t kKeptChanges = 8;
+    std::array<TChange, kKeptChanges> changes_{};
+    int32_t changeCount_ = 0;
 };
 
 }  // namespace vek

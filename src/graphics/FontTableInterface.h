@@ -26,6 +26,13 @@ public:
     // Draws every character of `text` at (x, y) of `target`.
     virtual void DrawChars(int32_t fontNumber, TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color,
                            int32_t width, int32_t height, std::string_view text) = 0;
+    // The area DrawChars with the same arguments writes in `target` (it may
+    // reach past the picture's edges); false when the font cannot tell.
+    virtual bool InkBox(int32_t /*fontNumber*/, const TARGB8888& /*target*/, int32_t /*x*/, int32_t /*y*/,
+                        bool /*vertical*/, uint32_t /*color*/, int32_t /*width*/, int32_t /*height*/,
+                        std::string_view /*text*/, TPictureArea& /*box*/) {
+        return false;
+    }
 };
 
 }  // namespace vek

@@ -103,6 +103,13 @@ void TDDDD7::PresentBackSurfaceRect(bool /*allowFlip*/, int32_t x1, int32_t y1, 
     display_.Present(x1, y1, x2, y2);
 }
 
+void TDDDD7::PresentBackSurfaceRects(bool /*allowFlip*/, std::span<const TPresentRect> rects) {
+    if (!display_.IsOpen()) return;
+    rects_.clear();
+    for (const TPresentRect& r : rects) rects_.push_back({r.x1, r.y1, r.x2, r.y2});
+    display_.PresentRects(rects_);
+}
+
 void TDDDD7::RestoreSurfaces() {
     if (!initialised_ || !display_.IsOpen()) return;
     display_.RestoreSurfaces();

@@ -45,6 +45,7 @@ public:
     void UnlockBackSurface() override;
     void PresentBackSurface(bool allowFlip) override;
     void PresentBackSurfaceRect(bool allowFlip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void PresentBackSurfaceRects(bool allowFlip, std::span<const TPresentRect> rects) override;
     // Called when the window becomes active again.
     void RestoreSurfaces();
     // True once after a mode switch, a restore or a changed back buffer:
@@ -72,6 +73,7 @@ private:
     bool lastFullScreen_ = false;
     int lastWidth_ = 0, lastHeight_ = 0;
     uint32_t* lastPixels_ = nullptr;
+    std::vector<PresentRect> rects_;
 };
 
 }  // namespace vek

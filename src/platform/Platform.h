@@ -8,8 +8,10 @@
 // the call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,11 @@ struct FrameBuffer {
     }
 };
 
+// A rectangle [x1, x2) x [y1, y2) of the back buffer.
+struct PresentRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 struct DisplayMode {
     int width = 0;
     int height = 0;
@@ -69,6 +76,17 @@ public:
     // Shows the rectangle [x1,x2) x [y1,y2) of the back buffer (the whole
     // buffer is kept; drivers may present all of it).
     virtual void Present(int x1, int y1, int x2, int y2) = 0;
+    // The same for several rectangles at once, shown together; a driver
+    // without its own way shows the box around them.
+    virtual void PresentRects(std::span<const PresentRect> rects) {
+        if (rects.empty()) return;
+        PresentRect box = rects.front();
+        for (const PresentRect& r : rects) {
+            box.x1 = std::min(box.x1, r.x1), box.y1 = std::min(box.y1, r.y1);
+            box.x2 = std::max(box.x2, r.x2), box.y2 = std::max(box.y2, r.y2);
+        }
+        Present(box.x1, box.y1, box.x2, box.y2);
+    }
     // Full-screen switch; false when the mode is not available.
     virtual bool SetFullScreen(bool on) = 0;
     virtual bool FullScreen() const = 0;

@@ -1,6 +1,8 @@
 // Font numbers and the font table.
 #include "text/ARGB8888Font.h"
 
+#include <algorithm>
+
 #include "base/MemoryStream.h"
 #include "base/ShiftJis.h"
 
@@ -41,6 +43,18 @@ void TARGB8888Font::DrawChars(TARGB8888& target, int32_t x, int32_t y, bool vert
         bitmap_->DrawChars(target, x, y, vertical, color, width, height, text);
 }
 
+bool TARGB8888Font::InkBox(const TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color,
+                           int32_t width, int32_t height, std::string_view text, TPictureArea& box) const {
+    box = {};
+    if (system_) return system_->InkBox(target, x, y, color, width, height, text, box);
+    // A bitmap font draws every character into the one cell.
+    if (bitmap_ && width > 0 && height > 0)
+        box = {x, y, static_cast<int32_t>(std::min<int64_t>(int64_t{x} + width, INT32_MAX)),
+               static_cast<int32_t>(std::min<int64_t>(int64_t{y} + height, INT32_MAX))};
+    (void)vertical;
+    return true;
+}
+
 TFontTable::TFontTable(IGlyphRasterizer* rasterizer) : faces_(rasterizer), cache_(&faces_) {
     for (auto& f : fonts_) f.SetSystemFont(&faces_, &cache_, Sjis("ＭＳ ゴシック"), TFontStyle::Default(), 2);
 }
@@ -53,6 +67,11 @@ TTextSize TFontTable::MeasureChar(int32_t fontNumber, std::string_view text, int
 void TFontTable::DrawChars(int32_t fontNumber, TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color,
                            int32_t width, int32_t height, std::string_view text) {
     Font(fontNumber).DrawChars(target, x, y, vertical, color, width, height, text);
+}
+
+bool TFontTable::InkBox(int32_t fontNumber, const TARGB8888& target, int32_t x, int32_t y, bool vertical,
+                        uint32_t color, int32_t width, int32_t height, std::string_view text, TPictureArea& box) {
+    return Font(fontNumber).InkBox(target, x, y, vertical, color, width, height, text, box);
 }
 
 }  // namespace vek

@@ -58,6 +58,9 @@ public:
     TTextSize MeasureChar(std::string_view text, int32_t width, int32_t height, bool vertical) const;
     void DrawChars(TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color, int32_t width,
                    int32_t height, std::string_view text) const;
+    // The area DrawChars writes (see IFontTable::InkBox).
+    bool InkBox(const TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color, int32_t width,
+                int32_t height, std::string_view text, TPictureArea& box) const;
 
 private:
     std::string name_;
@@ -75,6 +78,8 @@ public:
                           bool vertical) override;
     void DrawChars(int32_t fontNumber, TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color,
                    int32_t width, int32_t height, std::string_view text) override;
+    bool InkBox(int32_t fontNumber, const TARGB8888& target, int32_t x, int32_t y, bool vertical, uint32_t color,
+                int32_t width, int32_t height, std::string_view text, TPictureArea& box) override;
 
     TARGB8888Font& Font(int32_t n) { return fonts_[(n >= 0 && n < kFontCount) ? n : 0]; }
     TFontFaces& Faces() { return faces_; }

@@ -277,6 +277,9 @@ private:
     bool loading_ = false;
 
     TARGB8888 textImage_;
+    // What the glyphs drawn since the text picture's last change wrote: the
+    // next ExtendDirty tells the picture only this area changed.
+    TPictureArea ink_;
     std::array<int32_t, 4> dirty_{1000, 1000, 0, 0};
     int32_t fadeLevel_ = 0;
     int32_t fadeRate_ = 1024000;

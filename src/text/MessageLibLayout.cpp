@@ -237,7 +237,7 @@ void TMessageLib::DrawGlyph(int32_t x, int32_t y, bool vertical, int32_t font, u
         return;
     }
     FlushDeferred();
-    textImage_.DrawText(x, y, vertical, font, colour, height, width, ch);
+    ink_.Add(textImage_.DrawText(x, y, vertical, font, colour, height, width, ch));
 }
 
 void TMessageLib::FlushDeferred() {
@@ -245,6 +245,8 @@ void TMessageLib::FlushDeferred() {
     deferring_ = false;
     for (const TDeferredGlyph& g : deferred_)
         textImage_.DrawText(g.X, g.Y, false, g.Font, g.Colour, g.H, g.W, std::string_view(g.Ch, g.Len));
+    // Many glyphs at once, after a replay: the whole picture changed.
+    if (!deferred_.empty()) textImage_.Touch();
     deferred_.clear();
 }
 
@@ -257,7 +259,8 @@ void TMessageLib::ExtendDirty(int32_t x, int32_t y, int32_t w, int32_t h) {
     dirty_[1] = std::max(dirty_[1], 0);
     dirty_[2] = std::min(dirty_[2], AreaWidth());
     dirty_[3] = std::min(dirty_[3], AreaHeight());
-    textImage_.Touch();
+    textImage_.TouchArea(ink_);
+    ink_ = {};
 }
 
 bool TMessageLib::DrawChar(std::string_view ch) {

@@ -205,4 +205,36 @@ void TSystemFont::DrawChars(TARGB8888& target, int32_t x, int32_t y, uint32_t co
     }
 }
 
+// The same walk over characters and layers as DrawChars, keeping the boxes
+// instead of blending: the glyphs are in the cache by then.
+bool TSystemFont::InkBox(const TARGB8888& target, int32_t x, int32_t y, uint32_t color, int32_t width,
+                         int32_t height, std::string_view text, TPictureArea& box) const {
+    box = {};
+    if (!cache_ || !target.Bitmap() || width <= 0 || height <= 0) return true;
+    const auto place = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    for (size_t i = 0; i < text.size();) {
+        const size_t next = NextCharPos(text, i);
+        const uint32_t code = CodeAt(text, i, next);
+        i = next;
+        if (code == 0x20 || code == 0x8140) continue;
+        for (int layer = 0; layer < kFontLayers; ++layer) {
+            const uint32_t c = LayerColor(style_.Color[layer], color, style_.Flags[layer]);
+            if ((c >> 24) == 0) continue;
+            TGlyphKey key;
+            key.Face = face_;
+            key.FaceIndex = FaceIndex();
+            key.Code = code;
+            key.Width = width;
+            key.Height = height;
+            key.Factor = factor_;
+            key.Weight = style_.Weight[layer] * 100;
+            const TGlyph g = cache_->Fetch(key);
+            if (!g.Coverage) continue;
+            const int32_t gx = place(int64_t{x} + style_.XOff[layer]), gy = place(int64_t{y} + style_.YOff[layer]);
+            box.Add({gx, gy, place(int64_t{gx} + g.Width), place(int64_t{gy} + g.Height)});
+        }
+    }
+    return true;
+}
+
 }  // namespace vek

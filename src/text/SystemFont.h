@@ -61,6 +61,10 @@ public:
     TTextSize MeasureChar(std::string_view text, int32_t width, int32_t height) const;
     void DrawChars(TARGB8888& target, int32_t x, int32_t y, uint32_t color, int32_t width, int32_t height,
                    std::string_view text) const;
+    // The box of every layer's glyph that DrawChars with the same arguments
+    // blends (unclipped); true, since the font always knows.
+    bool InkBox(const TARGB8888& target, int32_t x, int32_t y, uint32_t color, int32_t width, int32_t height,
+                std::string_view text, TPictureArea& box) const;
 
 private:
     TFontFaces* faces_;

@@ -100,5 +100,37 @@ TEST(ARGB8888Kernels, VectorBuildsMatchScalarBitForBit) {
     }
 }
 
+// Blending onto another row gives what copying that row in first and
+// blending would, at every level, whatever the destination held; only
+// `Blend` has such a kernel.
+TEST(ARGB8888Kernels, BlendOntoARowMatchesCopyThenBlend) {
+    test::TTestRandom rnd;
+    const uint32_t alphas[] = {0, 0, 255, 255, 1, 254, 128};
+    for (TKernelLevel level : {TKernelLevel::Scalar, TKernelLevel::Sse2, TKernelLevel::Avx2}) {
+        if (static_cast<int>(level) > static_cast<int>(BestKernelLevel())) continue;
+        for (uint8_t mode = 0; mode < 10; ++mode)
+            EXPECT_EQ(SelectOntoKernelAt(level, mode, TKernelColors{}) != nullptr, mode == kBlend) << int{mode};
+        for (int trial = 0; trial < 400; ++trial) {
+            TKernelColors colors;
+            const int m = trial % 4;
+            if (m & 1) colors.MulColor = rnd.Next() | 1;
+            if (m & 2) colors.AddColor = (rnd.Next() & 0xFFFFFF) | 1;
+            const int32_t n = rnd.Range(0, 37);
+            std::vector<uint32_t> src(n), under(n), dst(n);
+            const uint32_t runAlpha = alphas[rnd.Next() % 7];
+            for (int32_t i = 0; i < n; ++i) {
+                const uint32_t a = (rnd.Next() & 3) ? runAlpha : alphas[rnd.Next() % 7] ^ (rnd.Next() & 0x3F);
+                src[i] = (rnd.Next() & 0xFFFFFF) | (a & 0xFF) << 24;
+                under[i] = rnd.Next();
+                dst[i] = rnd.Next();
+            }
+            std::vector<uint32_t> expect = under, got = dst;
+            kScalarKernels[ModulationIndex(colors)][kBlend](expect.data(), src.data(), n, colors);
+            SelectOntoKernelAt(level, kBlend, colors)(got.data(), src.data(), under.data(), n, colors);
+            ASSERT_EQ(got, expect) << "level " << int(level) << " modulation " << m << " n " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vek

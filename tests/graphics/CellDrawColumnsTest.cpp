@@ -103,6 +103,57 @@ TEST(CellDrawColumns, EveryDrawCutToColumnsMatchesTheWholeDrawThereAndWritesNoth
     }
 }
 
+// A copy and a blend drawn in one pass give the pixels of the two draws one
+// after the other, for blends inside, across the edges of and beside the
+// copy, cut to odd and even columns, on one interlace field, modulated; a
+// pair of another kind is refused and draws nothing.
+TEST(CellDrawColumns, ACopyAndABlendInOnePassMatchTheTwoDraws) {
+    TTestRandom rnd;
+    constexpr int32_t kW = 41, kH = 14;
+    auto backdrop = MakeImage(30, 12, 0xFF405060u);
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 30; ++x) backdrop->ScanLine(y)[x] = 0xFF000000u | (rnd.Next() & 0xFFFFFF);
+    backdrop->UpdateAlphaFlag();
+    auto sprite = Speckled(13, 9, rnd);
+    using TRect = TARGB8888::TRectDraw;
+    const TRect copy{5, 1, 0, 0, 30, 12, TDrawStyle{2, 255, 0xFFFFFF, 0}};
+    const TDrawStyle blend{2, 255, 0xFFFFFF, 0}, faded{2, 140, 0xFFFFFF, 0}, tinted{2, 200, 0xC08040, 0x101010};
+    const struct {
+        const char* name;
+        TRect below, above;
+        TClipWindow window;
+        bool drawn;
+    } cases[] = {
+        {"inside", copy, {10, 2, 0, 0, 13, 9, blend}, {0, kH}, true},
+        {"faded, odd cut", copy, {11, 4, 0, 0, 13, 9, faded}, {0, kH, {}, 14, 19}, true},
+        {"tinted, even cut", copy, {9, 0, 0, 0, 13, 9, tinted}, {0, kH, {}, 12, 30}, true},
+        {"rows below the copy", copy, {12, 8, 0, 0, 13, 9, blend}, {0, kH}, true},
+        {"part of the source", copy, {8, 3, 2, 1, 11, 8, faded}, {0, kH}, true},
+        {"one field", copy, {10, 2, 0, 0, 13, 9, faded}, {0, kH, {true, 1}, 3, 40}, true},
+        {"rows of the band", copy, {10, 2, 0, 0, 13, 9, blend}, {4, 9, {}, 7, 33}, true},
+        {"past the copy's edge", copy, {28, 2, 0, 0, 13, 9, blend}, {0, kH}, false},
+        {"a copy that blends", {5, 1, 0, 0, 30, 12, faded}, {10, 2, 0, 0, 13, 9, blend}, {0, kH}, false},
+        {"an opaque blend", copy, {10, 2, 0, 0, 30, 12, blend}, {0, kH}, false},
+        {"screen mode", copy, {10, 2, 0, 0, 13, 9, TDrawStyle{3, 255, 0xFFFFFF, 0}}, {0, kH}, false},
+    };
+    const auto below = Speckled(kW, kH, rnd);
+    for (const auto& c : cases) {
+        const TARGB8888& over = std::string(c.name) == "an opaque blend" ? *backdrop : *sprite;
+        auto twice = MakeImage(kW, kH), once = MakeImage(kW, kH);
+        below->Copy(twice.get(), 0, 0, 0, 0, kW, kH);
+        below->Copy(once.get(), 0, 0, 0, 0, kW, kH);
+        backdrop->DrawRect(twice.get(), c.below.dx, c.below.dy, c.below.sx1, c.below.sy1, c.below.sx2, c.below.sy2,
+                           c.below.style, c.window);
+        over.DrawRect(twice.get(), c.above.dx, c.above.dy, c.above.sx1, c.above.sy1, c.above.sx2, c.above.sy2,
+                      c.above.style, c.window);
+        ASSERT_EQ(backdrop->DrawRectPair(once.get(), c.below, over, c.above, c.window), c.drawn) << c.name;
+        if (c.drawn)
+            EXPECT_EQ(Pixels(*once), Pixels(*twice)) << c.name;
+        else
+            EXPECT_EQ(Pixels(*once), Pixels(*below)) << c.name;
+    }
+}
+
 // One scene element: what it adds to the compositor in a given frame.
 using Element = std::function<void(TARGB8888CellDraw&, int frame)>;
 
@@ -117,8 +168,9 @@ struct TScenePictures {
 // Runs the frames twice, incrementally and with every band marked (a full
 // recompose), and compares the screens after every frame and, without
 // interlacing, what each presented.
+// `change`, when given, changes pictures once before each frame.
 void ExpectSameAsFullRecompose(const std::string& name, const std::vector<Element>& scene, int frames,
-                               bool interlaced) {
+                               bool interlaced, const std::function<void(int frame)>& change = {}) {
     constexpr int32_t kW = 203, kH = 130;  // odd width, a short last band
     TARGB8888CellDraw incremental, full;
     incremental.SetSize(kW, kH);
@@ -126,6 +178,7 @@ void ExpectSameAsFullRecompose(const std::string& name, const std::vector<Elemen
     RecordingTarget shownIncremental(kW, kH), shownFull(kW, kH);
     for (int frame = 0; frame < frames; ++frame) {
         const TInterlace field{interlaced, frame & 1};
+        if (change) change(frame);
         for (TARGB8888CellDraw* cd : {&incremental, &full}) {
             for (const Element& e : scene) e(*cd, frame);
         }
@@ -211,6 +264,122 @@ TEST(CellDrawColumns, ScenesComposeAsAFullRecomposeWould) {
     }
 }
 
+// A picture that changes in small areas it names (as a window's text does
+// with each typed character) redraws those areas' columns in the bands they
+// reach; anything else it is drawn through, a plain change, or more changes
+// than the picture keeps, redraws it whole. The same picture is drawn 1:1,
+// partly off the screen, stretched and turned.
+TEST(CellDrawColumns, PicturesChangedInAreasComposeAsAFullRecomposeWould) {
+    TScenePictures p;
+    TTestRandom rnd;
+    auto text = Speckled(70, 80, rnd);
+    TARGB8888* backdrop = p.backdrop.get();
+    TARGB8888* picture = text.get();
+    const auto paint = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        for (int32_t y = std::max(y1, 0); y < std::min(y2, 80); ++y)
+            for (int32_t x = std::max(x1, 0); x < std::min(x2, 70); ++x)
+                picture->ScanLine(y)[x] = rnd.Next() % 3 == 0 ? 0u : rnd.Next();
+    };
+    // Frame by frame: one area, two areas, an area reaching past the
+    // picture's edges, a plain change, nothing, many areas.
+    const auto change = [&](int f) {
+        const int32_t x = static_cast<int32_t>(rnd.Next() % 60), y = static_cast<int32_t>(rnd.Next() % 70);
+        switch (f % 6) {
+            case 0: paint(x, y, x + 9, y + 11); picture->TouchArea({x, y, x + 9, y + 11}); break;
+            case 1:
+                paint(x, y, x + 5, y + 5);
+                picture->TouchArea({x, y, x + 5, y + 5});
+                paint(60 - x, 70 - y, 65 - x, 78 - y);
+                picture->TouchArea({60 - x, 70 - y, 65 - x, 78 - y});
+                break;
+            case 2: paint(-4, y, 6, y + 20); picture->TouchArea({-4, y, 6, y + 20}); break;
+            case 3: paint(x, y, x + 3, y + 3); picture->Touch(); break;
+            case 4: break;
+            default:
+                for (int i = 0; i < 10; ++i) {
+                    paint(x + i, y, x + i + 1, y + 1);
+                    picture->TouchArea({x + i, y, x + i + 1, y + 1});
+                }
+                break;
+        }
+    };
+    const Element backdropImage = [=](TARGB8888CellDraw& cd, int) {
+        cd.AddImage(backdrop, 0, 2, 0xFFFFFF, 0, 255, 0, 0, 0, 203, 130, 0, 0);
+    };
+    const Element plain = [=](TARGB8888CellDraw& cd, int) {
+        cd.AddImage(picture, 0, 2, 0xFFFFFF, 0, 255, 5, 0, 0, 70, 80, 40, 25);
+    };
+    const Element edges = [=](TARGB8888CellDraw& cd, int) {
+        cd.AddImage(picture, 0, 2, 0xC0FFFF, 0x101010, 200, 6, 0, 0, 70, 80, -31, 70);
+        cd.AddImage(picture, 0, 3, 0xFFFFFF, 0, 255, 6, 10, 5, 70, 80, 160, -20);
+    };
+    const Element drawnOtherwise = [=](TARGB8888CellDraw& cd, int f) {
+        cd.AddQuad(Turned(120, 65, 105, 80, 0, 70, 80), picture, 2, 0xFFFFFF, 0, 255, 7, 0);
+        cd.AddQuad(Turned(60, 90, 50, 60, static_cast<float>(f % 2 * 20), 70, 80), picture, 2, 0xFFFFFF, 0, 255, 8,
+                   0);
+    };
+    const Element moving = [=](TARGB8888CellDraw& cd, int f) {
+        cd.AddImage(picture, 0, 2, 0xFFFFFF, 0, 255, 9, 0, 0, 70, 80, static_cast<float>(f * 7 % 150), 30);
+    };
+    const struct {
+        const char* name;
+        std::vector<Element> scene;
+    } cases[] = {
+        {"one to one", {backdropImage, plain}},
+        {"screen edges", {backdropImage, edges}},
+        {"stretched and turned", {backdropImage, plain, drawnOtherwise}},
+        {"changing while it moves", {backdropImage, moving, plain}},
+    };
+    for (const auto& c : cases) {
+        ExpectSameAsFullRecompose(c.name, c.scene, 30, false, change);
+        ExpectSameAsFullRecompose(std::string(c.name) + ", interlaced", c.scene, 30, true, change);
+    }
+}
+
+// A picture's areas since an older serial: the union of the areas touched
+// since, as long as every change since named its area and is still kept.
+TEST(CellDrawColumns, APictureTellsTheAreaChangedSinceAnEarlierSerial) {
+    TARGB8888 picture;
+    picture.SetSize(50, 50);
+    const uint32_t start = picture.Serial;
+    TPictureArea area;
+    ASSERT_TRUE(picture.ChangedSince(start, area));
+    EXPECT_TRUE(area.Empty());
+    picture.TouchArea({10, 10, 12, 14});
+    const uint32_t second = picture.Serial;
+    picture.TouchArea({20, 5, 22, 6});
+    picture.TouchArea({});  // a change of no pixels
+    ASSERT_TRUE(picture.ChangedSince(start, area));
+    EXPECT_EQ((std::vector<int32_t>{area.X1, area.Y1, area.X2, area.Y2}), (std::vector<int32_t>{10, 5, 22, 14}));
+    ASSERT_TRUE(picture.ChangedSince(second, area));
+    EXPECT_EQ((std::vector<int32_t>{area.X1, area.Y1, area.X2, area.Y2}), (std::vector<int32_t>{20, 5, 22, 6}));
+    EXPECT_FALSE(picture.ChangedSince(second - 100, area));  // never this picture's
+    // A plain change, a serial set by hand, a new size or more changes than
+    // are kept: not known.
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } breaks[] = {
+        {"touch", [&] { picture.Touch(); }},
+        {"serial set", [&] { picture.Serial = NextSerial(); }},
+        {"new size", [&] { picture.SetSize(40, 40); }},
+        {"many changes",
+         [&] {
+             for (int i = 0; i < 20; ++i) picture.TouchArea({i, 0, i + 1, 1});
+         }},
+    };
+    for (const auto& b : breaks) {
+        picture.TouchArea({1, 1, 2, 2});
+        const uint32_t before = picture.Serial;
+        b.step();
+        picture.TouchArea({3, 3, 4, 4});
+        EXPECT_FALSE(picture.ChangedSince(before, area)) << b.name;
+        const uint32_t after = picture.Serial;
+        picture.TouchArea({5, 5, 6, 6});
+        EXPECT_TRUE(picture.ChangedSince(after, area)) << b.name;
+    }
+}
+
 // The point of the columns: a small sprite moving in a wide band redraws and
 // presents its own columns, old and new, not the band.
 TEST(CellDrawColumns, AMovingSpriteRedrawsAndPresentsOnlyItsColumns) {
@@ -240,6 +409,43 @@ TEST(CellDrawColumns, AMovingSpriteRedrawsAndPresentsOnlyItsColumns) {
     frame(130);
     frame(130);
     EXPECT_TRUE(cd.PendingColumns(0).Empty());
+}
+
+// A typed character in a window picture spanning two bands redraws its own
+// box's columns in the one band it reaches; the display is shown that and
+// the moving sprite's columns as two rectangles, not the box around both.
+TEST(CellDrawColumns, ATypedCharacterRedrawsAndPresentsOnlyItsBox) {
+    TARGB8888CellDraw cd;
+    cd.SetSize(400, 180);
+    auto sprite = MakeImage(20, 20, 0xFF00FF00u);
+    auto window = MakeImage(380, 100, 0x80102030u);
+    RecordingTarget target(400, 180);
+    const auto frame = [&](float spriteX) {
+        cd.AddImage(sprite.get(), 0, 2, 0xFFFFFF, 0, 255, 1, 0, 0, 20, 20, spriteX, 10);
+        cd.AddImage(window.get(), 0, 2, 0xFFFFFF, 0, 255, 2, 0, 0, 380, 100, 10, 70);
+        cd.Render(0xFF000000u, false, 65535, 1, 1);
+        cd.PresentToSurface(target, 0, false, false, 0);
+    };
+    for (int i = 0; i < 4; ++i) frame(30);
+    for (int32_t y = 5; y < 17; ++y)
+        for (int32_t x = 200; x < 210; ++x) window->ScanLine(y)[x] = 0xFFFFFFFFu;
+    window->TouchArea({200, 5, 210, 17});
+    frame(34);
+    const TARGB8888CellDraw::TColumns typed = cd.PendingColumns(1);
+    EXPECT_LE(typed.left, 210);
+    EXPECT_GE(typed.right, 220);
+    EXPECT_LT(typed.right - typed.left, 20);
+    EXPECT_TRUE(cd.PendingColumns(2).Empty());
+    EXPECT_EQ(cd.BandsRedrawn(), 2);
+    EXPECT_EQ(target.At(215, 80), 0xFFFFFFFFu);
+    ASSERT_EQ(target.rects.size(), 2u);
+    EXPECT_EQ(target.rects[0].y1, 0);
+    EXPECT_EQ(target.rects[0].y2, 60);
+    EXPECT_LT(target.rects[0].x2, 100);
+    EXPECT_EQ(target.rects[1].x1, typed.left);
+    EXPECT_EQ(target.rects[1].x2, typed.right);
+    EXPECT_EQ(target.rects[1].y1, 60);
+    EXPECT_EQ(target.rects[1].y2, 120);
 }
 
 }  // namespace

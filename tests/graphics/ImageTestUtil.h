@@ -53,10 +53,16 @@ public:
     }
     void UnlockBackSurface() override {}
     void PresentBackSurface(bool) override { ++presents; }
+    void PresentBackSurfaceRects(bool, std::span<const TPresentRect> r) override {
+        ++presents;
+        rects.assign(r.begin(), r.end());
+    }
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * w_ + x]; }
 
     int w_, h_;
     std::vector<uint32_t> pixels;
+    // The rectangles of the last present that named them.
+    std::vector<TPresentRect> rects;
     int locks = 0, presents = 0;
     bool failLock = false;
 };

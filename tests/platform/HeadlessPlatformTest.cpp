@@ -188,6 +188,16 @@ TEST(HeadlessDisplay, PresentShowsOnlyThePresentedRectangle) {
     }
     d.Present(0, 0, 4, 3);
     EXPECT_EQ(hd.LastFrame().pixels[11], 0xFF00000Cu);
+    // Several rectangles are one present and show only themselves, not the
+    // box around them.
+    for (int i = 0; i < 12; ++i) back.pixels[i] = 0xFF000100u | static_cast<uint32_t>(i + 1);
+    const PresentRect rects[] = {{0, 0, 1, 1}, {3, 2, 4, 3}, {2, 2, 9, 9}};
+    d.PresentRects(rects);
+    EXPECT_EQ(hd.PresentCount(), 4u);
+    for (int i = 0; i < 12; ++i) {
+        const bool inside = i == 0 || i == 10 || i == 11;
+        EXPECT_EQ(hd.LastFrame().pixels[i], (inside ? 0xFF000100u : 0xFF000000u) | static_cast<uint32_t>(i + 1)) << i;
+    }
 }
 
 TEST(HeadlessDisplay, RemembersWindowSettings) {

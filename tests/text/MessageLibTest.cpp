@@ -12,6 +12,8 @@
 #include "../TestSandbox.h"
 #include "base/ByteStream.h"
 
+#include "FakeGlyphs.h"
+#include "text/ARGB8888Font.h"
 #include "text/MessageLib.h"
 #include "MessageTestSupport.h"
 
@@ -55,6 +57,49 @@ TEST_F(MessageLibTest, TypesOneCharacterPerSpeedInterval) {
     Frames(6, 16);
     EXPECT_EQ(w->State(), kMessageIdle);
     EXPECT_EQ(w->CursorX(), 96);
+}
+
+// Every change of the text picture names an area that holds every pixel it
+// changed (the compositor redraws only that), whatever the font's shadow
+// and outline layers reach; a font that cannot tell changes it whole.
+TEST(MessageLibArea, EachChangeOfTheTextPictureNamesTheAreaItChanged) {
+    test::FakeGlyphs glyphs;
+    TFontTable shadowed(&glyphs);
+    TFontStyle far = StyleFromSettings(6, 0x0000FF00);
+    far.XOff[0] = -6, far.YOff[0] = 5;
+    shadowed.Font(0).SetSystemFont(&shadowed.Faces(), &shadowed.Cache(), "IPAGothic", far, 2);
+    test::BlockFont blocks;
+    for (IFontTable* table : std::initializer_list<IFontTable*>{&shadowed, &blocks}) {
+        TEngineContext engine;
+        engine.fonts = table;
+        TMessageLib w;
+        w.SetEngine(&engine);
+        w.SetTextArea(0, 0, 200, 100);
+        w.AddText(S("[s,24,24]あいうえおかき[rb,丘,おか]くけこ[c,$FFFF0000]さしすせそ[n]たちつ"));
+        TARGB8888& picture = w.TextImage();
+        int small = 0;  // changes named by an area less than the picture
+        for (int step = 0; step < 60 && w.State() == kMessagePrinting; ++step) {
+            const uint32_t serial = picture.Serial;
+            const std::vector<uint32_t> before(picture.ScanLine(0),
+                                               picture.ScanLine(0) + picture.Width() * picture.Height());
+            w.UpdateText(50);
+            TPictureArea area;
+            if (!picture.ChangedSince(serial, area)) continue;
+            if (!area.Empty() && (area.X2 - area.X1) * (area.Y2 - area.Y1) < picture.Width() * picture.Height())
+                ++small;
+            for (int32_t y = 0; y < picture.Height(); ++y)
+                for (int32_t x = 0; x < picture.Width(); ++x) {
+                    if (picture.ScanLine(y)[x] == before[static_cast<size_t>(y) * picture.Width() + x]) continue;
+                    ASSERT_TRUE(x >= area.X1 && x < area.X2 && y >= area.Y1 && y < area.Y2)
+                        << "step " << step << ": (" << x << ", " << y << ") changed outside the area";
+                }
+        }
+        EXPECT_EQ(w.State(), kMessageIdle);
+        if (table == &shadowed)
+            EXPECT_GT(small, 10);
+        else
+            EXPECT_EQ(small, 0);
+    }
 }
 
 TEST_F(MessageLibTest, LineBreakingRules) {

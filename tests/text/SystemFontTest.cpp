@@ -161,6 +161,43 @@ TEST_F(SystemFontTest, ShadowAndOutlineLayersInOrder) {
     EXPECT_EQ(img.ScanLine(4)[8], 0u);
 }
 
+// The box a font reports for a character holds every pixel the character
+// wrote, for every style's layers and offsets (the compositor redraws only
+// that box of a typed character), and at the picture's edges.
+TEST_F(SystemFontTest, InkBoxHoldsEveryPixelACharacterWrites) {
+    TFontStyle far = StyleFromSettings(6, 0x0000FF00);
+    far.XOff[0] = -9, far.YOff[0] = 7;  // a shadow far from its character
+    const struct {
+        const char* name;
+        TFontStyle style;
+        int32_t x, y;
+    } cases[] = {
+        {"plain", StyleFromSettings(0, 0), 10, 10},   {"bold and shadow", StyleFromSettings(3, static_cast<int32_t>(0xFF123456)), 10, 10},
+        {"shadow, outline", StyleFromSettings(6, 0x0000FF00), 10, 10},
+        {"wide outline", StyleFromSettings(12, 0x0000FF), 10, 10},
+        {"far shadow", far, 12, 3},                  {"off the top left", StyleFromSettings(12, 0x0000FF), -3, -2},
+        {"off the bottom right", StyleFromSettings(6, 0x0000FF00), 27, 26},
+    };
+    for (const auto& c : cases)
+        for (const char* text : {"A", "T", "AT"}) {
+            TSystemFont font(&faces, &cache, "IPAGothic", c.style, 2);
+            TARGB8888 img;
+            img.SetSize(32, 32);
+            font.DrawChars(img, c.x, c.y, 0xFFFFFFFF, 8, 8, text);
+            TPictureArea box;
+            ASSERT_TRUE(font.InkBox(img, c.x, c.y, 0xFFFFFFFF, 8, 8, text, box));
+            int written = 0;
+            for (int32_t y = 0; y < 32; ++y)
+                for (int32_t x = 0; x < 32; ++x) {
+                    if (img.ScanLine(y)[x] == 0) continue;
+                    ++written;
+                    ASSERT_TRUE(x >= box.X1 && x < box.X2 && y >= box.Y1 && y < box.Y2)
+                        << c.name << " \"" << text << "\": (" << x << ", " << y << ") outside the box";
+                }
+            EXPECT_GT(written, 0) << c.name;
+        }
+}
+
 TEST(FontStyle, SettingsToStyleRecord) {
     const TFontStyle plain = StyleFromSettings(0, 0);
     EXPECT_EQ(plain.Color[15], 0xFFFFFFFFu);

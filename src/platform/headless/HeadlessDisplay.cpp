@@ -35,6 +35,17 @@ FrameBuffer HeadlessDisplay::LastFrame() {
 void HeadlessDisplay::Present(int x1, int y1, int x2, int y2) {
     if (!open_) return;
     ++presents_;
+    Show(x1, y1, x2, y2);
+}
+
+// One presentation of several rectangles: only they reach the screen.
+void HeadlessDisplay::PresentRects(std::span<const PresentRect> rects) {
+    if (!open_) return;
+    ++presents_;
+    for (const PresentRect& r : rects) Show(r.x1, r.y1, r.x2, r.y2);
+}
+
+void HeadlessDisplay::Show(int x1, int y1, int x2, int y2) {
     // Only the presented rectangle reaches the screen, as on a real display;
     // a driver that shows less than the engine asked would show here.
     x1 = std::max(x1, 0);

@@ -38,6 +38,7 @@ public:
     bool IsOpen() const override { return open_; }
     FrameBuffer BackBuffer() override;
     void Present(int x1, int y1, int x2, int y2) override;
+    void PresentRects(std::span<const PresentRect> rects) override;
     bool SetFullScreen(bool on) override;
     bool FullScreen() const override { return fullScreen_; }
     DisplayMode DesktopMode() const override { return {kDesktopWidth, kDesktopHeight, 32}; }
@@ -68,6 +69,8 @@ public:
     void TakeEvents(std::vector<WindowEvent>& events);
 
 private:
+    void Show(int x1, int y1, int x2, int y2);
+
     bool open_ = false;
     int width_ = 0;
     int height_ = 0;

@@ -125,15 +125,26 @@ FrameBuffer SdlDisplay::BackBuffer() {
 
 void SdlDisplay::Present(int x1, int y1, int x2, int y2) {
     if (!texture_) return;
+    Upload(x1, y1, x2, y2);
+    Redraw();
+}
+
+// Each rectangle goes to the texture on its own (the bands a frame changed
+// are often far apart); the window is drawn once.
+void SdlDisplay::PresentRects(std::span<const PresentRect> rects) {
+    if (!texture_) return;
+    for (const PresentRect& r : rects) Upload(r.x1, r.y1, r.x2, r.y2);
+    Redraw();
+}
+
+void SdlDisplay::Upload(int x1, int y1, int x2, int y2) {
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
     x2 = std::min(x2, width_);
     y2 = std::min(y2, height_);
-    if (x1 < x2 && y1 < y2) {
-        const SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
-        SDL_UpdateTexture(texture_, &rect, &back_[static_cast<size_t>(y1) * width_ + x1], width_ * 4);
-    }
-    Redraw();
+    if (x1 >= x2 || y1 >= y2) return;
+    const SDL_Rect rect{x1, y1, x2 - x1, y2 - y1};
+    SDL_UpdateTexture(texture_, &rect, &back_[static_cast<size_t>(y1) * width_ + x1], width_ * 4);
 }
 
 Letterbox SdlDisplay::WindowGeometry() const {

@@ -29,6 +29,7 @@ public:
     bool IsOpen() const override { return window_ != nullptr; }
     FrameBuffer BackBuffer() override;
     void Present(int x1, int y1, int x2, int y2) override;
+    void PresentRects(std::span<const PresentRect> rects) override;
     bool SetFullScreen(bool on) override;
     bool FullScreen() const override { return fullScreen_; }
     DisplayMode DesktopMode() const override;
@@ -68,6 +69,7 @@ private:
     // then on takes SDL's software renderer.
     bool softwareOnly_ = false;
     bool CreateTexture();
+    void Upload(int x1, int y1, int x2, int y2);
     void ApplyIcon();
 
     std::shared_ptr<SdlVideo> video_;
