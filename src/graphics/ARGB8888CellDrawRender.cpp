@@ -343,9 +343,13 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         for (int32_t b = firstBand; b <= lastBand; ++b) {
             TBandList& list = current_[static_cast<size_t>(b)];
             if (opaque) {
+                // The band's outer corners: a picture drawn along the axes
+                // covers its quad's pixels up to, not including, the right
+                // and bottom edges, so one ending on the band's last column
+                // or row leaves that column or row to what lies below.
                 const double top = b * kBandRows;
-                const double bottom = std::min(top + kBandRows, static_cast<double>(height_)) - 1;
-                const double right = width_ - 1;
+                const double bottom = std::min(top + kBandRows, static_cast<double>(height_));
+                const double right = width_;
                 if (QuadContains(q, 0, top) && QuadContains(q, right, top) && QuadContains(q, right, bottom) &&
                     QuadContains(q, 0, bottom))
                     list.count = 0;

@@ -448,5 +448,32 @@ TEST(CellDrawColumns, ATypedCharacterRedrawsAndPresentsOnlyItsBox) {
     EXPECT_EQ(target.rects[1].y2, 120);
 }
 
+// An opaque picture one column or one row short of a band hides nothing in
+// the column or row it leaves: what lies below must still show there.
+TEST(CellDrawColumns, AnOpaquePictureShortOfTheBandsEdgeHidesNothingBeyondIt) {
+    constexpr int32_t kW = 203, kH = 130;
+    constexpr uint32_t kRed = 0xFFFF0000u;
+    const auto cover = MakeImage(kW, kH, 0xFF203040u);
+    const struct {
+        const char* name;
+        float x, y, w, h;  // the picture's place and size
+        int32_t px, py;    // a pixel it leaves
+    } cases[] = {
+        {"a column short on the right", 0, 0, kW - 1, kH, kW - 1, 10},
+        {"a column short on the left", 1, 0, kW - 1, kH, 0, 10},
+        {"a row short of the last band", 0, 0, kW, kH - 1, 100, kH - 1},
+        {"a row short of the first band's bottom", 0, 0, kW, 59, 100, 59},
+    };
+    for (const auto& c : cases) {
+        TARGB8888CellDraw cd;
+        cd.SetSize(kW, kH);
+        cd.AddFill(kRed, 1, 1, 0, 0, kW, kH);
+        cd.AddImage(cover.get(), 0, 1, 0xFFFFFF, 0, 255, 2, 0, 0, c.w, c.h, c.x, c.y);
+        cd.Render(0xFF000000u, false, 65535, 1, 1);
+        EXPECT_EQ(cd.Screen().ScanLine(c.py)[c.px], kRed) << c.name;
+        EXPECT_EQ(cd.Screen().ScanLine(5)[100], 0xFF203040u) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vek
