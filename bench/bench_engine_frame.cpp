@@ -20,7 +20,7 @@
 // bands (how many of the screen's ten 60-row bands were redrawn). The still
 // scene is the same game with the text typed and nothing moving but the
 // music. present_us includes the headless display's own copy of the
-// presented rows to its "screen", a driver's cost that
+// presented rectangles to its "screen", a driver's cost that
 // BM_HeadlessDisplayShowsFullFrame measures alone.
 #include <benchmark/benchmark.h>
 
