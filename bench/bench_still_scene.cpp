@@ -16,29 +16,13 @@
 
 #include "../tests/script/ScriptThread.h"
 #include "graphics/ImageCodecs.h"
+#include "../tests/graphics/ImageTestUtil.h"
 
 namespace vek {
 namespace {
 
 constexpr int32_t kW = 800, kH = 600;
 
-// Presents into memory, as the display device's back surface.
-class MemoryTarget final : public IPresentTarget {
-public:
-    MemoryTarget() : pixels(size_t{kW} * kH) {}
-    bool LockBackSurface(TSurfaceDesc& s) override {
-        s.Width = kW;
-        s.Height = kH;
-        s.Pitch = kW * 4;
-        s.Pixels = pixels.data();
-        s.BitCount = 32;
-        return true;
-    }
-    void UnlockBackSurface() override {}
-    void PresentBackSurface(bool) override { ++presents; }
-    std::vector<uint32_t> pixels;
-    int64_t presents = 0;
-};
 
 // A 32 x 32 disc with a soft edge.
 std::string Tile() {
@@ -69,7 +53,7 @@ void BM_StaticFrame(benchmark::State& state) {
     }
     s.Steps(2);
     TVekGraphic& graphic = s.thread.ThreadGraphic();
-    MemoryTarget target;
+    test::RecordingTarget target(kW, kH);
     auto frame = [&] {
         s.thread.Compose(TInterlace{}, true);
         graphic.Present(target, 0, TInterlace{}, false, 0);

@@ -10,28 +10,13 @@
 
 #include "ScriptThread.h"
 #include "graphics/ImageCodecs.h"
+#include "graphics/ImageTestUtil.h"
 
 namespace vek {
 namespace {
 
 constexpr int32_t kW = 160, kH = 130;
 
-// Presents into memory and counts the presents.
-class MemoryTarget final : public IPresentTarget {
-public:
-    bool LockBackSurface(TSurfaceDesc& s) override {
-        s.Width = kW;
-        s.Height = kH;
-        s.Pitch = kW * 4;
-        s.Pixels = pixels.data();
-        s.BitCount = 32;
-        return true;
-    }
-    void UnlockBackSurface() override {}
-    void PresentBackSurface(bool) override { ++presents; }
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t{kW} * kH);
-    int presents = 0;
-};
 
 // A w x h PNG: opaque `colour`, or with a soft-edged hole when `hole`.
 std::string Png(int32_t w, int32_t h, uint32_t colour, bool hole = false) {
@@ -94,7 +79,7 @@ public:
     }
 
     ScriptThread s{kW, kH};
-    MemoryTarget target;
+    test::RecordingTarget target{kW, kH};
 };
 
 TEST(StillScene, NothingChangedComposesAndPresentsNothing) {
