@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <system_error>
 #include <utility>
@@ -42,6 +43,36 @@ bool IsCloseEvent(const SDL_Event& e, SDL_Window* window) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
         return !window || e.window.windowID == SDL_GetWindowID(window);
     return e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat;
+}
+
+// A chooser's window, centred, drawn on `layer` until `body` (drawn inside
+// it each frame) sets the answer: 1 to accept, 0 to cancel. Closing the
+// window, Escape or quitting answers 0.
+int RunChooser(ImGuiLayer& layer, const std::string& title, const std::function<void(int& answer)>& body) {
+    int answer = -1;
+    bool done = false;
+    layer.RunModal(
+        [&](const SDL_Event& e) {
+            if (IsCloseEvent(e, nullptr)) {
+                answer = 0;
+                done = true;
+            }
+        },
+        [&] {
+            const ImGuiIO& io = ImGui::GetIO();
+            ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
+                                    ImVec2(0.5f, 0.5f));
+            bool open = true;
+            ImGui::Begin(title.c_str(), &open,
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoSavedSettings);
+            body(answer);
+            ImGui::End();
+            if (!open) answer = 0;
+            done = answer >= 0;
+        },
+        &done);
+    return answer;
 }
 
 }  // namespace
@@ -409,38 +440,24 @@ std::string SdlForms::RunOn(ImGuiLayer& layer, Form& form, IFormController& cont
     return button;
 }
 
+// The running form's layer, else the dialogs' own over the open display.
+ImGuiLayer* SdlForms::ChooserLayer() {
+    if (current_) return current_;
+    if (display_->IsOpen() && dialogs_->Layer().Start()) return &dialogs_->Layer();
+    return nullptr;
+}
+
 bool SdlForms::ChooseColour(uint32_t* rgb) {
-    ImGuiLayer* layer = current_;
-    if (!layer && display_->IsOpen() && dialogs_->Layer().Start()) layer = &dialogs_->Layer();
+    ImGuiLayer* layer = ChooserLayer();
     if (!layer) return false;
     float colour[3] = {static_cast<float>((*rgb >> 16) & 255) / 255.0f, static_cast<float>((*rgb >> 8) & 255) / 255.0f,
                        static_cast<float>(*rgb & 255) / 255.0f};
-    int answer = -1;
-    bool done = false;
-    layer->RunModal(
-        [&](const SDL_Event& e) {
-            if (IsCloseEvent(e, nullptr)) {
-                answer = 0;
-                done = true;
-            }
-        },
-        [&] {
-            const ImGuiIO& io = ImGui::GetIO();
-            ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
-                                    ImVec2(0.5f, 0.5f));
-            bool open = true;
-            ImGui::Begin("色の設定###vekcolour", &open,
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
-                             ImGuiWindowFlags_NoSavedSettings);
-            ImGui::ColorPicker3("##colour", colour, ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_DisplayHex);
-            if (ImGui::Button("OK", ImVec2(96, 0))) answer = 1;
-            ImGui::SameLine();
-            if (ImGui::Button("キャンセル", ImVec2(96, 0))) answer = 0;
-            ImGui::End();
-            if (!open) answer = 0;
-            done = answer >= 0;
-        },
-        &done);
+    const int answer = RunChooser(*layer, "色の設定###vekcolour", [&](int& choice) {
+        ImGui::ColorPicker3("##colour", colour, ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_DisplayHex);
+        if (ImGui::Button("OK", ImVec2(96, 0))) choice = 1;
+        ImGui::SameLine();
+        if (ImGui::Button("キャンセル", ImVec2(96, 0))) choice = 0;
+    });
     if (answer != 1) return false;
     auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     *rgb = channel(colour[0]) << 16 | channel(colour[1]) << 8 | channel(colour[2]);
@@ -448,8 +465,7 @@ bool SdlForms::ChooseColour(uint32_t* rgb) {
 }
 
 bool SdlForms::ChooseFile(const std::string& title, bool save, std::string* path) {
-    ImGuiLayer* layer = current_;
-    if (!layer && display_->IsOpen() && dialogs_->Layer().Start()) layer = &dialogs_->Layer();
+    ImGuiLayer* layer = ChooserLayer();
     if (!layer) return false;
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -471,51 +487,31 @@ bool SdlForms::ChooseFile(const std::string& title, bool save, std::string* path
     list();
     layer->EnsureGlyphs(title);
     layer->EnsureGlyphs(folder.string());
-    int answer = -1;
-    bool done = false;
-    layer->RunModal(
-        [&](const SDL_Event& e) {
-            if (IsCloseEvent(e, nullptr)) {
-                answer = 0;
-                done = true;
-            }
-        },
-        [&] {
-            const ImGuiIO& io = ImGui::GetIO();
-            ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
-                                    ImVec2(0.5f, 0.5f));
-            bool open = true;
-            ImGui::Begin((title + "###vekfile").c_str(), &open,
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
-                             ImGuiWindowFlags_NoSavedSettings);
-            ImGui::TextUnformatted(folder.string().c_str());
-            if (ImGui::BeginListBox("##entries", ImVec2(420, 240))) {
-                for (const auto& [entry, isFolder] : entries) {
-                    const std::string label = (isFolder ? "[" + entry + "]" : entry) + "##" + entry;
-                    if (!ImGui::Selectable(label.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) continue;
-                    if (isFolder) {
-                        folder = (entry == ".." ? folder.parent_path() : folder / entry).lexically_normal();
-                        list();
-                        layer->EnsureGlyphs(folder.string());
-                        break;
-                    }
-                    std::strncpy(name.data(), entry.c_str(), name.size() - 1);
-                    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) answer = 1;
+    const int answer = RunChooser(*layer, title + "###vekfile", [&](int& choice) {
+        ImGui::TextUnformatted(folder.string().c_str());
+        if (ImGui::BeginListBox("##entries", ImVec2(420, 240))) {
+            for (const auto& [entry, isFolder] : entries) {
+                const std::string label = (isFolder ? "[" + entry + "]" : entry) + "##" + entry;
+                if (!ImGui::Selectable(label.c_str(), false, ImGuiSelectableFlags_AllowDoubleClick)) continue;
+                if (isFolder) {
+                    folder = (entry == ".." ? folder.parent_path() : folder / entry).lexically_normal();
+                    list();
+                    layer->EnsureGlyphs(folder.string());
+                    break;
                 }
-                ImGui::EndListBox();
+                std::strncpy(name.data(), entry.c_str(), name.size() - 1);
+                if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) choice = 1;
             }
-            ImGui::SetNextItemWidth(420);
-            ImGui::InputText("##name", name.data(), name.size());
-            ImGui::BeginDisabled(name[0] == '\0');
-            if (ImGui::Button(save ? "保存" : "開く", ImVec2(96, 0))) answer = 1;
-            ImGui::EndDisabled();
-            ImGui::SameLine();
-            if (ImGui::Button("キャンセル", ImVec2(96, 0))) answer = 0;
-            ImGui::End();
-            if (!open) answer = 0;
-            done = answer >= 0;
-        },
-        &done);
+            ImGui::EndListBox();
+        }
+        ImGui::SetNextItemWidth(420);
+        ImGui::InputText("##name", name.data(), name.size());
+        ImGui::BeginDisabled(name[0] == '\0');
+        if (ImGui::Button(save ? "保存" : "開く", ImVec2(96, 0))) choice = 1;
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        if (ImGui::Button("キャンセル", ImVec2(96, 0))) choice = 0;
+    });
     if (answer != 1 || name[0] == '\0') return false;
     *path = (folder / name.data()).string();
     return true;

@@ -35,6 +35,7 @@ public:
 private:
     struct State;
     std::string RunOn(ImGuiLayer& layer, Form& form, IFormController& controller, bool ownWindow);
+    ImGuiLayer* ChooserLayer();
 
     SdlDisplay* display_;
     SdlInput* input_;
