@@ -211,15 +211,27 @@ void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace in
     const int32_t rows = std::min(kBandRows, height_ - top);
     if (!throughBuffer) {
         const TClipWindow onScreen{top, top + rows, interlace, columns.left, columns.right};
+        // A command whose columns miss the redrawn ones writes nothing here
+        // (a movie picture still picks its frame, so it is drawn).
+        const auto idle = [&](const TDrawCommand& c) {
+            if ((c.Image && c.Image->OnSelectFrame) || (c.SecondImage && c.SecondImage->OnSelectFrame)) return false;
+            const TColumns at = ColumnsOf(c);
+            return at.right <= columns.left || at.left >= columns.right;
+        };
         for (int32_t i = 0; i < list.count; ++i) {
             const TDrawCommand& c = list.entries[static_cast<size_t>(i)];
-            // A picture copied and one blended over it go in one pass.
+            if (idle(c)) continue;
+            // A picture copied and one blended over it go in one pass, also
+            // when commands between them draw nothing in these columns (the
+            // background, a figure standing elsewhere, a moving one).
+            int32_t next = i + 1;
+            while (next < list.count && idle(list.entries[static_cast<size_t>(next)])) ++next;
             TARGB8888::TRectDraw below, above;
-            if (i + 1 < list.count && RectDraw(c, below) &&
-                RectDraw(list.entries[static_cast<size_t>(i + 1)], above) &&
-                c.Image->DrawRectPair(screen_.get(), below, *list.entries[static_cast<size_t>(i + 1)].Image, above,
+            if (next < list.count && RectDraw(c, below) &&
+                RectDraw(list.entries[static_cast<size_t>(next)], above) &&
+                c.Image->DrawRectPair(screen_.get(), below, *list.entries[static_cast<size_t>(next)].Image, above,
                                       onScreen)) {
-                ++i;
+                i = next;
                 continue;
             }
             DrawCommand(c, screen_.get(), 0, onScreen);

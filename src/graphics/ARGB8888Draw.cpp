@@ -82,6 +82,20 @@ void TARGB8888::DrawRect(TARGB8888* dest, double dx, double dy, double sx1, doub
     }
 }
 
+namespace {
+
+// The columns beside a blend are often a few pixels (the margin of a
+// redrawn range): a call to memmove per row would cost more than the copy.
+inline void CopyPixels(uint32_t* dst, const uint32_t* src, int32_t n) {
+    if (n > 16) {
+        std::memcpy(dst, src, static_cast<size_t>(n) * 4);
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i];
+}
+
+}  // namespace
+
 bool TARGB8888::DrawRectPair(TARGB8888* dest, const TRectDraw& below, const TARGB8888& over, const TRectDraw& above,
                              TClipWindow window) const {
     if (!bitmap_ || !over.bitmap_ || !dest || !dest->bitmap_) return false;
@@ -132,10 +146,8 @@ bool TARGB8888::DrawRectPair(TARGB8888* dest, const TRectDraw& below, const TARG
             RunCut(kernel, row + b.dx, blended, cutB, colors);
             continue;
         }
-        if (blendFrom > copyFrom)
-            std::memmove(row + copyFrom, copied + cutA.from, static_cast<size_t>(blendFrom - copyFrom) * 4);
-        if (copyTo > blendTo)
-            std::memmove(row + blendTo, copied + (blendTo - a.dx), static_cast<size_t>(copyTo - blendTo) * 4);
+        if (blendFrom > copyFrom) CopyPixels(row + copyFrom, copied + cutA.from, blendFrom - copyFrom);
+        if (copyTo > blendTo) CopyPixels(row + blendTo, copied + (blendTo - a.dx), copyTo - blendTo);
         // As RunCut: a partner outside the cut keeps what it held.
         const int32_t runFrom = b.dx + cutB.runFrom, runTo = b.dx + cutB.runTo;
         const uint32_t first = row[runFrom], last = row[runTo - 1];

@@ -19,6 +19,11 @@ TFillPlan PrepareFill(uint32_t color, uint32_t mode, int32_t maxWidth) {
         plan.store = true;
         return plan;
     }
+    // `Blend` needs no row of the colour: its kernel takes the colour.
+    if (plan.mode == kBlend) {
+        plan.fill = SelectFillKernel();
+        return plan;
+    }
     plan.kernel = SelectRowKernel(plan.mode, TKernelColors{});
     uint32_t* row = ScratchRow(static_cast<size_t>(std::max(maxWidth, 1)), 2);
     std::fill(row, row + maxWidth, color);
@@ -30,6 +35,8 @@ void FillSpan(const TFillPlan& plan, uint32_t* dst, int32_t n) {
     if (plan.none || n <= 0) return;
     if (plan.store)
         std::fill(dst, dst + n, plan.color);
+    else if (plan.fill)
+        plan.fill(dst, plan.color, n);
     else
         plan.kernel(dst, plan.colorRow, n, TKernelColors{});
 }

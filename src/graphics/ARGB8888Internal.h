@@ -145,7 +145,8 @@ inline uint32_t MixLanes(uint32_t from, uint32_t to, int32_t w) {
 
 // A fill of one colour through the blend kernel, prepared once per fill:
 // nothing for a mode other than 1 with a transparent colour, a plain store
-// for mode 1 (and for `Blend` of an opaque colour), the kernel otherwise.
+// for mode 1 (and for `Blend` of an opaque colour), the fill kernel for
+// `Blend`, the row kernel over a row of the colour otherwise.
 struct TFillPlan {
     bool none = false;
     bool store = false;
@@ -153,6 +154,7 @@ struct TFillPlan {
     uint8_t mode = kCopy;
     TRowKernel kernel = nullptr;
     const uint32_t* colorRow = nullptr;
+    TRowFillKernel fill = nullptr;
 };
 TFillPlan PrepareFill(uint32_t color, uint32_t mode, int32_t maxWidth);
 void FillSpan(const TFillPlan& plan, uint32_t* dst, int32_t n);

@@ -114,6 +114,11 @@ void KRowScalar(uint32_t* dst, const uint32_t* src, int32_t n, const TKernelColo
     KPairsScalar<M, K>(dst, src, KFirstAlone<M, K>(dst, src, n, c), n, c);
 }
 
+inline void KFillBlendScalar(uint32_t* dst, uint32_t color, int32_t n) {
+    if ((color >> 24) == 0) return;
+    for (int32_t i = 0; i < n; ++i) dst[i] = KBlend<kBlend>(color, dst[i]);
+}
+
 template <int M, int K>
 void KRowOntoScalar(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t n, const TKernelColors& c) {
     for (int32_t i = 0; i < n; ++i) dst[i] = under[i];

@@ -8,6 +8,7 @@ namespace vek {
 
 const TKernelTable kScalarKernels = VEK_KERNEL_TABLE(KRowScalar);
 const TOntoKernelTable kScalarOntoKernels = VEK_ONTO_TABLE(KRowOntoScalar);
+const TRowFillKernel kScalarFillKernel = KFillBlendScalar;
 
 namespace {
 
@@ -76,6 +77,21 @@ TRowOntoKernel SelectOntoKernelAt(TKernelLevel level, uint8_t mode, const TKerne
 TRowOntoKernel SelectOntoKernel(uint8_t mode, const TKernelColors& colors) {
     return SelectOntoKernelAt(CurrentLevel(), mode, colors);
 }
+
+TRowFillKernel SelectFillKernelAt(TKernelLevel level) {
+    switch (level) {
+#if defined(__x86_64__) || defined(_M_X64)
+        case TKernelLevel::Avx2:
+            return kAvx2FillKernel;
+        case TKernelLevel::Sse2:
+            return kSse2FillKernel;
+#endif
+        default:
+            return kScalarFillKernel;
+    }
+}
+
+TRowFillKernel SelectFillKernel() { return SelectFillKernelAt(CurrentLevel()); }
 
 uint32_t ModulatePixel(uint32_t s, const TKernelColors& c) {
     switch (ModulationIndex(c)) {

@@ -45,6 +45,11 @@ using TRowKernel = void (*)(uint32_t* dst, const uint32_t* src, int32_t count, c
 using TRowOntoKernel = void (*)(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t count,
                                 const TKernelColors& colors);
 
+// A row filled with one colour in `Blend`: what the row kernel gives over a
+// source row of that colour, without reading one. A colour of alpha 0 leaves
+// the row as it was, as the row kernel's skipped pairs do.
+using TRowFillKernel = void (*)(uint32_t* dst, uint32_t color, int32_t count);
+
 enum class TKernelLevel : uint8_t { Scalar, Sse2, Avx2 };
 
 // The best level this processor runs, and the level in use (tests switch it
@@ -63,6 +68,10 @@ TRowKernel SelectRowKernelAt(TKernelLevel level, uint8_t mode, const TKernelColo
 TRowOntoKernel SelectOntoKernel(uint8_t mode, const TKernelColors& colors);
 TRowOntoKernel SelectOntoKernelAt(TKernelLevel level, uint8_t mode, const TKernelColors& colors);
 
+// The fill kernel of `Blend` at the active level (a level's, for tests).
+TRowFillKernel SelectFillKernel();
+TRowFillKernel SelectFillKernelAt(TKernelLevel level);
+
 // Modulation variant index: 0 none, 1 multiply, 2 add, 3 both.
 inline int ModulationIndex(const TKernelColors& c) {
     return (c.MulColor != 0xFFFFFFFF ? 1 : 0) | (c.AddColor != 0 ? 2 : 0);
@@ -78,11 +87,14 @@ using TKernelTable = TRowKernel[4][10];
 extern const TKernelTable kScalarKernels;
 using TOntoKernelTable = TRowOntoKernel[4];
 extern const TOntoKernelTable kScalarOntoKernels;
+extern const TRowFillKernel kScalarFillKernel;
 #if defined(__x86_64__) || defined(_M_X64)
 extern const TKernelTable kSse2Kernels;
 extern const TKernelTable kAvx2Kernels;
 extern const TOntoKernelTable kSse2OntoKernels;
 extern const TOntoKernelTable kAvx2OntoKernels;
+extern const TRowFillKernel kSse2FillKernel;
+extern const TRowFillKernel kAvx2FillKernel;
 #endif
 
 }  // namespace vek

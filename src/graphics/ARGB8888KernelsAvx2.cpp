@@ -86,6 +86,7 @@ void OntoAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
 
 const TKernelTable kAvx2Kernels = VEK_KERNEL_TABLE(RowAvx2);
 const TOntoKernelTable kAvx2OntoKernels = VEK_ONTO_TABLE(OntoAvx2);
+const TRowFillKernel kAvx2FillKernel = SFillBlend<V256>;
 
 }  // namespace vek
 

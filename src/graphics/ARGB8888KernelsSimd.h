@@ -145,5 +145,26 @@ void SRowOnto(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
     SRowOf<V, M, K, true>(dst, src, under, n, c);
 }
 
+// `Blend` of one colour over a row: the source lanes and the weight are the
+// same for every pixel, so (d - s) * w is taken as d * w - s * w with s * w
+// made once (both products and their difference fit a signed 16-bit lane).
+template <class V>
+void SFillBlend(uint32_t* dst, uint32_t color, int32_t n) {
+    using R = typename V::R;
+    if ((color >> 24) == 0 || n <= 0) return;
+    const R zero = V::Zero();
+    const R s = V::UnpackLo(V::Set32(color), zero);
+    const R w = V::Set16(static_cast<int16_t>((255 - (color >> 24)) >> 1));
+    const R sw = V::Mul16(s, w);
+    int32_t i = 0;
+    for (; i + V::kPixels <= n; i += V::kPixels) {
+        const R d = V::Load(dst + i);
+        const R lo = V::Add16(s, V::Sra16(V::Sub16(V::Mul16(V::UnpackLo(d, zero), w), sw), 7));
+        const R hi = V::Add16(s, V::Sra16(V::Sub16(V::Mul16(V::UnpackHi(d, zero), w), sw), 7));
+        V::Store(dst + i, V::Pack(lo, hi));
+    }
+    KFillBlendScalar(dst + i, color, n - i);
+}
+
 }  // namespace
 }  // namespace vek

@@ -75,6 +75,7 @@ void OntoSse2(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
 
 const TKernelTable kSse2Kernels = VEK_KERNEL_TABLE(RowSse2);
 const TOntoKernelTable kSse2OntoKernels = VEK_ONTO_TABLE(OntoSse2);
+const TRowFillKernel kSse2FillKernel = SFillBlend<V128>;
 
 }  // namespace vek
 

@@ -132,5 +132,26 @@ TEST(ARGB8888Kernels, BlendOntoARowMatchesCopyThenBlend) {
     }
 }
 
+// A row filled with one colour in `Blend` gives what the row kernel gives
+// over a row of that colour, at every level, length and alpha (alpha 0
+// leaves the row alone, as the kernel skips transparent pairs).
+TEST(ARGB8888Kernels, FillingWithAColourMatchesTheKernelOverARowOfIt) {
+    test::TTestRandom rnd;
+    const uint32_t alphas[] = {0, 1, 2, 127, 128, 192, 254, 255};
+    for (TKernelLevel level : {TKernelLevel::Scalar, TKernelLevel::Sse2, TKernelLevel::Avx2}) {
+        if (static_cast<int>(level) > static_cast<int>(BestKernelLevel())) continue;
+        for (int trial = 0; trial < 400; ++trial) {
+            const uint32_t color = alphas[trial % 8] << 24 | (rnd.Next() & 0xFFFFFF);
+            const int32_t n = rnd.Range(0, 37);
+            std::vector<uint32_t> row(n, color), dst(n);
+            for (uint32_t& p : dst) p = rnd.Next();
+            std::vector<uint32_t> expect = dst, got = dst;
+            kScalarKernels[0][kBlend](expect.data(), row.data(), n, TKernelColors{});
+            SelectFillKernelAt(level)(got.data(), color, n);
+            ASSERT_EQ(got, expect) << "level " << int(level) << " colour " << std::hex << color << " n " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vek
