@@ -210,6 +210,12 @@ TEST(CellDrawColumns, ScenesComposeAsAFullRecomposeWould) {
     const Element still = [=](TARGB8888CellDraw& cd, int) {
         cd.AddImage(other, 0, 2, 0xFFFFFF, 0, 255, 7, 0, 0, 37, 45, 90, 50);
     };
+    // Fading while it drifts right of the still one, under a translucent
+    // fill: the backdrop and it are drawn in one pass across the still one.
+    const Element fading = [=](TARGB8888CellDraw& cd, int f) {
+        cd.AddImage(sprite, 0, 2, 0xFFFFFF, 0, 250 - f * 7, 8, 0, 0, 37, 45, static_cast<float>(140 + f % 5), 20);
+        cd.AddFill(0xC0101828u, 2, 9, 5, 55, 198, 120);
+    };
     // Partly above, below, left and right of the screen, fading.
     const Element offScreen = [=](TARGB8888CellDraw& cd, int f) {
         cd.AddImage(other, 0, 3, 0xFFFFFF, 0, 40 + f * 9 % 200, 6, 0, 0, 37, 45, -17, -20);
@@ -253,6 +259,7 @@ TEST(CellDrawColumns, ScenesComposeAsAFullRecomposeWould) {
     } cases[] = {
         {"jumping and blinking", {backdropImage, jumping, blinking}},
         {"moving sprite", {backdropImage, still, across}},
+        {"fading beside a still one", {backdropImage, still, fading}},
         {"screen edges", {backdropImage, offScreen, across}},
         {"turned quads", {backdropImage, turning, still}},
         {"two-picture quads", {twoPictures, across}},
