@@ -222,7 +222,8 @@ public:
     // Bands redrawn by the last Render (for tests and the debug marker).
     int32_t BandsRedrawn() const { return bandsRedrawn_; }
     // Columns [left, right) of a band that the last Render redrew and the
-    // next present converts (empty when the band is not pending).
+    // next present converts (empty when the band is not pending); the rows
+    // are PendingArea's.
     struct TColumns {
         int32_t left = 0, right = 0;
         bool Empty() const { return left >= right; }
@@ -232,7 +233,28 @@ public:
             else left = std::min(left, c.left), right = std::max(right, c.right);
         }
     };
-    TColumns PendingColumns(int32_t band) const { return pending_[static_cast<size_t>(band)]; }
+    // The part of a band that changed, was redrawn or is to be converted:
+    // columns [left, right) of screen rows [top, bottom).
+    struct TBandArea {
+        int32_t left = 0, right = 0, top = 0, bottom = 0;
+        bool Empty() const { return left >= right || top >= bottom; }
+        void Add(const TBandArea& a) {
+            if (a.Empty()) return;
+            if (Empty()) {
+                *this = a;
+                return;
+            }
+            left = std::min(left, a.left), right = std::max(right, a.right);
+            top = std::min(top, a.top), bottom = std::max(bottom, a.bottom);
+        }
+    };
+    TColumns PendingColumns(int32_t band) const {
+        const TBandArea& a = pending_[static_cast<size_t>(band)];
+        return a.Empty() ? TColumns{} : TColumns{a.left, a.right};
+    }
+    // The rows [top, bottom) of a band that the last Render redrew and the
+    // next present converts, within its columns (empty with them).
+    TBandArea PendingArea(int32_t band) const { return pending_[static_cast<size_t>(band)]; }
 
     // Commands of priority at or above this are never zoomed.
     int32_t ZoomLimit = 70000;
@@ -261,10 +283,11 @@ private:
     bool IsOpaque(const TDrawCommand& c) const;
     void DrawCommand(const TDrawCommand& c, TARGB8888* target, int32_t shift, TClipWindow window);
     static bool RectDraw(const TDrawCommand& c, TARGB8888::TRectDraw& rect);
-    void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TColumns columns);
-    TColumns ColumnsOf(const TDrawCommand& c) const;
-    TColumns ChangedColumns(const TBandList& before, const TBandList& now, int32_t band) const;
-    bool PictureChange(const TDrawCommand& before, const TDrawCommand& now, int32_t band, TColumns& columns) const;
+    void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TBandArea area);
+    TBandArea WholeBand(int32_t band) const;
+    TBandArea AreaOf(const TDrawCommand& c, int32_t band) const;
+    TBandArea ChangedArea(const TBandList& before, const TBandList& now, int32_t band) const;
+    bool PictureChange(const TDrawCommand& before, const TDrawCommand& now, int32_t band, TBandArea& area) const;
 
     int32_t width_ = 128;
     int32_t height_ = 128;
@@ -275,11 +298,11 @@ private:
     std::vector<uint8_t> forcedDirty_;
     std::vector<int32_t> smoothCount_;
     std::vector<int32_t> presentCount_;
-    // Per band, the columns changed in each of the last three frames (the
+    // Per band, the area changed in each of the last three frames (the
     // frames in which a change is still redrawn and presented), newest
     // first, and their union for the present.
-    std::vector<std::array<TColumns, 3>> changed_;
-    std::vector<TColumns> pending_;
+    std::vector<std::array<TBandArea, 3>> changed_;
+    std::vector<TBandArea> pending_;
     // The rectangles of the last present, kept to spare an allocation.
     std::vector<TPresentRect> presented_;
     bool smoothRequest_ = false;

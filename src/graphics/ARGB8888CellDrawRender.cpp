@@ -124,24 +124,35 @@ bool TARGB8888CellDraw::RectDraw(const TDrawCommand& c, TARGB8888::TRectDraw& re
     return true;
 }
 
-// The columns a command may write: the box of its corners with a margin
-// for the rounding of the draw routines, within the screen.
-TARGB8888CellDraw::TColumns TARGB8888CellDraw::ColumnsOf(const TDrawCommand& c) const {
+TARGB8888CellDraw::TBandArea TARGB8888CellDraw::WholeBand(int32_t band) const {
+    const int32_t top = band * kBandRows;
+    return {0, width_, top, std::min(height_, top + kBandRows)};
+}
+
+// The part of a band a command may write: the box of its corners with a
+// margin for the rounding of the draw routines, within the band.
+TARGB8888CellDraw::TBandArea TARGB8888CellDraw::AreaOf(const TDrawCommand& c, int32_t band) const {
+    const TBandArea whole = WholeBand(band);
     const TQuad& q = c.Quad;
     const float minX = std::min({q.X[0], q.X[1], q.X[2], q.X[3]});
     const float maxX = std::max({q.X[0], q.X[1], q.X[2], q.X[3]});
-    if (!(minX >= -1e6f && maxX <= 1e6f)) return {0, width_};
+    const float minY = std::min({q.Y[0], q.Y[1], q.Y[2], q.Y[3]});
+    const float maxY = std::max({q.Y[0], q.Y[1], q.Y[2], q.Y[3]});
+    if (!(minX >= -1e6f && maxX <= 1e6f && minY >= -1e6f && maxY <= 1e6f)) return whole;
     const auto left = static_cast<int32_t>(std::floor(minX)) - 2;
     const auto right = static_cast<int32_t>(std::ceil(maxX)) + 2;
-    return {std::clamp(left, 0, width_), std::clamp(right, 0, width_)};
+    const auto top = static_cast<int32_t>(std::floor(minY)) - 2;
+    const auto bottom = static_cast<int32_t>(std::ceil(maxY)) + 2;
+    return {std::clamp(left, 0, width_), std::clamp(right, 0, width_), std::clamp(top, whole.top, whole.bottom),
+            std::clamp(bottom, whole.top, whole.bottom)};
 }
 
-// The columns of a band in which a command redraws when only its picture's
+// The part of a band in which a command redraws when only its picture's
 // serial changed, from the area the picture says changed. Only for a
 // picture drawn 1:1 along the axes at whole coordinates, where a picture
 // pixel lands on exactly one screen pixel; false for anything else.
 bool TARGB8888CellDraw::PictureChange(const TDrawCommand& before, const TDrawCommand& now, int32_t band,
-                                      TColumns& columns) const {
+                                      TBandArea& changed) const {
     if (now.Kind != 0 || !now.Image || now.Image != before.Image || now.Serial == before.Serial) return false;
     TDrawCommand other = before;
     other.Serial = now.Serial;
@@ -155,42 +166,44 @@ bool TARGB8888CellDraw::PictureChange(const TDrawCommand& before, const TDrawCom
     if (q.U[2] - q.U[0] != q.X[2] - q.X[0] || q.V[2] - q.V[0] != q.Y[2] - q.Y[0]) return false;
     TPictureArea area;
     if (!now.Image->ChangedSince(before.Serial, area)) return false;
-    columns = {};
+    changed = {};
     if (area.Empty()) return true;
     const auto x0 = static_cast<int64_t>(q.X[0] - q.U[0]), y0 = static_cast<int64_t>(q.Y[0] - q.V[0]);
-    const int64_t top = int64_t{band} * kBandRows, bottom = top + kBandRows;
-    if (y0 + area.Y2 <= top || y0 + area.Y1 >= bottom) return true;
-    columns = {static_cast<int32_t>(std::clamp<int64_t>(x0 + area.X1 - 2, 0, width_)),
-               static_cast<int32_t>(std::clamp<int64_t>(x0 + area.X2 + 2, 0, width_))};
+    const TBandArea rows = WholeBand(band);
+    if (y0 + area.Y2 <= rows.top || y0 + area.Y1 >= rows.bottom) return true;
+    changed = {static_cast<int32_t>(std::clamp<int64_t>(x0 + area.X1 - 2, 0, width_)),
+               static_cast<int32_t>(std::clamp<int64_t>(x0 + area.X2 + 2, 0, width_)),
+               static_cast<int32_t>(std::clamp<int64_t>(y0 + area.Y1 - 2, rows.top, rows.bottom)),
+               static_cast<int32_t>(std::clamp<int64_t>(y0 + area.Y2 + 2, rows.top, rows.bottom))};
     return true;
 }
 
-// The columns in which two lists of a band can compose differently. A
-// column that no differing command of either list touches is drawn by the
-// same commands in the same order, so it comes out the same. Lists of the
+// The part of a band in which two lists can compose differently. A pixel
+// that no differing command of either list touches is drawn by the same
+// commands in the same order, so it comes out the same. Lists of the
 // same length pair their commands by place: a pair that differs touches its
 // two extents, or only the area its picture changed (see PictureChange).
 // Lists of other lengths that share their first and last entries differ in
 // the middle, whose entries all count as changed.
-TARGB8888CellDraw::TColumns TARGB8888CellDraw::ChangedColumns(const TBandList& before, const TBandList& now,
-                                                              int32_t band) const {
+TARGB8888CellDraw::TBandArea TARGB8888CellDraw::ChangedArea(const TBandList& before, const TBandList& now,
+                                                            int32_t band) const {
     const auto same = [](const TDrawCommand& a, const TDrawCommand& b) {
         return std::memcmp(&a, &b, sizeof(TDrawCommand)) == 0;
     };
-    TColumns columns;
+    TBandArea changed;
     if (before.count == now.count) {
         for (int32_t i = 0; i < now.count; ++i) {
             const TDrawCommand& a = before.entries[static_cast<size_t>(i)];
             const TDrawCommand& b = now.entries[static_cast<size_t>(i)];
             if (same(a, b)) continue;
-            TColumns c;
+            TBandArea c;
             if (!PictureChange(a, b, band, c)) {
-                c = ColumnsOf(a);
-                c.Add(ColumnsOf(b));
+                c = AreaOf(a, band);
+                c.Add(AreaOf(b, band));
             }
-            columns.Add(c);
+            changed.Add(c);
         }
-        return columns;
+        return changed;
     }
     const int32_t shorter = std::min(before.count, now.count);
     int32_t head = 0;
@@ -200,23 +213,23 @@ TARGB8888CellDraw::TColumns TARGB8888CellDraw::ChangedColumns(const TBandList& b
     while (tail < shorter - head && same(before.entries[static_cast<size_t>(before.count - 1 - tail)],
                                          now.entries[static_cast<size_t>(now.count - 1 - tail)]))
         ++tail;
-    for (int32_t i = head; i < before.count - tail; ++i) columns.Add(ColumnsOf(before.entries[static_cast<size_t>(i)]));
-    for (int32_t i = head; i < now.count - tail; ++i) columns.Add(ColumnsOf(now.entries[static_cast<size_t>(i)]));
-    return columns;
+    for (int32_t i = head; i < before.count - tail; ++i) changed.Add(AreaOf(before.entries[static_cast<size_t>(i)], band));
+    for (int32_t i = head; i < now.count - tail; ++i) changed.Add(AreaOf(now.entries[static_cast<size_t>(i)], band));
+    return changed;
 }
 
-void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TColumns columns) {
+void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TBandArea area) {
     const TBandList& list = current_[static_cast<size_t>(band)];
     const int32_t top = band * kBandRows;
     const int32_t rows = std::min(kBandRows, height_ - top);
     if (!throughBuffer) {
-        const TClipWindow onScreen{top, top + rows, interlace, columns.left, columns.right};
-        // A command whose columns miss the redrawn ones writes nothing here
-        // (a movie picture still picks its frame, so it is drawn).
+        const TClipWindow onScreen{area.top, area.bottom, interlace, area.left, area.right};
+        // A command that misses the redrawn area writes nothing there (a
+        // movie picture still picks its frame, so it is drawn).
         const auto idle = [&](const TDrawCommand& c) {
             if ((c.Image && c.Image->OnSelectFrame) || (c.SecondImage && c.SecondImage->OnSelectFrame)) return false;
-            const TColumns at = ColumnsOf(c);
-            return at.right <= columns.left || at.left >= columns.right;
+            const TBandArea at = AreaOf(c, band);
+            return at.right <= area.left || at.left >= area.right || at.bottom <= area.top || at.top >= area.bottom;
         };
         for (int32_t i = 0; i < list.count; ++i) {
             const TDrawCommand& c = list.entries[static_cast<size_t>(i)];
@@ -393,14 +406,14 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         const bool same =
             cur.count == prev.count && std::memcmp(cur.entries.data(), prev.entries.data(),
                                                    sizeof(TDrawCommand) * static_cast<size_t>(cur.count)) == 0;
-        // What changed, in columns: a marked band or an afterimage takes the
-        // whole width (the screen was changed outside the commands).
-        TColumns change;
+        // What changed: a marked band or an afterimage takes the whole band
+        // (the screen was changed outside the commands).
+        TBandArea change;
         if (cur.changed || smoothCount_[i] >= 1)
-            change = {0, width_};
+            change = WholeBand(b);
         else if (!same)
-            change = ChangedColumns(prev, cur, b);
-        std::array<TColumns, 3>& recent = changed_[i];
+            change = ChangedArea(prev, cur, b);
+        std::array<TBandArea, 3>& recent = changed_[i];
         recent = {change, recent[0], recent[1]};
         pending_[i] = {};
         // A list that differs only where its pictures changed outside this
@@ -412,12 +425,12 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         if (smooth) smoothCount_[i] = 16;
         const bool throughBuffer = smoothCount_[i] > 0 || DebugBands;
         // A change is redrawn on three frames (both interlace fields, every
-        // back buffer): the columns of the last three changes together.
-        TColumns columns;
-        for (const TColumns& c : recent) columns.Add(c);
-        if (throughBuffer) columns = {0, width_};
-        pending_[i] = columns;
-        DrawBand(b, throughBuffer, interlace, columns);
+        // back buffer): the area of the last three changes together.
+        TBandArea area;
+        for (const TBandArea& c : recent) area.Add(c);
+        if (throughBuffer) area = WholeBand(b);
+        pending_[i] = area;
+        DrawBand(b, throughBuffer, interlace, area);
         ++bandsRedrawn_;
     }
 
@@ -433,7 +446,7 @@ bool TARGB8888CellDraw::NothingPending() const {
     for (int32_t b = 0; b < bandCount_; ++b) {
         const size_t i = static_cast<size_t>(b);
         if (forcedDirty_[i] || presentCount_[i] > 0 || smoothCount_[i] > 0) return false;
-        for (const TColumns& c : changed_[i])
+        for (const TBandArea& c : changed_[i])
             if (!c.Empty()) return false;
     }
     return true;
@@ -478,13 +491,12 @@ bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, TIn
     int32_t first = bandCount_, last = -1;
     for (int32_t b = 0; b < bandCount_; ++b) {
         if (presentCount_[static_cast<size_t>(b)] <= 0) continue;
-        const int32_t top = b * kBandRows;
-        const TColumns c = pending_[static_cast<size_t>(b)];
-        PresentRows(*screen_, surface, top, top + kBandRows, dx, dy, interlace, c.left, c.right);
+        const TBandArea c = pending_[static_cast<size_t>(b)];
         first = std::min(first, b);
         last = b;
         if (c.Empty()) continue;
-        const TPresentRect r{dx + c.left, dy + top, dx + c.right, dy + std::min(height_, top + kBandRows)};
+        PresentRows(*screen_, surface, c.top, c.bottom, dx, dy, interlace, c.left, c.right);
+        const TPresentRect r{dx + c.left, dy + c.top, dx + c.right, dy + c.bottom};
         if (!presented_.empty() && presented_.back().x1 == r.x1 && presented_.back().x2 == r.x2 &&
             presented_.back().y2 == r.y1)
             presented_.back().y2 = r.y2;

@@ -1,6 +1,6 @@
-// Redrawing only the changed columns of a band: every draw routine cut to a
-// window's columns gives the pixels of the whole draw there and writes
-// nothing else, and over many frames of moving, turning, fading and
+// Redrawing only the changed part of a band: every draw routine cut to a
+// window's columns and rows gives the pixels of the whole draw there and
+// writes nothing else, and over many frames of moving, turning, fading and
 // off-screen commands the compositor's screen and what it presents stay
 // those of a full recompose.
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TQuad Turned(float cx, float cy, float w, float h, float degrees, float sw, floa
     return q;
 }
 
-TEST(CellDrawColumns, EveryDrawCutToColumnsMatchesTheWholeDrawThereAndWritesNothingElse) {
+TEST(CellDrawColumns, EveryDrawCutToColumnsAndRowsMatchesTheWholeDrawThereAndWritesNothingElse) {
     TTestRandom rnd;
     constexpr int32_t kW = 41, kH = 12;
     auto src = Speckled(23, 9, rnd), second = Speckled(23, 9, rnd);
@@ -86,19 +86,25 @@ TEST(CellDrawColumns, EveryDrawCutToColumnsMatchesTheWholeDrawThereAndWritesNoth
         auto whole = MakeImage(kW, kH);
         below->Copy(whole.get(), 0, 0, 0, 0, kW, kH);
         d.draw(whole.get(), TClipWindow{0, kH});
-        // Cuts at odd and even columns, one column wide, at the edges, empty.
-        for (const auto& [left, right] : std::vector<std::pair<int32_t, int32_t>>{
-                 {0, kW}, {5, 6}, {6, 7}, {4, 17}, {5, 18}, {0, 1}, {kW - 1, kW}, {-9, 3}, {30, 99}, {9, 9}}) {
-            auto cut = MakeImage(kW, kH);
-            below->Copy(cut.get(), 0, 0, 0, 0, kW, kH);
-            d.draw(cut.get(), TClipWindow{0, kH, {}, left, right});
-            for (int32_t y = 0; y < kH; ++y)
-                for (int32_t x = 0; x < kW; ++x) {
-                    const bool inside = x >= left && x < right;
-                    const uint32_t want = inside ? whole->ScanLine(y)[x] : below->ScanLine(y)[x];
-                    ASSERT_EQ(cut->ScanLine(y)[x], want)
-                        << d.name << ", columns " << left << ".." << right << ", pixel (" << x << ", " << y << ")";
-                }
+        // Cuts at odd and even columns, one column wide, at the edges, empty;
+        // with all rows, and with rows inside the draw, at its top and
+        // bottom edges and beside it.
+        for (const auto& [top, bottom] :
+             std::vector<std::pair<int32_t, int32_t>>{{0, kH}, {3, 7}, {1, 2}, {0, 1}, {9, kH}, {5, 5}}) {
+            for (const auto& [left, right] : std::vector<std::pair<int32_t, int32_t>>{
+                     {0, kW}, {5, 6}, {6, 7}, {4, 17}, {5, 18}, {0, 1}, {kW - 1, kW}, {-9, 3}, {30, 99}, {9, 9}}) {
+                auto cut = MakeImage(kW, kH);
+                below->Copy(cut.get(), 0, 0, 0, 0, kW, kH);
+                d.draw(cut.get(), TClipWindow{top, bottom, {}, left, right});
+                for (int32_t y = 0; y < kH; ++y)
+                    for (int32_t x = 0; x < kW; ++x) {
+                        const bool inside = x >= left && x < right && y >= top && y < bottom;
+                        const uint32_t want = inside ? whole->ScanLine(y)[x] : below->ScanLine(y)[x];
+                        ASSERT_EQ(cut->ScanLine(y)[x], want) << d.name << ", columns " << left << ".." << right
+                                                             << ", rows " << top << ".." << bottom << ", pixel ("
+                                                             << x << ", " << y << ")";
+                    }
+            }
         }
     }
 }
@@ -419,8 +425,8 @@ TEST(CellDrawColumns, AMovingSpriteRedrawsAndPresentsOnlyItsColumns) {
 }
 
 // A typed character in a window picture spanning two bands redraws its own
-// box's columns in the one band it reaches; the display is shown that and
-// the moving sprite's columns as two rectangles, not the box around both.
+// box in the one band it reaches; the display is shown that and the moving
+// sprite's columns and rows as two rectangles, not the box around both.
 TEST(CellDrawColumns, ATypedCharacterRedrawsAndPresentsOnlyItsBox) {
     TARGB8888CellDraw cd;
     cd.SetSize(400, 180);
@@ -437,6 +443,7 @@ TEST(CellDrawColumns, ATypedCharacterRedrawsAndPresentsOnlyItsBox) {
     for (int32_t y = 5; y < 17; ++y)
         for (int32_t x = 200; x < 210; ++x) window->ScanLine(y)[x] = 0xFFFFFFFFu;
     window->TouchArea({200, 5, 210, 17});
+    target.pixels.assign(target.pixels.size(), 0);
     frame(34);
     const TARGB8888CellDraw::TColumns typed = cd.PendingColumns(1);
     EXPECT_LE(typed.left, 210);
@@ -445,14 +452,21 @@ TEST(CellDrawColumns, ATypedCharacterRedrawsAndPresentsOnlyItsBox) {
     EXPECT_TRUE(cd.PendingColumns(2).Empty());
     EXPECT_EQ(cd.BandsRedrawn(), 2);
     EXPECT_EQ(target.At(215, 80), 0xFFFFFFFFu);
+    // Each rectangle is its change's rows too, not its band's.
     ASSERT_EQ(target.rects.size(), 2u);
-    EXPECT_EQ(target.rects[0].y1, 0);
-    EXPECT_EQ(target.rects[0].y2, 60);
+    EXPECT_LE(target.rects[0].y1, 10);
+    EXPECT_GE(target.rects[0].y2, 30);
+    EXPECT_LT(target.rects[0].y2 - target.rects[0].y1, 30);
     EXPECT_LT(target.rects[0].x2, 100);
     EXPECT_EQ(target.rects[1].x1, typed.left);
     EXPECT_EQ(target.rects[1].x2, typed.right);
-    EXPECT_EQ(target.rects[1].y1, 60);
-    EXPECT_EQ(target.rects[1].y2, 120);
+    EXPECT_GE(target.rects[1].y1, 60);
+    EXPECT_LE(target.rects[1].y1, 75);
+    EXPECT_GE(target.rects[1].y2, 87);
+    EXPECT_LT(target.rects[1].y2 - target.rects[1].y1, 20);
+    EXPECT_EQ(target.rects[1].y1, cd.PendingArea(1).top);
+    EXPECT_EQ(target.rects[1].y2, cd.PendingArea(1).bottom);
+    EXPECT_EQ(target.At(215, 100), 0u);  // below the character: not converted
 }
 
 // An opaque picture one column or one row short of a band hides nothing in
