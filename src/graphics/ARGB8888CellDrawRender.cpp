@@ -225,8 +225,12 @@ void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace in
     if (!throughBuffer) {
         const TClipWindow onScreen{area.top, area.bottom, interlace, area.left, area.right};
         // A command that misses the redrawn area writes nothing there (a
-        // movie picture still picks its frame, so it is drawn).
+        // movie picture still picks its frame, so it is drawn). Every
+        // command of a band reaches into it: a whole band has none.
+        const TBandArea whole = WholeBand(band);
+        const bool partial = area.left > 0 || area.right < width_ || area.top > whole.top || area.bottom < whole.bottom;
         const auto idle = [&](const TDrawCommand& c) {
+            if (!partial) return false;
             if ((c.Image && c.Image->OnSelectFrame) || (c.SecondImage && c.SecondImage->OnSelectFrame)) return false;
             const TBandArea at = AreaOf(c, band);
             return at.right <= area.left || at.left >= area.right || at.bottom <= area.top || at.top >= area.bottom;

@@ -86,7 +86,7 @@ namespace {
 
 // The columns beside a blend are often a few pixels (the margin of a
 // redrawn range): a call to memmove per row would cost more than the copy.
-inline void CopyPixels(uint32_t* dst, const uint32_t* src, int32_t n) {
+[[gnu::always_inline]] inline void CopyPixels(uint32_t* dst, const uint32_t* src, int32_t n) {
     if (n > 16) {
         std::memcpy(dst, src, static_cast<size_t>(n) * 4);
         return;
