@@ -16,6 +16,7 @@
 #include "host/FrameCapture.h"
 #include "host/Unit1.h"
 #include "host/VekSystemLib.h"
+#include "platform/GlyphRasterizer.h"
 #include "platform/posix/InstanceLock.h"
 #include "platform/posix/TerminationSignal.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -80,17 +81,25 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // The installed fonts are listed on a thread of their own from here on:
+    // fontconfig's configuration and caches take about as long as the
+    // window system's start, which runs meanwhile.
+    const std::unique_ptr<vek::IGlyphRasterizer> glyphs = vek::CreateFreeTypeRasterizer();
+    glyphs->ListFacesAhead();
+
     std::unique_ptr<vek::Platform> platform;
     if (cl->headless) {
         vek::HeadlessOptions options;
         options.inputFile = cl->inputFile;
         options.audioOut = cl->audioOut;
         platform = vek::CreateHeadlessPlatform(options, &error);
-    } else if (!vek::SdlDisplayAvailable()) {
-        std::fprintf(stderr, "vek: no display available; run with --headless to play without a window\n");
-        return 1;
     } else {
-        platform = vek::CreateSdlPlatform(&error);
+        bool noDisplay = false;
+        platform = vek::CreateSdlPlatform(&error, &noDisplay);
+        if (noDisplay) {
+            std::fprintf(stderr, "vek: no display available; run with --headless to play without a window\n");
+            return 1;
+        }
     }
     if (!platform) {
         std::fprintf(stderr, "vek: %s\n", error.c_str());
@@ -117,6 +126,7 @@ int main(int argc, char** argv) {
     vek::TForm1 form(*platform);
     vek::WatchTerminationSignals();
     form.SetFullScreenOverride(cl->fullScreen);
+    form.UseGlyphs(glyphs.get());
     if (!cl->dumpVars.empty()) {
         form.SetShutdownHook([&](vek::TVekSystem& system) {
             std::ofstream out(cl->dumpVars, std::ios::binary);

@@ -174,8 +174,8 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     engine_.shell = services.platform->shell.get();
     LoadRandomTable();
     ReadVoiceData(engine_.files, engine_.settings);
-    // The installed fonts are listed while the sound device opens (a
-    // machine without one spends 100 ms finding that out).
+    // The installed fonts are listed while the sound device opens, unless
+    // the caller's rasteriser began earlier.
     Glyphs().ListFacesAhead();
     SetupSound();
     SetupFonts();

@@ -41,9 +41,10 @@ bool SdlAudio::Open(IAudioRenderer* renderer) {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         std::fprintf(stderr, "vek: no sound device: %s\n", SDL_GetError());
+        // The subsystem stays up until the driver goes: quitting it here
+        // waits for SDL's ALSA device watcher to wake, up to 100 ms of the
+        // window's start on a machine with no sound device.
         renderer_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);

@@ -13,15 +13,16 @@
 
 namespace vek {
 
-bool SdlDisplayAvailable() {
-    std::string error;
-    const std::shared_ptr<SdlVideo> video = SdlVideo::Start(&error);
-    return video && SDL_GetNumVideoDisplays() > 0;
-}
-
-std::unique_ptr<Platform> CreateSdlPlatform(std::string* error) {
+std::unique_ptr<Platform> CreateSdlPlatform(std::string* error, bool* noDisplay) {
+    // One start serves both the check and the drivers: each start of SDL's
+    // video connects to the display server and reads the input method's
+    // tables again, tens of milliseconds of the window's start.
     std::shared_ptr<SdlVideo> video = SdlVideo::Start(error);
-    if (!video) return nullptr;
+    if (!video || SDL_GetNumVideoDisplays() <= 0) {
+        if (noDisplay) *noDisplay = true;
+        if (video && error) *error = "SDL video: no display";
+        return nullptr;
+    }
     auto platform = std::make_unique<Platform>();
     auto display = std::make_unique<SdlDisplay>(video);
     auto input = std::make_unique<SdlInput>(video, display.get());
