@@ -18,6 +18,7 @@
 #include "host/VekSystemLib.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/posix/InstanceLock.h"
+#include "platform/posix/MovieDecoderModule.h"
 #include "platform/posix/TerminationSignal.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vek: %s\n", error.c_str());
         return 1;
     }
+    vek::PreloadMovieDecoderModule();
+    // The movie decoder's libraries load while the window opens and the
+    // engine sets up, after the window system's own libraries have loaded
+    // (the dynamic loader takes one library at a time).
 
     // Script errors are also told on the terminal.
     vek::SetErrorEcho([](std::string_view line) { std::fprintf(stderr, "%s\n", vek::SjisToUtf8(line).c_str()); });

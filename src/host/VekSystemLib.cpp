@@ -194,6 +194,11 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     elapsedSum_ = 0;
     busyAverage_ = 0;
     lastTick_ = services_.platform->clock->NowMs();
+    // A window shows its first frame at once: the pacing would wait a
+    // period after a frame that was never shown, and the first frame's
+    // elapsed time is a period either way. The headless player's virtual
+    // clock keeps that wait, so replays keep the timeline they were made on.
+    if (!services_.platform->headless) lastTick_ -= FramePeriod(engine_.settings, runFlag_);
     ready_ = true;
     return true;
 }

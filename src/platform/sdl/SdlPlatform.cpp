@@ -1,7 +1,7 @@
 // Assembles the SDL drivers (see SdlPlatform.h).
 #include "platform/sdl/SdlPlatform.h"
 
-#include "platform/ffmpeg/FfmpegMovieDecoder.h"
+#include "platform/posix/MovieDecoderModule.h"
 #include "platform/posix/SystemClock.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDialogs.h"
@@ -32,7 +32,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string* error, bool* noDisplay)
     platform->shell = std::make_unique<SdlShell>(video);
     platform->clock = std::make_unique<SystemClock>();
     platform->audio = std::make_unique<SdlAudio>();
-    platform->movies = NewFfmpegMovieDecoder;
+    platform->movies = NewModuleMovieDecoder;
     platform->display = std::move(display);
     platform->input = std::move(input);
     return platform;
