@@ -16,12 +16,14 @@ using NewDecoderFn = IMovieDecoder* (*)();
 using RevisionFn = int (*)();
 
 struct TLoaded {
-    // Kept for the whole run: decoders made by the module may live until
-    // the program's end, and unloading it buys nothing.
-    SharedLibrary* library = nullptr;
     NewDecoderFn make = nullptr;
     std::string error;
 };
+
+// The loaded module, kept for the whole run: decoders made by it may live
+// until the program's end, and unloading it buys nothing. Set once by the
+// one loading, before its future is ready.
+SharedLibrary* gModule = nullptr;
 
 std::string ModulePath() {
     std::error_code ec;
@@ -32,21 +34,19 @@ std::string ModulePath() {
 
 TLoaded Load() {
     TLoaded loaded;
-    auto* library = new SharedLibrary();
+    auto library = std::make_unique<SharedLibrary>();
     const std::string path = ModulePath();
     if (!library->Open(path)) {
         loaded.error = "the movie decoder module does not load: " + library->Error();
-        delete library;
         return loaded;
     }
     const auto revision = reinterpret_cast<RevisionFn>(library->Symbol(kMovieModuleRevisionEntry));
     const auto make = reinterpret_cast<NewDecoderFn>(library->Symbol(kMovieModuleEntry));
     if (!revision || !make || revision() != kMovieModuleRevision) {
         loaded.error = path + " is not the movie decoder module of this program (rebuild both)";
-        delete library;
         return loaded;
     }
-    loaded.library = library;
+    gModule = library.release();
     loaded.make = make;
     return loaded;
 }
