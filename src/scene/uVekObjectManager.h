@@ -38,8 +38,8 @@ public:
     virtual void Draw(IDrawCommands& /*draw*/, uint32_t /*showMask*/) {}
     // Whether Draw would now add, into `draw`, the same commands as when it
     // last drew there (the view is set as for Draw). Only a class that can
-    // vouch for it says so: a plain object draws nothing, every other class
-    // answers false unless it overrides this.
+    // vouch for it says so: one that draws nothing (DrawsNothing) does,
+    // every other class answers false unless it overrides this.
     virtual bool DrawsAsBefore(const IDrawCommands& /*draw*/, uint32_t /*showMask*/) const { return DrawsNothing(); }
     // Notes what Draw just drew from, for DrawsAsBefore (the view is set as
     // for Draw); false when the object cannot vouch for its drawing.
