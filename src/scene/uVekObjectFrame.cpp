@@ -47,7 +47,8 @@ void TVekObjectManager::Update(uint32_t inputMask, int32_t step, uint16_t layers
         if (!InLayers(o, layers)) continue;
         SetView(o, true);
         o.Update(inputMask, step);
-        if (!o.UpdateKeptDrawing()) MarkChanged();
+        // An update that removed the object itself raised the count then.
+        if (i < objects_.size() && objects_[i].get() == &o && !o.UpdateKeptDrawing()) MarkChanged();
     }
     orderDirty_ = true;
 }
