@@ -37,9 +37,9 @@ std::string Tile() {
     return std::string(png.begin(), png.end());
 }
 
-void BM_StaticFrame(benchmark::State& state) {
-    const auto count = static_cast<int32_t>(state.range(0));
-    ScriptThread s(kW, kH);
+// The script thread showing `count` still pictures, stepped past their
+// loads.
+void StillScene(ScriptThread& s, int32_t count) {
     s.AddFile("tile.png", Tile());
     s.Start("@@top\n");
     for (int32_t i = 0; i < count; ++i) {
@@ -52,6 +52,12 @@ void BM_StaticFrame(benchmark::State& state) {
         s.Command("\\e,1");
     }
     s.Steps(2);
+}
+
+void BM_StaticFrame(benchmark::State& state) {
+    const auto count = static_cast<int32_t>(state.range(0));
+    ScriptThread s(kW, kH);
+    StillScene(s, count);
     TVekGraphic& graphic = s.thread.ThreadGraphic();
     test::RecordingTarget target(kW, kH);
     auto frame = [&] {
@@ -73,6 +79,27 @@ void BM_StaticFrame(benchmark::State& state) {
     state.counters["composed"] = benchmark::Counter(static_cast<double>(composed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StaticFrame)->Arg(64)->Arg(256);
+
+// The same still scene with the script step before each frame: the
+// objects' clocks run 16 ms (the script has nothing left to run), then the
+// frame is composed and presented as above.
+void BM_StaticFrameStepped(benchmark::State& state) {
+    const auto count = static_cast<int32_t>(state.range(0));
+    ScriptThread s(kW, kH);
+    StillScene(s, count);
+    TVekGraphic& graphic = s.thread.ThreadGraphic();
+    test::RecordingTarget target(kW, kH);
+    auto frame = [&] {
+        s.Steps(1, 16);
+        s.thread.Compose(TInterlace{}, true);
+        graphic.Present(target, 0, TInterlace{}, false, 0);
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    const int64_t presentsBefore = target.presents;
+    for (auto _ : state) frame();
+    if (target.presents != presentsBefore) state.SkipWithError("a still frame was presented");
+}
+BENCHMARK(BM_StaticFrameStepped)->Arg(256);
 
 }  // namespace
 }  // namespace vek

@@ -16,7 +16,9 @@
 #include "host/FrameCapture.h"
 #include "host/Unit1.h"
 #include "host/VekSystemLib.h"
+#include "platform/GlyphRasterizer.h"
 #include "platform/posix/InstanceLock.h"
+#include "platform/posix/MovieDecoderModule.h"
 #include "platform/posix/TerminationSignal.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlPlatform.h"
@@ -80,22 +82,34 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // The installed fonts are listed on a thread of their own from here on:
+    // fontconfig's configuration and caches take about as long as the
+    // window system's start, which runs meanwhile.
+    const std::unique_ptr<vek::IGlyphRasterizer> glyphs = vek::CreateFreeTypeRasterizer();
+    glyphs->ListFacesAhead();
+
     std::unique_ptr<vek::Platform> platform;
     if (cl->headless) {
         vek::HeadlessOptions options;
         options.inputFile = cl->inputFile;
         options.audioOut = cl->audioOut;
         platform = vek::CreateHeadlessPlatform(options, &error);
-    } else if (!vek::SdlDisplayAvailable()) {
-        std::fprintf(stderr, "vek: no display available; run with --headless to play without a window\n");
-        return 1;
     } else {
-        platform = vek::CreateSdlPlatform(&error);
+        bool noDisplay = false;
+        platform = vek::CreateSdlPlatform(&error, &noDisplay);
+        if (noDisplay) {
+            std::fprintf(stderr, "vek: no display available; run with --headless to play without a window\n");
+            return 1;
+        }
     }
     if (!platform) {
         std::fprintf(stderr, "vek: %s\n", error.c_str());
         return 1;
     }
+    vek::PreloadMovieDecoderModule();
+    // The movie decoder's libraries load while the window opens and the
+    // engine sets up, after the window system's own libraries have loaded
+    // (the dynamic loader takes one library at a time).
 
     // Script errors are also told on the terminal.
     vek::SetErrorEcho([](std::string_view line) { std::fprintf(stderr, "%s\n", vek::SjisToUtf8(line).c_str()); });
@@ -117,6 +131,7 @@ int main(int argc, char** argv) {
     vek::TForm1 form(*platform);
     vek::WatchTerminationSignals();
     form.SetFullScreenOverride(cl->fullScreen);
+    form.UseGlyphs(glyphs.get());
     if (!cl->dumpVars.empty()) {
         form.SetShutdownHook([&](vek::TVekSystem& system) {
             std::ofstream out(cl->dumpVars, std::ios::binary);

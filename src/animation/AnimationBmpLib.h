@@ -187,6 +187,9 @@ public:
     // same motion, each layer's clock within its key's span, the same
     // pictures. Reads no motion data, so it costs little each frame.
     bool StillAsRecorded(const TAnimationStill& still) const;
+    // The part of StillAsRecorded that a step can change: the motion and
+    // each layer's clock within its key's span (the pictures are not read).
+    bool ClockAsRecorded(const TAnimationStill& still) const;
     // The motion data, for the holder of a still record to keep alive.
     std::shared_ptr<const void> SharedData() const { return Data; }
 

@@ -95,7 +95,7 @@ bool TAnimationBMP::StillInputs(TAnimationStill& out) const {
     return true;
 }
 
-bool TAnimationBMP::StillAsRecorded(const TAnimationStill& still) const {
+bool TAnimationBMP::ClockAsRecorded(const TAnimationStill& still) const {
     if (ShowCollision || Data.get() != still.data || Motion != still.motion || MessageAlpha() != still.messageAlpha)
         return false;
     // The same motion data and motion: the same layers, and each layer's
@@ -104,6 +104,14 @@ bool TAnimationBMP::StillAsRecorded(const TAnimationStill& still) const {
         const TAnimationStill::TLayer& l = still.layers[i];
         const int32_t when = RoundHalfAway(LayerTime[i]);
         if (when < l.from || when >= l.until) return false;
+    }
+    return true;
+}
+
+bool TAnimationBMP::StillAsRecorded(const TAnimationStill& still) const {
+    if (!ClockAsRecorded(still)) return false;
+    for (int32_t i = 0; i < still.layerCount; ++i) {
+        const TAnimationStill::TLayer& l = still.layers[i];
         if (l.key < 0) continue;
         TAnimationStill::TLayer now = l;
         if (!StillLayerPictures(now) || now != l) return false;

@@ -9,6 +9,7 @@ namespace vek {
 namespace {
 
 uint32_t gSerialCounter = 0;
+uint64_t gSerialsGiven = 0;
 
 int32_t Saturate(double v) {
     if (std::isnan(v)) return 0;
@@ -29,10 +30,13 @@ uint8_t KernelMode(uint32_t mode) {
 }
 
 uint32_t NextSerial() {
+    ++gSerialsGiven;
     const uint32_t v = gSerialCounter;
     gSerialCounter = (gSerialCounter + 1) & 0xFFFFFF;
     return v;
 }
+
+uint64_t SerialsGiven() { return gSerialsGiven; }
 
 TBitmap::TBitmap(int32_t width, int32_t height, bool is32Bit) : Is32Bit(is32Bit) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)

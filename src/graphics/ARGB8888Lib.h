@@ -171,6 +171,9 @@ struct TImageLoadResult {
 
 // Takes the next value of the process-wide 24-bit change counter.
 uint32_t NextSerial();
+// How many serials have been taken so far, never wrapping: while it stands,
+// no picture anywhere has changed (nor been made).
+uint64_t SerialsGiven();
 
 // Pixels [X1, X2) x [Y1, Y2) of a picture.
 struct TPictureArea {

@@ -178,6 +178,7 @@ bool TForm1::StartUp() {
     if (platform_.headless) platform_.clock->SleepMs(100);
 
     TEngineServices services{&platform_, regex_.get(), lineReplacer_.get()};
+    services.glyphs = glyphs_;
     // A failed set-up leaves the engine system unstarted: its context still
     // serves the failure's dialog, and shutdown frees it unused.
     if (!system_->Setup(services)) return FailKey("EngineSetupERROR");

@@ -16,6 +16,7 @@ namespace vek {
 class TVekSystem;
 class IRegexService;
 class ILineReplacer;
+class IGlyphRasterizer;
 
 class TForm1 {
 public:
@@ -45,6 +46,11 @@ public:
     // written at shutdown keeps the player's own value.
     void SetFullScreenOverride(int mode) { fullScreenOverride_ = mode; }
 
+    // The glyph rasteriser the engine draws text with, when the caller made
+    // it before the form (to list the installed fonts while the platform
+    // starts); it must outlive the form. Without one the engine makes its own.
+    void UseGlyphs(IGlyphRasterizer* glyphs) { glyphs_ = glyphs; }
+
     bool Started() const { return started_; }
     bool Closing() const { return closing_; }
     TVekSystem* System() { return system_.get(); }
@@ -62,6 +68,7 @@ private:
     std::unique_ptr<TVekSystem> system_;
     std::unique_ptr<IRegexService> regex_;
     std::unique_ptr<ILineReplacer> lineReplacer_;
+    IGlyphRasterizer* glyphs_ = nullptr;
     bool started_ = false;
     bool closing_ = false;
     bool closed_ = false;

@@ -174,8 +174,8 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     engine_.shell = services.platform->shell.get();
     LoadRandomTable();
     ReadVoiceData(engine_.files, engine_.settings);
-    // The installed fonts are listed while the sound device opens (a
-    // machine without one spends 100 ms finding that out).
+    // The installed fonts are listed while the sound device opens, unless
+    // the caller's rasteriser began earlier.
     Glyphs().ListFacesAhead();
     SetupSound();
     SetupFonts();
@@ -194,6 +194,11 @@ bool TVekSystem::Setup(const TEngineServices& services) {
     elapsedSum_ = 0;
     busyAverage_ = 0;
     lastTick_ = services_.platform->clock->NowMs();
+    // A window shows its first frame at once: the pacing would wait a
+    // period after a frame that was never shown, and the first frame's
+    // elapsed time is a period either way. The headless player's virtual
+    // clock keeps that wait, so replays keep the timeline they were made on.
+    if (!services_.platform->headless) lastTick_ -= FramePeriod(engine_.settings, runFlag_);
     ready_ = true;
     return true;
 }

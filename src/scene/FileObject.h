@@ -28,7 +28,7 @@ public:
     bool LoadState(ByteReader& in) override;
     bool SwapContents(TVekObjectDataCustom& other) override;
     // Draws nothing.
-    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
+    bool DrawsNothing() const override { return true; }
 
 private:
     TFileIOLib file_;

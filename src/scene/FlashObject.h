@@ -21,7 +21,7 @@ public:
 
     void Reset() override;
     // Draws nothing.
-    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
+    bool DrawsNothing() const override { return true; }
 
     int32_t placeX = 0, placeY = 0;
     int32_t width = 0, height = 0;

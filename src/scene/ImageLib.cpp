@@ -345,6 +345,16 @@ bool TImageLib::DrawsAsRecorded(const TImageDrawInputs& inputs, uint32_t showMas
     return !now.drawn || animation_->StillAsRecorded(inputs.animation);
 }
 
+bool TImageLib::StepAsRecorded(const TImageDrawInputs& inputs) const {
+    // A derived class steps more than this.
+    if (typeid(*this) != typeid(TImageLib)) return false;
+    const TImageDrawFields& f = inputs.fields;
+    // Not drawn then: the opacity is all a step can change of that.
+    if (!f.drawn) return Alpha == f.alpha;
+    return X == f.x && Y == f.y && Z == f.z && ScaleX == f.scaleX2000 && ScaleY == f.scaleY2000 && Alpha == f.alpha &&
+           animation_->ClockAsRecorded(inputs.animation);
+}
+
 // ---- edges and hit tests ---------------------------------------------------
 
 namespace {

@@ -103,6 +103,10 @@ public:
     // (filled by DrawInputs) records; cheap enough for every frame.
     bool DrawsAsRecorded(const TImageDrawInputs& inputs, uint32_t showMask, float offsetX, float offsetY,
                          float scaleX, float scaleY, float rotation) const;
+    // Whether what Update changes (the eased place, depth, scale and
+    // opacity, the animation's clocks) is still what `inputs` records; the
+    // rest of what Draw follows from is not read.
+    bool StepAsRecorded(const TImageDrawInputs& inputs) const;
     virtual void PointerEvent(uint32_t inputMask, uint32_t buttons, int32_t x, int32_t y);
     virtual void Show();
     virtual void Hide();

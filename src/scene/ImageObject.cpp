@@ -60,7 +60,10 @@ bool TVekObjectDataImage::SaveState(ByteWriter& out) {
 
 bool TVekObjectDataImage::LoadState(ByteReader& in) { return image_->LoadState(in); }
 
-void TVekObjectDataImage::Update(uint32_t inputMask, int32_t step) { image_->Update(inputMask, step); }
+void TVekObjectDataImage::Update(uint32_t inputMask, int32_t step) {
+    image_->Update(inputMask, step);
+    updateKept_ = typeid(*this) == typeid(TVekObjectDataImage) && drawn_.valid && image_->StepAsRecorded(drawn_.inputs);
+}
 
 void TVekObjectDataImage::Draw(IDrawCommands& draw, uint32_t showMask) {
     image_->Draw(draw, showMask, -ViewX, -ViewY, ViewScaleX, ViewScaleY, ViewRotation);

@@ -50,6 +50,9 @@ public:
     // Plain pictures only: a derived class (a window, a button) draws more.
     bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const override;
     bool RecordDrawn(const IDrawCommands& draw, uint32_t showMask) override;
+    // Plain pictures only, answered from the note of what was drawn: the
+    // step left the eased fields and the animation's keys as noted.
+    bool UpdateKeptDrawing() const override { return updateKept_; }
     void MouseClick(uint32_t inputMask, uint32_t buttons, int x, int y) override;
     void Reload() override;
     void Remember() override;
@@ -64,6 +67,7 @@ public:
 private:
     std::unique_ptr<TImageLib> image_;
     TImageDrawMemo drawn_;
+    bool updateKept_ = false;
 };
 
 // A wait indicator: its image object is stepped and drawn by the thread
@@ -78,7 +82,7 @@ public:
     void Reset() override;
     std::string Describe() const override;
     // The scene's own pass draws nothing of it.
-    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
+    bool DrawsNothing() const override { return true; }
     // What the thread calls after the scene each frame.
     void StepIndicator(int32_t step);
     void DrawIndicator(IDrawCommands& draw);

@@ -28,7 +28,7 @@ public:
     void SetText(std::string_view text) override { lines_.SetText(text); }
     bool SwapContents(TVekObjectDataCustom& other) override;
     // Draws nothing.
-    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
+    bool DrawsNothing() const override { return true; }
 
 private:
     TVekStringList lines_;

@@ -47,7 +47,7 @@ public:
     // of different libraries do not.
     bool SwapContents(TVekObjectDataCustom& other) override;
     // Draws nothing.
-    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override { return true; }
+    bool DrawsNothing() const override { return true; }
 
     // ObjectOP: `command` and `block` are the engine's zero-filled buffers.
     int32_t Operate(char* command, VekExchange& block) const;

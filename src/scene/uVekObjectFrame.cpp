@@ -8,8 +8,11 @@
 // precision, in which a quarter turn maps a point exactly onto the axis.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "scene/uVekObjectManager.h"
+
+#include "graphics/ARGB8888Lib.h"
 
 namespace vek {
 namespace {
@@ -44,12 +47,15 @@ void TVekObjectManager::Update(uint32_t inputMask, int32_t step, uint16_t layers
         if (!InLayers(o, layers)) continue;
         SetView(o, true);
         o.Update(inputMask, step);
+        // An update that removed the object itself raised the count then.
+        if (i < objects_.size() && objects_[i].get() == &o && !o.UpdateKeptDrawing()) MarkChanged();
     }
     orderDirty_ = true;
 }
 
 void TVekObjectManager::Draw(IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed) {
     ++drawPass_;
+    vouched_.pass = 0;
     uint32_t visited = 0;
     for (size_t i = 0; i < objects_.size(); ++i) {
         TVekObjectDataCustom& o = *objects_[i];
@@ -85,7 +91,23 @@ bool TVekObjectManager::RecordDrawn() {
         if (!vouched) return false;
     }
     recordedPass_ = drawPass_;
+    Vouched();
     return true;
+}
+
+void TVekObjectManager::Vouched() {
+    vouched_.pass = drawPass_;
+    vouched_.changes = changes_;
+    vouched_.serials = SerialsGiven();
+    const float camera[5] = {CameraX, CameraY, CameraScaleX, CameraScaleY, CameraRotation};
+    std::copy_n(camera, 5, vouched_.camera);
+}
+
+bool TVekObjectManager::StillVouched() const {
+    const float camera[5] = {CameraX, CameraY, CameraScaleX, CameraScaleY, CameraRotation};
+    // The camera compares by bits: a NaN that stands is the same view.
+    return vouched_.pass == drawPass_ && vouched_.changes == changes_ && vouched_.serials == SerialsGiven() &&
+           std::memcmp(camera, vouched_.camera, sizeof camera) == 0;
 }
 
 bool TVekObjectManager::DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask, uint16_t layers,
@@ -93,6 +115,7 @@ bool TVekObjectManager::DrawsAsBefore(const IDrawCommands& draw, uint32_t showMa
     if (drawPass_ == 0 || recordedPass_ != drawPass_ || &draw != drawnTarget_ || showMask != drawnShowMask_ || layers != drawnLayers_ ||
         drawFixed != drawnFixed_)
         return false;
+    if (StillVouched()) return true;
     // The same objects in the same places: an object added since has not
     // been visited by the last pass, one removed leaves the count short.
     uint32_t visited = 0;
@@ -108,10 +131,13 @@ bool TVekObjectManager::DrawsAsBefore(const IDrawCommands& draw, uint32_t showMa
         SetView(o, true);
         if (!same) return false;
     }
-    return visited == drawnCount_;
+    if (visited != drawnCount_) return false;
+    Vouched();
+    return true;
 }
 
 void TVekObjectManager::ReloadAll() {
+    MarkChanged();
     for (auto& o : objects_) o->Reload();
     orderDirty_ = true;
 }
@@ -183,10 +209,16 @@ TVekObjectDataCustom* TVekObjectManager::MouseMove(uint32_t inputMask, int x, in
         if (o.MouseMove(inputMask, buttons, ox, oy)) hover = &o;
         if (!blocked && o.IsBlocking() && o.HitTest(inputMask, ox, oy)) blocked = true;
     }
+    // Hover changes only the objects that react to it (buttons, scroll
+    // bars), and none of those vouches for its drawing; the one handed out
+    // may be changed by the caller.
+    if (hover) MarkChanged();
     return hover;
 }
 
 void TVekObjectManager::Click(uint32_t inputMask, uint32_t buttons, int x, int y, uint16_t layers) {
+    // A picture keeps the pointer's place and may change its motion.
+    MarkChanged();
     const std::vector<int32_t> order = SortedOrder();
     bool blocked = false;
     for (int32_t index : order) {
@@ -201,6 +233,7 @@ void TVekObjectManager::Click(uint32_t inputMask, uint32_t buttons, int x, int y
 }
 
 std::vector<TVekObjectDataCustom*> TVekObjectManager::ObjectsAt(uint32_t inputMask, int x, int y, uint16_t layers) {
+    MarkChanged();
     std::vector<TVekObjectDataCustom*> hits;
     for (int32_t index : SortedOrder()) {
         TVekObjectDataCustom& o = *objects_[static_cast<size_t>(index)];

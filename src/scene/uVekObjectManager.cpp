@@ -22,9 +22,7 @@ void TVekObjectDataCustom::Reset() {
     ViewRotation = 0;
 }
 
-bool TVekObjectDataCustom::DrawsAsBefore(const IDrawCommands& /*draw*/, uint32_t /*showMask*/) const {
-    return typeid(*this) == typeid(TVekObjectDataCustom);
-}
+bool TVekObjectDataCustom::DrawsNothing() const { return typeid(*this) == typeid(TVekObjectDataCustom); }
 
 // ---- name cache ------------------------------------------------------------
 
@@ -74,10 +72,12 @@ bool TVekObjectManager::Add(std::unique_ptr<TVekObjectDataCustom> object) {
     if (!object || IndexOf(object->Name) >= 0) return false;
     objects_.push_back(std::move(object));
     orderDirty_ = true;
+    MarkChanged();
     return true;
 }
 
 int TVekObjectManager::IndexOf(std::string_view name) {
+    MarkChanged();
     FoldCaseInto(TrimView(name), key_);
     const int32_t hash = ObjectNameHash(key_);
     for (size_t i = 0; i < objects_.size(); ++i) {
@@ -91,6 +91,7 @@ int TVekObjectManager::IndexOf(std::string_view name) {
 }
 
 TVekObjectDataCustom* TVekObjectManager::Find(std::string_view name) {
+    MarkChanged();
     FoldCaseInto(TrimView(name), key_);
     if (TVekObjectDataCustom* hit = nameCache_.Get(key_, ObjectNameHash(key_))) return hit;
     const int i = IndexOf(name);
@@ -103,18 +104,30 @@ bool TVekObjectManager::Delete(std::string_view name) {
     nameCache_.Remove(key_);
     objects_.erase(objects_.begin() + i);
     orderDirty_ = true;
+    MarkChanged();
     return true;
+}
+
+TVekObjectDataCustom* TVekObjectManager::FirstOfType(uint8_t typeId) {
+    for (const auto& o : objects_) {
+        if (o->TypeId != typeId) continue;
+        if (!o->DrawsNothing()) MarkChanged();
+        return o.get();
+    }
+    return nullptr;
 }
 
 bool TVekObjectManager::Swap(std::string_view first, std::string_view second) {
     TVekObjectDataCustom* a = Find(first);
     TVekObjectDataCustom* b = Find(second);
+    MarkChanged();
     if (!a || !b || a->TypeId != b->TypeId || !a->SwapContents(*b)) return false;
     orderDirty_ = true;  // the priorities went with the contents
     return true;
 }
 
 void TVekObjectManager::Clear() {
+    MarkChanged();
     objects_.clear();
     nameCache_.Clear();
     navAlong_ = 1;

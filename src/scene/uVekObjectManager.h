@@ -38,12 +38,20 @@ public:
     virtual void Draw(IDrawCommands& /*draw*/, uint32_t /*showMask*/) {}
     // Whether Draw would now add, into `draw`, the same commands as when it
     // last drew there (the view is set as for Draw). Only a class that can
-    // vouch for it says so: a plain object draws nothing, every other class
-    // answers false unless it overrides this.
-    virtual bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask) const;
+    // vouch for it says so: one that draws nothing (DrawsNothing) does,
+    // every other class answers false unless it overrides this.
+    virtual bool DrawsAsBefore(const IDrawCommands& /*draw*/, uint32_t /*showMask*/) const { return DrawsNothing(); }
     // Notes what Draw just drew from, for DrawsAsBefore (the view is set as
     // for Draw); false when the object cannot vouch for its drawing.
     virtual bool RecordDrawn(const IDrawCommands& draw, uint32_t showMask) { return DrawsAsBefore(draw, showMask); }
+    // True for a class whose Draw adds nothing whatever its state (a plain
+    // object, a list, a file, the indicators the thread draws itself):
+    // handing it out or stepping it cannot change what the scene draws.
+    virtual bool DrawsNothing() const;
+    // Whether the last Update left all that Draw follows from as it was.
+    // Only a class that can tell says so; the others answer false, and the
+    // scene then asks every object again on the next frame.
+    virtual bool UpdateKeptDrawing() const { return DrawsNothing(); }
     // Pointer events in object coordinates; MouseMove is true when the
     // object reacts (hover).
     virtual void MouseClick(uint32_t /*inputMask*/, uint32_t /*buttons*/, int /*x*/, int /*y*/) {}
@@ -109,8 +117,15 @@ public:
     // Takes the object; false (and the object is freed) when it is null or
     // its name is taken.
     bool Add(std::unique_ptr<TVekObjectDataCustom> object);
+    // Every operation that hands out an object to be changed (IndexOf for
+    // At, Find, At, ObjectsAt) or changes one itself marks the scene
+    // changed (see DrawsAsBefore); the const ones do not.
     int IndexOf(std::string_view name);
     TVekObjectDataCustom* Find(std::string_view name);
+    // The first object of a type, for the thread's own objects that draw
+    // nothing in the scene (its indicators): the scene is marked changed
+    // only when the object found draws.
+    TVekObjectDataCustom* FirstOfType(uint8_t typeId);
     bool Delete(std::string_view name);
     void Clear();
     // Two objects of one type exchange their contents under their names (a
@@ -132,13 +147,28 @@ public:
     void SetScreenSize(int32_t width, int32_t height) {
         screenWidth_ = width;
         screenHeight_ = height;
+        MarkChanged();
     }
+    // Marks the scene changed by the objects' steps, except where an object
+    // tells that its step left its drawing as it was.
     void Update(uint32_t inputMask, int32_t step, uint16_t layers);
     void Draw(IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed);
     // True when Draw with these arguments would add the same commands, in
     // the same order, as the last Draw did: the same objects are visited in
     // the same places and each drawn one vouches for its own commands.
+    //
+    // Once every object has vouched, the answer stands without asking them
+    // again for as long as the scene is not marked changed, the camera
+    // stands and no picture anywhere changes: every way to an object that
+    // can change it marks the scene (the list's changes, handing an object
+    // out, pointer clicks, hover an object reacts to, a step that moves an
+    // object), and so must the holder of anything else the objects' drawing
+    // follows from (MarkChanged).
     bool DrawsAsBefore(const IDrawCommands& draw, uint32_t showMask, uint16_t layers, bool drawFixed);
+    // Something the objects' drawing follows from, outside the scene, has
+    // changed (the engine's screen size or message opacity): they are asked
+    // again on the next DrawsAsBefore.
+    void MarkChanged() { ++changes_; }
     // Has every object visited by the last Draw note what it drew from, so
     // that DrawsAsBefore can answer for the next frame. Worth its cost only
     // when the scene seems to hold; until it is called after a Draw,
@@ -172,7 +202,11 @@ public:
     TPoint NavigateOrder(int32_t x, int32_t y, uint32_t inputMask, int32_t step);
 
     size_t Count() const { return objects_.size(); }
-    TVekObjectDataCustom& At(size_t i) { return *objects_[i]; }
+    TVekObjectDataCustom& At(size_t i) {
+        MarkChanged();
+        return *objects_[i];
+    }
+    const TVekObjectDataCustom& At(size_t i) const { return *objects_[i]; }
     int32_t NavAlongWeight() const { return navAlong_; }
     int32_t NavAcrossWeight() const { return navAcross_; }
     bool OrderDirty() const { return orderDirty_; }
@@ -201,6 +235,20 @@ private:
     uint16_t drawnLayers_ = 0;
     bool drawnFixed_ = false;
     uint32_t drawnCount_ = 0;
+    // Raised by every change that may reach what the objects draw.
+    uint64_t changes_ = 1;
+    // What stood when every object last vouched for the last pass (valid
+    // while its pass is the last Draw's): the change count, the camera and
+    // the pictures' serial count.
+    struct TVouched {
+        uint64_t pass = 0;
+        uint64_t changes = 0;
+        uint64_t serials = 0;
+        float camera[5] = {};
+    };
+    TVouched vouched_;
+    void Vouched();
+    bool StillVouched() const;
     std::vector<std::unique_ptr<TVekObjectDataCustom>> objects_;
     std::string key_;  // scratch for normalised names
 };

@@ -18,13 +18,10 @@ constexpr uint8_t kSavedTypes[2] = {kWaitIndicatorType, kActionIndicatorType};
 constexpr uint8_t kSavedLayers[2] = {kWaitIndicatorLayer, kActionIndicatorLayer};
 
 // The thread's indicator of a type: the predefined variable's object (its
-// name is the store's, so it is found by type).
+// name is the store's, so it is found by type). The scene's pass draws
+// nothing of it, so finding it leaves the scene's still state standing.
 TVekObjectDataIndicator* Indicator(TVekObjectManager& scene, uint8_t typeId) {
-    for (size_t i = 0; i < scene.Count(); ++i) {
-        TVekObjectDataCustom& o = scene.At(i);
-        if (o.TypeId == typeId) return dynamic_cast<TVekObjectDataIndicator*>(&o);
-    }
-    return nullptr;
+    return dynamic_cast<TVekObjectDataIndicator*>(scene.FirstOfType(typeId));
 }
 
 }  // namespace

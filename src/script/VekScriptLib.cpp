@@ -467,6 +467,13 @@ constexpr uint16_t kViewUpdateLayers = 3838;
 
 void TVekScript::Compose(TInterlace interlace, bool full, int32_t maxPriority) {
     TARGB8888CellDraw& draw = graphic_->CellDraw();
+    // The objects answer for their drawing from the scene alone; what they
+    // read of the engine is watched here.
+    const int32_t settings[3] = {engine_->messageAlpha, engine_->settings.ScreenWidth, engine_->settings.ScreenHeight};
+    if (!std::equal(settings, settings + 3, sceneSettings_)) {
+        std::copy_n(settings, 3, sceneSettings_);
+        objects_.MarkChanged();
+    }
     // A still scene: when nothing else composed into the graphic since this
     // thread did, and every object, indicator and the graphic's own part
     // would add what they added then, last frame's picture stands and

@@ -515,6 +515,9 @@ private:
     // The compositor's stamp after this thread's last Compose: while it
     // stands, nothing else has composed into the graphic since.
     uint64_t composedStamp_ = 0;
+    // The engine's settings that pictures are drawn with (the message
+    // opacity, the screen size) as the scene last saw them.
+    int32_t sceneSettings_[3] = {};
     // Plays the graphic's ".b" transitions.
     std::unique_ptr<TTransitionPlayer> transition_;
     TCamera camera_;

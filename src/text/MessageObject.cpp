@@ -1,6 +1,8 @@
 // Scene objects around message windows (see MessageObject.h).
 #include "text/MessageObject.h"
 
+#include <utility>
+
 #include "services/EngineContext.h"
 
 namespace vek {
@@ -47,6 +49,11 @@ TMessageLib* MessageOf(TVekObjectDataCustom& object) {
     return nullptr;
 }
 
+const TMessageLib* MessageOf(const TVekObjectDataCustom& object) {
+    if (const auto* m = dynamic_cast<const TVekObjectDataMessage*>(&object)) return &m->Message();
+    return nullptr;
+}
+
 }  // namespace vek
 
 namespace vek {
@@ -54,7 +61,7 @@ namespace vek {
 int MessageWaitState(TVekObjectManager& scene) {
     int result = 0;
     for (size_t i = 0; i < scene.Count(); ++i) {
-        const TMessageLib* w = MessageOf(scene.At(i));
+        const TMessageLib* w = MessageOf(std::as_const(scene).At(i));
         if (!w) continue;
         if (w->State() == kMessagePageFull) return 8;
         if (w->State() == kMessagePrinting) result = 7;

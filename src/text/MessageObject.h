@@ -16,6 +16,7 @@ public:
     // types at the player's speed.
     TVekObjectDataMessage(const TEngineContext& engine, std::string name, uint8_t typeId, uint8_t layer);
     TMessageLib& Message() { return *message_; }
+    const TMessageLib& Message() const { return *message_; }
     bool SaveState(ByteWriter& out) override;
     bool LoadState(ByteReader& in) override;
     bool SwapContents(TVekObjectDataCustom& other) override;
@@ -33,6 +34,7 @@ std::unique_ptr<TVekObjectDataCustom> NewMessageObject(const TEngineContext& eng
 
 // The window behind a scene object, or nullptr.
 TMessageLib* MessageOf(TVekObjectDataCustom& object);
+const TMessageLib* MessageOf(const TVekObjectDataCustom& object);
 
 }  // namespace vek
 

@@ -1,7 +1,8 @@
 // The FFmpeg movie decoder on clips written by the movie encoder: a lossless
 // clip's pictures come back exact at their times, forward and after a seek
 // back, with its sound sample for sample; files that are no movie, or a
-// playlist that would open other files, are refused.
+// playlist that would open other files, are refused. The player's decoder,
+// loaded from the module beside the program, gives the same pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "../TestSandbox.h"
 #include "platform/ffmpeg/FfmpegMovieDecoder.h"
 #include "platform/ffmpeg/MovieEncoder.h"
+#include "platform/posix/MovieDecoderModule.h"
 
 namespace vek {
 namespace {
@@ -47,32 +49,36 @@ std::string WriteClip(const test::TempFolder& dir, bool sound = true) {
 TEST(FfmpegMovieDecoder, LosslessPicturesComeBackExactAtTheirTimesForwardAndAfterASeekBack) {
     test::TempFolder dir;
     const std::string path = WriteClip(dir);
-    auto d = NewFfmpegMovieDecoder();
-    std::string error;
-    ASSERT_TRUE(d->Open(path, error)) << error;
-    EXPECT_EQ(d->Width(), 8);
-    EXPECT_EQ(d->Height(), 6);
-    EXPECT_TRUE(d->HasAudio());
-    EXPECT_NEAR(static_cast<double>(d->DurationUs()), 400000.0, 1000.0);
-    std::vector<uint32_t> px(48);
-    const struct {
-        int64_t us;
-        bool seekFirst, changes;
-        int picture;
-    } steps[] = {{0, false, true, 0},      {39999, false, false, 0}, {40000, false, true, 1},
-                 {130000, false, true, 3}, {135000, false, false, 3}, {380000, false, true, 9},
-                 {20000, true, true, 0},   {85000, false, true, 2},  {85000, true, true, 2}};
-    for (const auto& s : steps) {
-        if (s.seekFirst) d->Seek(s.us);
-        EXPECT_EQ(d->VideoAt(s.us, px.data(), 32), s.changes) << s.us;
-        EXPECT_EQ(px[0], kColours[s.picture % 4]) << s.us;
-        EXPECT_EQ(px[9], 0xFFFFFFFFu) << s.us;
-        EXPECT_EQ(px[47], kColours[s.picture % 4]) << s.us;
+    for (const bool module : {false, true}) {
+        SCOPED_TRACE(module ? "module" : "linked");
+        auto d = module ? NewModuleMovieDecoder() : NewFfmpegMovieDecoder();
+        ASSERT_TRUE(d) << MovieDecoderModuleError();
+        std::string error;
+        ASSERT_TRUE(d->Open(path, error)) << error;
+        EXPECT_EQ(d->Width(), 8);
+        EXPECT_EQ(d->Height(), 6);
+        EXPECT_TRUE(d->HasAudio());
+        EXPECT_NEAR(static_cast<double>(d->DurationUs()), 400000.0, 1000.0);
+        std::vector<uint32_t> px(48);
+        const struct {
+            int64_t us;
+            bool seekFirst, changes;
+            int picture;
+        } steps[] = {{0, false, true, 0},      {39999, false, false, 0}, {40000, false, true, 1},
+                     {130000, false, true, 3}, {135000, false, false, 3}, {380000, false, true, 9},
+                     {20000, true, true, 0},   {85000, false, true, 2},  {85000, true, true, 2}};
+        for (const auto& s : steps) {
+            if (s.seekFirst) d->Seek(s.us);
+            EXPECT_EQ(d->VideoAt(s.us, px.data(), 32), s.changes) << s.us;
+            EXPECT_EQ(px[0], kColours[s.picture % 4]) << s.us;
+            EXPECT_EQ(px[9], 0xFFFFFFFFu) << s.us;
+            EXPECT_EQ(px[47], kColours[s.picture % 4]) << s.us;
+        }
+        // Past the last picture the video has ended where its last one does.
+        d->VideoAt(1000000, px.data(), 32);
+        EXPECT_TRUE(d->VideoEnded());
+        EXPECT_EQ(d->EndUs(), 400000);
     }
-    // Past the last picture the video has ended where its last one does.
-    d->VideoAt(1000000, px.data(), 32);
-    EXPECT_TRUE(d->VideoEnded());
-    EXPECT_EQ(d->EndUs(), 400000);
 }
 
 TEST(FfmpegMovieDecoder, SoundComesBackSampleForSampleAndFromASeek) {

@@ -1,10 +1,12 @@
 // The scene's frame: drawing with the camera below priority 1000 and
 // without it above, the priority order, pointer moves and clicks
-// with blocking objects, the inverse view transform, objects under a point
-// and cursor navigation.
+// with blocking objects, the inverse view transform, objects under a point,
+// cursor navigation and when a still scene asks its objects again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/ARGB8888CellDrawLib.h"
@@ -31,6 +33,11 @@ public:
         return HitTest(0, x, y);
     }
     void MouseClick(uint32_t, uint32_t buttons, int x, int y) override { clicks.push_back({x, y, int(buttons)}); }
+    bool DrawsAsBefore(const IDrawCommands&, uint32_t) const override {
+        if (asked) ++*asked;
+        return vouches;
+    }
+    bool UpdateKeptDrawing() const override { return stepKept; }
     bool NavAnchor(uint32_t, int32_t& x, int32_t& y, int32_t& order) const override {
         if (!anchor) return false;
         x = X;
@@ -44,6 +51,8 @@ public:
     bool blocking = false;
     bool anchor = false;
     int32_t navOrder = 0;
+    bool vouches = false, stepKept = false;
+    int* asked = nullptr;  // counts DrawsAsBefore's questions
     std::vector<std::pair<float, float>> drawnAt;
     std::vector<std::pair<int, int>> moves;
     std::vector<std::vector<int>> clicks;
@@ -212,6 +221,75 @@ TEST(SceneFrame, NavigationByDirectionAndOrder) {
     // Not on an anchor: the nearest one.
     to = m.NavigateOrder(480, 480, 0, 1);
     EXPECT_EQ(to.x, 500);
+}
+
+// Once every object has vouched for its drawing, the scene answers for
+// them without asking while nothing could have changed them; every way to
+// an object that can change it makes the next frame ask again, and only
+// those do.
+TEST(SceneFrame, AStillSceneAsksItsObjectsAgainAfterEveryWayToThem) {
+    using TTouch = std::function<void(TVekObjectManager&, Probe&, Probe&)>;
+    const struct {
+        const char* what;
+        TTouch touch;
+        bool asks;
+    } cases[] = {
+        {"nothing", [](TVekObjectManager&, Probe&, Probe&) {}, false},
+        {"Find", [](TVekObjectManager& m, Probe&, Probe&) { m.Find("a"); }, true},
+        {"IndexOf", [](TVekObjectManager& m, Probe&, Probe&) { m.IndexOf("a"); }, true},
+        {"At", [](TVekObjectManager& m, Probe&, Probe&) { m.At(0); }, true},
+        {"ObjectsAt", [](TVekObjectManager& m, Probe&, Probe&) { m.ObjectsAt(0, 25, 25, 4094); }, true},
+        {"a click", [](TVekObjectManager& m, Probe&, Probe&) { m.Click(0, 1, 25, 25, 4094); }, true},
+        {"hover an object reacts to", [](TVekObjectManager& m, Probe&, Probe&) { m.MouseMove(0, 25, 25, 4094); },
+         true},
+        {"a step that moved an object", [](TVekObjectManager& m, Probe&, Probe&) { m.Update(0, 16, 4094); }, true},
+        {"a step that moved one of two",
+         [](TVekObjectManager& m, Probe& a, Probe&) {
+             a.stepKept = true;
+             m.Update(0, 16, 4094);
+         },
+         true},
+        {"a picture's pixels", [](TVekObjectManager&, Probe&, Probe&) { TARGB8888().Touch(); }, true},
+        {"the camera", [](TVekObjectManager& m, Probe&, Probe&) { m.SetCamera(0, 1, 1, 1, 0); }, true},
+        {"an added object", [](TVekObjectManager& m, Probe&, Probe&) { AddProbe(m, "c", 10).vouches = true; }, true},
+        {"a deleted object", [](TVekObjectManager& m, Probe&, Probe&) { m.Delete("b"); }, true},
+        {"swapped objects", [](TVekObjectManager& m, Probe&, Probe&) { m.Swap("a", "b"); }, true},
+        {"a cleared scene", [](TVekObjectManager& m, Probe&, Probe&) { m.Clear(); }, true},
+        {"the engine's settings", [](TVekObjectManager& m, Probe&, Probe&) { m.MarkChanged(); }, true},
+        // What only reads, or changes nothing an object draws from.
+        {"the const At", [](TVekObjectManager& m, Probe&, Probe&) { std::as_const(m).At(0); }, false},
+        {"hover nothing reacts to", [](TVekObjectManager& m, Probe&, Probe&) { m.MouseMove(0, 200, 200, 4094); },
+         false},
+        {"a step that kept every drawing",
+         [](TVekObjectManager& m, Probe& a, Probe& b) {
+             a.stepKept = b.stepKept = true;
+             m.Update(0, 16, 4094);
+         },
+         false},
+        {"the same camera", [](TVekObjectManager& m, Probe&, Probe&) { m.SetCamera(0, 0, 1, 1, 0); }, false},
+        {"navigation", [](TVekObjectManager& m, Probe&, Probe&) { m.NavigateOrder(0, 0, 0, 1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVekObjectManager m;
+        m.SetScreenSize(40, 40);
+        int asked = 0;
+        Probe& a = AddProbe(m, "a", 10);
+        Probe& b = AddProbe(m, "b", 20);
+        a.X = a.Y = 20;
+        a.vouches = b.vouches = true;
+        a.asked = b.asked = &asked;
+        TARGB8888CellDraw cd;
+        cd.SetSize(40, 40);
+        m.Draw(cd, ~0u, 4094, false);
+        ASSERT_TRUE(m.RecordDrawn());
+        asked = 0;
+        ASSERT_TRUE(m.DrawsAsBefore(cd, ~0u, 4094, false));
+        EXPECT_EQ(asked, 0) << "asked without a change";
+        c.touch(m, a, b);
+        const bool same = m.DrawsAsBefore(cd, ~0u, 4094, false);
+        EXPECT_EQ(asked > 0 || !same, c.asks);
+    }
 }
 
 }  // namespace

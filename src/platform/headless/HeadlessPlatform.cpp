@@ -3,8 +3,8 @@
 
 #include <iostream>
 
-#include "platform/ffmpeg/FfmpegMovieDecoder.h"
 #include "platform/headless/HeadlessShell.h"
+#include "platform/posix/MovieDecoderModule.h"
 
 namespace vek {
 
@@ -28,7 +28,7 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(const HeadlessOptions& options,
         options.dialogOut ? options.dialogOut : &std::cout);
     platform->shell = std::make_unique<HeadlessShell>(options.dialogOut ? options.dialogOut : &std::cout);
     platform->audio = std::make_unique<HeadlessAudio>(options.audioOut, options.clockStartMs);
-    platform->movies = NewFfmpegMovieDecoder;
+    platform->movies = NewModuleMovieDecoder;
     platform->clock = std::move(clock);
     platform->display = std::move(display);
     platform->headless = true;

@@ -9,7 +9,13 @@
 
 namespace vek {
 
-SdlAudio::~SdlAudio() { Close(); }
+SdlAudio::~SdlAudio() {
+    // An audio subsystem that found no device is left to the process's end
+    // (the driver goes only then): quitting it waits up to 100 ms for SDL's
+    // ALSA device watcher to wake, on every exit of a machine without sound.
+    if (device_ == 0) return;
+    Close();
+}
 
 void SdlAudio::Callback(void* user, uint8_t* stream, int len) {
     auto* self = static_cast<SdlAudio*>(user);
@@ -41,9 +47,10 @@ bool SdlAudio::Open(IAudioRenderer* renderer) {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
         std::fprintf(stderr, "vek: no sound device: %s\n", SDL_GetError());
+        // The subsystem stays up (see the destructor): quitting it here
+        // waits for SDL's ALSA device watcher to wake, up to 100 ms of the
+        // window's start on a machine with no sound device.
         renderer_ = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);

@@ -1,7 +1,7 @@
 // Assembles the SDL drivers (see SdlPlatform.h).
 #include "platform/sdl/SdlPlatform.h"
 
-#include "platform/ffmpeg/FfmpegMovieDecoder.h"
+#include "platform/posix/MovieDecoderModule.h"
 #include "platform/posix/SystemClock.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDialogs.h"
@@ -13,15 +13,16 @@
 
 namespace vek {
 
-bool SdlDisplayAvailable() {
-    std::string error;
-    const std::shared_ptr<SdlVideo> video = SdlVideo::Start(&error);
-    return video && SDL_GetNumVideoDisplays() > 0;
-}
-
-std::unique_ptr<Platform> CreateSdlPlatform(std::string* error) {
+std::unique_ptr<Platform> CreateSdlPlatform(std::string* error, bool* noDisplay) {
+    // One start serves both the check and the drivers: each start of SDL's
+    // video connects to the display server and reads the input method's
+    // tables again, tens of milliseconds of the window's start.
     std::shared_ptr<SdlVideo> video = SdlVideo::Start(error);
-    if (!video) return nullptr;
+    if (!video || SDL_GetNumVideoDisplays() <= 0) {
+        if (noDisplay) *noDisplay = true;
+        if (video && error) *error = "SDL video: no display";
+        return nullptr;
+    }
     auto platform = std::make_unique<Platform>();
     auto display = std::make_unique<SdlDisplay>(video);
     auto input = std::make_unique<SdlInput>(video, display.get());
@@ -31,7 +32,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string* error) {
     platform->shell = std::make_unique<SdlShell>(video);
     platform->clock = std::make_unique<SystemClock>();
     platform->audio = std::make_unique<SdlAudio>();
-    platform->movies = NewFfmpegMovieDecoder;
+    platform->movies = NewModuleMovieDecoder;
     platform->display = std::move(display);
     platform->input = std::move(input);
     return platform;

@@ -12,11 +12,10 @@
 
 namespace vek {
 
-// True when a window can be opened (a display server is reachable).
-bool SdlDisplayAvailable();
-
 // Starts SDL's video and builds the drivers; null with the reason in *error
-// when SDL cannot start. The window itself opens with IDisplay::Open.
-std::unique_ptr<Platform> CreateSdlPlatform(std::string* error);
+// when SDL cannot start, and *noDisplay set too when that is because no
+// display server can be reached. The window itself opens with
+// IDisplay::Open.
+std::unique_ptr<Platform> CreateSdlPlatform(std::string* error, bool* noDisplay);
 
 }  // namespace vek
