@@ -54,50 +54,49 @@ void StillScene(ScriptThread& s, int32_t count) {
     s.Steps(2);
 }
 
-void BM_StaticFrame(benchmark::State& state) {
-    const auto count = static_cast<int32_t>(state.range(0));
-    ScriptThread s(kW, kH);
-    StillScene(s, count);
-    TVekGraphic& graphic = s.thread.ThreadGraphic();
-    test::RecordingTarget target(kW, kH);
-    auto frame = [&] {
+// A still scene of `count` pictures and its frame: the compose and the
+// present, after the script step when `stepped` (the objects' clocks run
+// 16 ms; the script has nothing left to run).
+struct TStillBench {
+    TStillBench(int32_t count, bool stepped) : stepped(stepped) {
+        StillScene(s, count);
+        for (int i = 0; i < 5; ++i) Frame();
+    }
+    TVekGraphic& Graphic() { return s.thread.ThreadGraphic(); }
+    void Frame() {
+        if (stepped) s.Steps(1, 16);
         s.thread.Compose(TInterlace{}, true);
-        graphic.Present(target, 0, TInterlace{}, false, 0);
-    };
-    for (int i = 0; i < 5; ++i) frame();
-    if (graphic.CellDraw().Screen().ScanLine(16)[16] == 0xFF000000u) return state.SkipWithError("nothing was drawn");
-    const int64_t presentsBefore = target.presents;
+        Graphic().Present(target, 0, TInterlace{}, false, 0);
+    }
+
+    ScriptThread s{kW, kH};
+    test::RecordingTarget target{kW, kH};
+    bool stepped;
+};
+
+void BM_StaticFrame(benchmark::State& state) {
+    TStillBench b(static_cast<int32_t>(state.range(0)), false);
+    if (b.Graphic().CellDraw().Screen().ScanLine(16)[16] == 0xFF000000u) return state.SkipWithError("nothing was drawn");
+    const int64_t presentsBefore = b.target.presents;
     int64_t bands = 0, composed = 0;
     for (auto _ : state) {
-        const uint64_t stamp = graphic.CellDraw().RenderStamp();
-        frame();
-        bands += graphic.CellDraw().BandsRedrawn();
-        composed += graphic.CellDraw().RenderStamp() != stamp;
+        const uint64_t stamp = b.Graphic().CellDraw().RenderStamp();
+        b.Frame();
+        bands += b.Graphic().CellDraw().BandsRedrawn();
+        composed += b.Graphic().CellDraw().RenderStamp() != stamp;
     }
-    if (target.presents != presentsBefore) state.SkipWithError("a still frame was presented");
+    if (b.target.presents != presentsBefore) state.SkipWithError("a still frame was presented");
     state.counters["bands"] = benchmark::Counter(static_cast<double>(bands), benchmark::Counter::kAvgIterations);
     state.counters["composed"] = benchmark::Counter(static_cast<double>(composed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_StaticFrame)->Arg(64)->Arg(256);
 
-// The same still scene with the script step before each frame: the
-// objects' clocks run 16 ms (the script has nothing left to run), then the
-// frame is composed and presented as above.
+// The same still scene with the script step before each frame.
 void BM_StaticFrameStepped(benchmark::State& state) {
-    const auto count = static_cast<int32_t>(state.range(0));
-    ScriptThread s(kW, kH);
-    StillScene(s, count);
-    TVekGraphic& graphic = s.thread.ThreadGraphic();
-    test::RecordingTarget target(kW, kH);
-    auto frame = [&] {
-        s.Steps(1, 16);
-        s.thread.Compose(TInterlace{}, true);
-        graphic.Present(target, 0, TInterlace{}, false, 0);
-    };
-    for (int i = 0; i < 5; ++i) frame();
-    const int64_t presentsBefore = target.presents;
-    for (auto _ : state) frame();
-    if (target.presents != presentsBefore) state.SkipWithError("a still frame was presented");
+    TStillBench b(static_cast<int32_t>(state.range(0)), true);
+    const int64_t presentsBefore = b.target.presents;
+    for (auto _ : state) b.Frame();
+    if (b.target.presents != presentsBefore) state.SkipWithError("a still frame was presented");
 }
 BENCHMARK(BM_StaticFrameStepped)->Arg(256);
 
