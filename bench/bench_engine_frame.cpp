@@ -221,29 +221,41 @@ void EngineFrame(benchmark::State& state, const TSceneSize& size, bool still) {
     HeadlessAudio* audio = GetHeadlessDrivers(*platform).audio;
     const uint64_t mixedBefore = audio->FramesWritten();
 
+    // The parts' clock is the thread's processor time, a system call here
+    // (about 0.7 us, eight a frame: 4% of the busy frame). It is read on
+    // every seventh frame only, so that the timed frame is the engine's,
+    // and the parts are averaged over the frames read (seven is prime to
+    // the mixer's and the typing's rhythms).
+    constexpr int64_t kPartSample = 7;
     TFrameTimes times;
-    form.System()->SetFrameTimes(&times);
+    int64_t frame = 0, sampled = 0;
     const TARGB8888CellDraw& bands = form.System()->GameThread().ThreadGraphic().CellDraw();
     int64_t bandsRedrawn = 0;
     std::vector<WindowEvent> events;
     for (auto _ : state) {
+        const bool sample = frame++ % kPartSample == 0;
+        if (sample) {
+            form.System()->SetFrameTimes(&times);
+            ++sampled;
+        }
         events.clear();
         platform->input->PumpEvents(events);
         form.Idle();
         bandsRedrawn += bands.BandsRedrawn();
+        if (sample) form.System()->SetFrameTimes(nullptr);
     }
-    form.System()->SetFrameTimes(nullptr);
 
     if (!ErrorLines().empty()) return state.SkipWithError(ErrorLines().front().c_str());
     if (audio->FramesWritten() == mixedBefore) return state.SkipWithError("nothing was mixed");
+    if (sampled == 0) return state.SkipWithError("no frame was timed in parts");
     const auto perFrame = [&](int64_t ns) {
-        return benchmark::Counter(static_cast<double>(ns) / 1000.0 / static_cast<double>(state.iterations()));
+        return benchmark::Counter(static_cast<double>(ns) / 1000.0 / static_cast<double>(sampled));
     };
     state.counters["mix_us"] = perFrame(times.mixNs);
     state.counters["step_us"] = perFrame(times.stepNs);
     state.counters["compose_us"] = perFrame(times.composeNs);
     state.counters["present_us"] = perFrame(times.presentNs);
-    state.counters["steps"] = static_cast<double>(times.steps);
+    state.counters["steps"] = static_cast<double>(times.steps) * static_cast<double>(frame) / static_cast<double>(sampled);
     // Of the screen's 60-row bands (ten at 800 x 600, eighteen at 1080 rows).
     state.counters["bands"] = benchmark::Counter(static_cast<double>(bandsRedrawn), benchmark::Counter::kAvgIterations);
 }
