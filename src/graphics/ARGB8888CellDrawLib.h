@@ -221,18 +221,6 @@ public:
     }
     // Bands redrawn by the last Render (for tests and the debug marker).
     int32_t BandsRedrawn() const { return bandsRedrawn_; }
-    // Columns [left, right) of a band that the last Render redrew and the
-    // next present converts (empty when the band is not pending); the rows
-    // are PendingArea's.
-    struct TColumns {
-        int32_t left = 0, right = 0;
-        bool Empty() const { return left >= right; }
-        void Add(TColumns c) {
-            if (c.Empty()) return;
-            if (Empty()) *this = c;
-            else left = std::min(left, c.left), right = std::max(right, c.right);
-        }
-    };
     // The part of a band that changed, was redrawn or is to be converted:
     // columns [left, right) of screen rows [top, bottom).
     struct TBandArea {
@@ -248,12 +236,8 @@ public:
             top = std::min(top, a.top), bottom = std::max(bottom, a.bottom);
         }
     };
-    TColumns PendingColumns(int32_t band) const {
-        const TBandArea& a = pending_[static_cast<size_t>(band)];
-        return a.Empty() ? TColumns{} : TColumns{a.left, a.right};
-    }
-    // The rows [top, bottom) of a band that the last Render redrew and the
-    // next present converts, within its columns (empty with them).
+    // The part of a band that the last Render redrew and the next present
+    // converts (empty when the band is not pending).
     TBandArea PendingArea(int32_t band) const { return pending_[static_cast<size_t>(band)]; }
 
     // Commands of priority at or above this are never zoomed.

@@ -406,10 +406,10 @@ TEST(CellDrawColumns, AMovingSpriteRedrawsAndPresentsOnlyItsColumns) {
         cd.PresentToSurface(target, 0, false, false, 0);
     };
     for (int i = 0; i < 4; ++i) frame(100);
-    ASSERT_TRUE(cd.PendingColumns(0).Empty());
+    ASSERT_TRUE(cd.PendingArea(0).Empty());
     target.pixels.assign(target.pixels.size(), 0);
     frame(130);
-    const TARGB8888CellDraw::TColumns c = cd.PendingColumns(0);
+    const TARGB8888CellDraw::TBandArea c = cd.PendingArea(0);
     EXPECT_LE(c.left, 100);
     EXPECT_GE(c.right, 150);
     EXPECT_LT(c.right - c.left, 70);
@@ -418,10 +418,10 @@ TEST(CellDrawColumns, AMovingSpriteRedrawsAndPresentsOnlyItsColumns) {
     EXPECT_EQ(target.At(300, 15), 0u);           // far from it: not converted
     // The next two frames carry the change on (other buffers, other field).
     frame(130);
-    EXPECT_EQ(cd.PendingColumns(0).left, c.left);
+    EXPECT_EQ(cd.PendingArea(0).left, c.left);
     frame(130);
     frame(130);
-    EXPECT_TRUE(cd.PendingColumns(0).Empty());
+    EXPECT_TRUE(cd.PendingArea(0).Empty());
 }
 
 // A typed character in a window picture spanning two bands redraws its own
@@ -445,11 +445,11 @@ TEST(CellDrawColumns, ATypedCharacterRedrawsAndPresentsOnlyItsBox) {
     window->TouchArea({200, 5, 210, 17});
     target.pixels.assign(target.pixels.size(), 0);
     frame(34);
-    const TARGB8888CellDraw::TColumns typed = cd.PendingColumns(1);
+    const TARGB8888CellDraw::TBandArea typed = cd.PendingArea(1);
     EXPECT_LE(typed.left, 210);
     EXPECT_GE(typed.right, 220);
     EXPECT_LT(typed.right - typed.left, 20);
-    EXPECT_TRUE(cd.PendingColumns(2).Empty());
+    EXPECT_TRUE(cd.PendingArea(2).Empty());
     EXPECT_EQ(cd.BandsRedrawn(), 2);
     EXPECT_EQ(target.At(215, 80), 0xFFFFFFFFu);
     // Each rectangle is its change's rows too, not its band's.
