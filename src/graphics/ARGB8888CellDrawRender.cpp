@@ -491,22 +491,26 @@ bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, TIn
     }
     // What was converted is all the display has to show anew: a rectangle
     // per band, joined down the screen where bands share their columns.
+    // The bands go bottom first: the last ones composed are still in the
+    // processor's cache, and the display then takes the rectangles top
+    // first, the last ones converted first.
     presented_.clear();
     int32_t first = bandCount_, last = -1;
-    for (int32_t b = 0; b < bandCount_; ++b) {
+    for (int32_t b = bandCount_ - 1; b >= 0; --b) {
         if (presentCount_[static_cast<size_t>(b)] <= 0) continue;
         const TBandArea c = pending_[static_cast<size_t>(b)];
-        first = std::min(first, b);
-        last = b;
+        first = b;
+        last = std::max(last, b);
         if (c.Empty()) continue;
         PresentRows(*screen_, surface, c.top, c.bottom, dx, dy, interlace, c.left, c.right);
         const TPresentRect r{dx + c.left, dy + c.top, dx + c.right, dy + c.bottom};
         if (!presented_.empty() && presented_.back().x1 == r.x1 && presented_.back().x2 == r.x2 &&
-            presented_.back().y2 == r.y1)
-            presented_.back().y2 = r.y2;
+            presented_.back().y1 == r.y2)
+            presented_.back().y1 = r.y1;
         else
             presented_.push_back(r);
     }
+    std::reverse(presented_.begin(), presented_.end());
     target.UnlockBackSurface();
     if (presented_.empty()) {
         const int32_t bottom = last < 0 ? height_ : std::min(height_, (last + 1) * kBandRows);

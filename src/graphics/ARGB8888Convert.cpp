@@ -1,18 +1,15 @@
 // Output of a picture: conversion into a locked display surface of 15, 16,
 // 24 or 32 bits per pixel (the last step of presenting a frame), and text
 // drawn through the picture's font table.
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/ShiftJis.h"
 #include "graphics/ARGB8888Internal.h"
+#include "graphics/ARGB8888Kernels.h"
 #include "graphics/FontTableInterface.h"
 
 namespace vek {
 namespace {
 
-void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb565) {
+void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb565, TRowOpaqueKernel opaque) {
     if (bits == 16 && rgb565) {
         auto* o = reinterpret_cast<uint16_t*>(d);
         // Groups of four columns: a last one to three columns stay as they were.
@@ -31,18 +28,8 @@ void ConvertRow(const uint32_t* s, uint8_t* d, int32_t w, int32_t bits, bool rgb
             d[2] = static_cast<uint8_t>(s[x] >> 16);
         }
     } else {
-        auto* o = reinterpret_cast<uint32_t*>(d);
-        const int32_t n = w & ~1;
-        int32_t x = 0;
-#if defined(__SSE2__)
-        // Four pixels a step: the loop below cannot be widened by the
-        // compiler, which must assume the surface may overlap the picture.
-        const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
-        for (; x + 4 <= n; x += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x),
-                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), opaque));
-#endif
-        for (; x < n; ++x) o[x] = s[x] | 0xFF000000u;
+        // Pairs of columns: an odd last one stays as it was.
+        opaque(reinterpret_cast<uint32_t*>(d), s, w & ~1);
     }
 }
 
@@ -56,10 +43,11 @@ void TARGB8888::CopyToSurface(const TSurfaceDesc& surface, int32_t sx1, int32_t 
     TCopyArea a;
     if (!ClipCopyArea(dx, dy, sx1, sy1, sx2, sy2, Width(), Height(), surface.Width, surface.Height, a)) return;
     const int64_t bytesPerPixel = bits / 8;
+    const TRowOpaqueKernel opaque = SelectOpaqueKernel();
     for (int32_t k = 0; k < a.h; ++k) {
         if (!interlace.Writes(a.dy + k)) continue;
         uint8_t* row = static_cast<uint8_t*>(surface.Pixels) + int64_t{a.dy + k} * surface.Pitch + a.dx * bytesPerPixel;
-        ConvertRow(ScanLine(a.sy + k) + a.sx, row, a.w, bits, surface.GreenMask == 0x07E0);
+        ConvertRow(ScanLine(a.sy + k) + a.sx, row, a.w, bits, surface.GreenMask == 0x07E0, opaque);
     }
 }
 

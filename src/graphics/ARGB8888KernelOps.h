@@ -119,6 +119,10 @@ inline void KFillBlendScalar(uint32_t* dst, uint32_t color, int32_t n) {
     for (int32_t i = 0; i < n; ++i) dst[i] = KBlend<kBlend>(color, dst[i]);
 }
 
+inline void KOpaqueScalar(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = src[i] | 0xFF000000u;
+}
+
 template <int M, int K>
 void KRowOntoScalar(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t n, const TKernelColors& c) {
     for (int32_t i = 0; i < n; ++i) dst[i] = under[i];

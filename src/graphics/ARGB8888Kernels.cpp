@@ -9,6 +9,7 @@ namespace vek {
 const TKernelTable kScalarKernels = VEK_KERNEL_TABLE(KRowScalar);
 const TOntoKernelTable kScalarOntoKernels = VEK_ONTO_TABLE(KRowOntoScalar);
 const TRowFillKernel kScalarFillKernel = KFillBlendScalar;
+const TRowOpaqueKernel kScalarOpaqueKernel = KOpaqueScalar;
 
 namespace {
 
@@ -92,6 +93,21 @@ TRowFillKernel SelectFillKernelAt(TKernelLevel level) {
 }
 
 TRowFillKernel SelectFillKernel() { return SelectFillKernelAt(CurrentLevel()); }
+
+TRowOpaqueKernel SelectOpaqueKernelAt(TKernelLevel level) {
+    switch (level) {
+#if defined(__x86_64__) || defined(_M_X64)
+        case TKernelLevel::Avx2:
+            return kAvx2OpaqueKernel;
+        case TKernelLevel::Sse2:
+            return kSse2OpaqueKernel;
+#endif
+        default:
+            return kScalarOpaqueKernel;
+    }
+}
+
+TRowOpaqueKernel SelectOpaqueKernel() { return SelectOpaqueKernelAt(CurrentLevel()); }
 
 uint32_t ModulatePixel(uint32_t s, const TKernelColors& c) {
     switch (ModulationIndex(c)) {

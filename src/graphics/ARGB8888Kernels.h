@@ -50,6 +50,10 @@ using TRowOntoKernel = void (*)(uint32_t* dst, const uint32_t* src, const uint32
 // the row as it was, as the row kernel's skipped pairs do.
 using TRowFillKernel = void (*)(uint32_t* dst, uint32_t color, int32_t count);
 
+// A row made opaque on its way to a 32-bit display surface: each pixel with
+// alpha 255. The surface and the picture never overlap.
+using TRowOpaqueKernel = void (*)(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t count);
+
 enum class TKernelLevel : uint8_t { Scalar, Sse2, Avx2 };
 
 // The best level this processor runs, and the level in use (tests switch it
@@ -72,6 +76,10 @@ TRowOntoKernel SelectOntoKernelAt(TKernelLevel level, uint8_t mode, const TKerne
 TRowFillKernel SelectFillKernel();
 TRowFillKernel SelectFillKernelAt(TKernelLevel level);
 
+// The opaque row copy at the active level (a level's, for tests).
+TRowOpaqueKernel SelectOpaqueKernel();
+TRowOpaqueKernel SelectOpaqueKernelAt(TKernelLevel level);
+
 // Modulation variant index: 0 none, 1 multiply, 2 add, 3 both.
 inline int ModulationIndex(const TKernelColors& c) {
     return (c.MulColor != 0xFFFFFFFF ? 1 : 0) | (c.AddColor != 0 ? 2 : 0);
@@ -88,6 +96,7 @@ extern const TKernelTable kScalarKernels;
 using TOntoKernelTable = TRowOntoKernel[4];
 extern const TOntoKernelTable kScalarOntoKernels;
 extern const TRowFillKernel kScalarFillKernel;
+extern const TRowOpaqueKernel kScalarOpaqueKernel;
 #if defined(__x86_64__) || defined(_M_X64)
 extern const TKernelTable kSse2Kernels;
 extern const TKernelTable kAvx2Kernels;
@@ -95,6 +104,8 @@ extern const TOntoKernelTable kSse2OntoKernels;
 extern const TOntoKernelTable kAvx2OntoKernels;
 extern const TRowFillKernel kSse2FillKernel;
 extern const TRowFillKernel kAvx2FillKernel;
+extern const TRowOpaqueKernel kSse2OpaqueKernel;
+extern const TRowOpaqueKernel kAvx2OpaqueKernel;
 #endif
 
 }  // namespace vek

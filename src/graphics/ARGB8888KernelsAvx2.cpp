@@ -53,6 +53,15 @@ struct V256 {
     }
     static uint32_t MoveMask(R a) { return static_cast<uint32_t>(_mm256_movemask_epi8(a)); }
     static R Srl32(R a, int n) { return _mm256_srli_epi32(a, n); }
+    static R Sll32(R a, int n) { return _mm256_slli_epi32(a, n); }
+    static R Sll16(R a, int n) { return _mm256_slli_epi16(a, n); }
+    static R MulHi16(R a, R b) { return _mm256_mulhi_epi16(a, b); }
+    static R MulHiU16(R a, R b) { return _mm256_mulhi_epu16(a, b); }
+    // All lanes set where both pixels of a pair have alpha 0.
+    static R PairClear(R s) {
+        return _mm256_cmpeq_epi64(_mm256_and_si256(s, _mm256_set1_epi64x(static_cast<int64_t>(0xFF000000FF000000ull))),
+                                  _mm256_setzero_si256());
+    }
     // A byte value held in the low byte of each pixel, spread to the four
     // 16-bit lanes of that pixel, for the pixels UnpackLo (UnpackHi) takes.
     static R SpreadLo(R a) {
@@ -87,6 +96,7 @@ void OntoAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
 const TKernelTable kAvx2Kernels = VEK_KERNEL_TABLE(RowAvx2);
 const TOntoKernelTable kAvx2OntoKernels = VEK_ONTO_TABLE(OntoAvx2);
 const TRowFillKernel kAvx2FillKernel = SFillBlend<V256>;
+const TRowOpaqueKernel kAvx2OpaqueKernel = SOpaqueRow<V256>;
 
 }  // namespace vek
 

@@ -89,6 +89,60 @@ inline typename V::R SBlock(typename V::R s, typename V::R d, typename V::R mul,
     return V::Pack(lo, hi);
 }
 
+// `Blend` of one block without unpacking it. The even bytes of each pixel
+// (blue, red) and the odd ones (green, alpha) are held in 16-bit lanes of
+// their own by a mask and a shift, and the products are the high halves of
+// 16 x 16 multiplies, so the block keeps the shift and shuffle units (two of
+// the four vector pipes on most processors) far less busy than unpacking
+// does. The results are the scalar formulas': (x * m) >> 8 is the high half
+// of x * (m << 8), or of (x << 8) * m where the odd byte already sits high;
+// ((d - s) * w) >> 7 is the high half of 2 (d - s) * (w << 8), floored as the
+// arithmetic shift is; and a blend lies between its source and destination,
+// so no lane leaves 0..255 and the halves join without saturation.
+template <class V>
+struct SBlendLanes {
+    using R = typename V::R;
+    R low = V::Set32(0x00FF00FFu), high = V::Set32(0xFF00FF00u), c255 = V::Set16(255);
+    R mulEven, mulOdd, addEven, addOdd;
+    explicit SBlendLanes(const TKernelColors& c)
+        : mulEven(V::Sll16(V::And(V::Set32(c.MulColor), V::Set32(0x00FF00FFu)), 8)),
+          mulOdd(V::Srl16(V::Set32(c.MulColor), 8)),
+          addEven(V::And(V::Set32(c.AddColor), V::Set32(0x00FF00FFu))),
+          addOdd(V::Srl16(V::Set32(c.AddColor), 8)) {}
+};
+
+template <class V, int M>
+inline typename V::R SBlendBlock(typename V::R s, typename V::R d, const SBlendLanes<V>& k) {
+    using R = typename V::R;
+    R se, so;
+    if constexpr ((M & 1) != 0) {
+        se = V::MulHiU16(V::And(s, k.low), k.mulEven);
+        so = V::MulHiU16(V::And(s, k.high), k.mulOdd);
+    } else {
+        se = V::And(s, k.low);
+        so = V::Srl16(s, 8);
+    }
+    if constexpr ((M & 2) != 0) {
+        se = V::Min16(V::Add16(se, k.addEven), k.c255);
+        so = V::Min16(V::Add16(so, k.addOdd), k.c255);
+    }
+    // w << 8 in both lanes of each pixel, from (255 - a) & ~1 = 2w: at
+    // bits 16..23 of the pixel when alpha was modulated, at 24..31 when not.
+    R w8;
+    if constexpr ((M & 1) != 0) {
+        const R twoW = V::And(V::Sub16(k.c255, so), V::Set32(0x00FE0000u));
+        w8 = V::Or(V::Sll32(twoW, 7), V::Srl32(twoW, 9));
+    } else {
+        const R twoW = V::AndNot(s, V::Set32(0xFE000000u));
+        w8 = V::Or(V::Srl32(twoW, 1), V::Srl32(twoW, 17));
+    }
+    const R de = V::Sub16(V::And(d, k.low), se);
+    const R dodd = V::Sub16(V::Srl16(d, 8), so);
+    const R re = V::Add16(se, V::MulHi16(V::Add16(de, de), w8));
+    const R ro = V::Add16(so, V::MulHi16(V::Add16(dodd, dodd), w8));
+    return V::Or(re, V::Sll16(ro, 8));
+}
+
 // Onto: the destination row starts as `under`'s pixels (read from there,
 // never from the destination), as if they were copied in first.
 template <class V, int M, int K, bool Onto>
@@ -104,18 +158,17 @@ inline void SRowOf(uint32_t* dst, const uint32_t* src, const uint32_t* under, in
     const R alphaMask = V::Set32(0xFF000000u);
     const R mul = V::UnpackLo(V::Set32(c.MulColor), zero);
     const R add = V::UnpackLo(V::Set32(c.AddColor), zero);
+    const SBlendLanes<V> lanes(c);
     for (; i + V::kPixels <= n; i += V::kPixels) {
         const R s = V::Load(src + i);
-        const R alpha = V::And(s, alphaMask);
-        const R clear = V::Eq32(alpha, zero);
-        const R pairClear = V::And(clear, V::SwapPairs(clear));
+        const R pairClear = V::PairClear(s);
         const uint32_t skip = V::MoveMask(pairClear);
         if (skip == V::kAllMask) {
             if constexpr (Onto) V::Store(dst + i, V::Load(under + i));
             continue;
         }
         if constexpr (K == kBlend && (M & 1) == 0) {
-            if (V::MoveMask(V::Eq32(alpha, alphaMask)) == V::kAllMask) {
+            if (V::MoveMask(V::Eq32(V::And(s, alphaMask), alphaMask)) == V::kAllMask) {
                 if constexpr (M == 0)
                     V::Store(dst + i, s);
                 else
@@ -125,7 +178,11 @@ inline void SRowOf(uint32_t* dst, const uint32_t* src, const uint32_t* under, in
             }
         }
         const R d = V::Load((Onto ? under : dst) + i);
-        R r = SBlock<V, M, K>(s, d, mul, add, c255);
+        R r;
+        if constexpr (K == kBlend)
+            r = SBlendBlock<V, M>(s, d, lanes);
+        else
+            r = SBlock<V, M, K>(s, d, mul, add, c255);
         if (skip != 0) r = V::Or(V::And(pairClear, d), V::AndNot(pairClear, r));
         V::Store(dst + i, r);
     }
@@ -164,6 +221,14 @@ void SFillBlend(uint32_t* dst, uint32_t color, int32_t n) {
         V::Store(dst + i, V::Pack(lo, hi));
     }
     KFillBlendScalar(dst + i, color, n - i);
+}
+
+template <class V>
+void SOpaqueRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int32_t n) {
+    const typename V::R opaque = V::Set32(0xFF000000u);
+    int32_t i = 0;
+    for (; i + V::kPixels <= n; i += V::kPixels) V::Store(dst + i, V::Or(V::Load(src + i), opaque));
+    KOpaqueScalar(dst + i, src + i, n - i);
 }
 
 }  // namespace

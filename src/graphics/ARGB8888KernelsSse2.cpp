@@ -44,6 +44,15 @@ struct V128 {
     }
     static uint32_t MoveMask(R a) { return static_cast<uint32_t>(_mm_movemask_epi8(a)); }
     static R Srl32(R a, int n) { return _mm_srli_epi32(a, n); }
+    static R Sll32(R a, int n) { return _mm_slli_epi32(a, n); }
+    static R Sll16(R a, int n) { return _mm_slli_epi16(a, n); }
+    static R MulHi16(R a, R b) { return _mm_mulhi_epi16(a, b); }
+    static R MulHiU16(R a, R b) { return _mm_mulhi_epu16(a, b); }
+    // All lanes set where both pixels of a pair have alpha 0.
+    static R PairClear(R s) {
+        const R clear = _mm_cmpeq_epi32(_mm_and_si128(s, Set32(0xFF000000u)), _mm_setzero_si128());
+        return _mm_and_si128(clear, SwapPairs(clear));
+    }
     // A byte value held in the low byte of each pixel, spread to the four
     // 16-bit lanes of that pixel (pixels 0-1, and 2-3).
     static R SpreadLo(R a) {
@@ -76,6 +85,7 @@ void OntoSse2(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
 const TKernelTable kSse2Kernels = VEK_KERNEL_TABLE(RowSse2);
 const TOntoKernelTable kSse2OntoKernels = VEK_ONTO_TABLE(OntoSse2);
 const TRowFillKernel kSse2FillKernel = SFillBlend<V128>;
+const TRowOpaqueKernel kSse2OpaqueKernel = SOpaqueRow<V128>;
 
 }  // namespace vek
 

@@ -100,6 +100,36 @@ TEST(ARGB8888Kernels, VectorBuildsMatchScalarBitForBit) {
     }
 }
 
+// `Blend`, the mode of nearly every draw, at every source alpha under every
+// opacity, with and without a tint and an added colour: the vector builds
+// compute it in their own lane layout, which the random rows above reach
+// only at a few alphas.
+TEST(ARGB8888Kernels, VectorBlendMatchesScalarAtEveryAlphaAndOpacity) {
+    test::TTestRandom rnd;
+    std::vector<uint32_t> src(256), dst(256);
+    for (TKernelLevel level : {TKernelLevel::Sse2, TKernelLevel::Avx2}) {
+        if (static_cast<int>(level) > static_cast<int>(BestKernelLevel())) continue;
+        for (uint32_t opacity = 0; opacity < 256; ++opacity) {
+            for (int m = 0; m < 4; ++m) {
+                TKernelColors colors;
+                if (m & 1) colors.MulColor = opacity << 24 | (opacity & 1 ? 0xFFFFFF : rnd.Next() & 0xFFFFFF);
+                if (m & 2) colors.AddColor = (rnd.Next() & 0xFFFFFF) | 1;
+                if (ModulationIndex(colors) != m) continue;
+                for (uint32_t a = 0; a < 256; ++a) {
+                    src[a] = a << 24 | (rnd.Next() & 0xFFFFFF);
+                    dst[a] = rnd.Next();
+                }
+                std::vector<uint32_t> expect = dst, got = dst, onto(256);
+                kScalarKernels[m][kBlend](expect.data(), src.data(), 256, colors);
+                SelectRowKernelAt(level, kBlend, colors)(got.data(), src.data(), 256, colors);
+                ASSERT_EQ(got, expect) << "level " << int(level) << " modulation " << m << " opacity " << opacity;
+                SelectOntoKernelAt(level, kBlend, colors)(onto.data(), src.data(), dst.data(), 256, colors);
+                ASSERT_EQ(onto, expect) << "onto, level " << int(level) << " modulation " << m << " opacity " << opacity;
+            }
+        }
+    }
+}
+
 // Blending onto another row gives what copying that row in first and
 // blending would, at every level, whatever the destination held; only
 // `Blend` has such a kernel.
@@ -149,6 +179,22 @@ TEST(ARGB8888Kernels, FillingWithAColourMatchesTheKernelOverARowOfIt) {
             kScalarKernels[0][kBlend](expect.data(), row.data(), n, TKernelColors{});
             SelectFillKernelAt(level)(got.data(), color, n);
             ASSERT_EQ(got, expect) << "level " << int(level) << " colour " << std::hex << color << " n " << n;
+        }
+    }
+}
+
+// The row made opaque for the display surface: every pixel with alpha 255,
+// its colour kept, at every level and length, and nothing past the row.
+TEST(ARGB8888Kernels, OpaqueRowSetsAlphaAndKeepsColour) {
+    test::TTestRandom rnd;
+    for (TKernelLevel level : {TKernelLevel::Scalar, TKernelLevel::Sse2, TKernelLevel::Avx2}) {
+        if (static_cast<int>(level) > static_cast<int>(BestKernelLevel())) continue;
+        for (int32_t n = 0; n < 40; ++n) {
+            std::vector<uint32_t> src(n), dst(n + 1, 0x12345678u);
+            for (uint32_t& p : src) p = rnd.Next();
+            SelectOpaqueKernelAt(level)(dst.data(), src.data(), n);
+            for (int32_t i = 0; i < n; ++i) ASSERT_EQ(dst[i], src[i] | 0xFF000000u) << "level " << int(level) << " n " << n;
+            ASSERT_EQ(dst[n], 0x12345678u) << "level " << int(level) << " n " << n;
         }
     }
 }
