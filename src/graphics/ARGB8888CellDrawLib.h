@@ -84,6 +84,11 @@ public:
         }
         PresentBackSurfaceRect(allowFlip, box.x1, box.y1, box.x2, box.y2);
     }
+    // A rectangle of the locked surface that is final for the coming
+    // PresentBackSurfaceRects, which names it again (perhaps joined with
+    // others): a target may take it now, while it is in the processor's
+    // cache, and need not take it again then.
+    virtual void TakeBackSurfacePart(const TPresentRect& /*r*/) {}
 };
 
 // One draw command. Everything but the sort key is compared byte for byte

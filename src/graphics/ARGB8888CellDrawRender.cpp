@@ -491,9 +491,9 @@ bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, TIn
     }
     // What was converted is all the display has to show anew: a rectangle
     // per band, joined down the screen where bands share their columns.
-    // The bands go bottom first: the last ones composed are still in the
-    // processor's cache, and the display then takes the rectangles top
-    // first, the last ones converted first.
+    // The bands go bottom first, as the last ones composed are still in the
+    // processor's cache, and each is offered to the target as soon as it
+    // is converted, while it still is.
     presented_.clear();
     int32_t first = bandCount_, last = -1;
     for (int32_t b = bandCount_ - 1; b >= 0; --b) {
@@ -504,6 +504,7 @@ bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, TIn
         if (c.Empty()) continue;
         PresentRows(*screen_, surface, c.top, c.bottom, dx, dy, interlace, c.left, c.right);
         const TPresentRect r{dx + c.left, dy + c.top, dx + c.right, dy + c.bottom};
+        target.TakeBackSurfacePart(r);
         if (!presented_.empty() && presented_.back().x1 == r.x1 && presented_.back().x2 == r.x2 &&
             presented_.back().y1 == r.y2)
             presented_.back().y1 = r.y1;

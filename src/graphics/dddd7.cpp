@@ -78,6 +78,11 @@ bool TDDDD7::TakeFullPresent() {
 
 bool TDDDD7::LockBackSurface(TSurfaceDesc& surface) {
     if (locked_ || !display_.IsOpen()) return false;
+    // Parts given for a present that never came are final: show them.
+    if (tookParts_) {
+        tookParts_ = false;
+        display_.PresentTaken();
+    }
     const FrameBuffer fb = display_.BackBuffer();
     if (!fb.pixels || fb.width <= 0 || fb.height <= 0) return false;
     surface.Width = fb.width;
@@ -103,8 +108,20 @@ void TDDDD7::PresentBackSurfaceRect(bool /*allowFlip*/, int32_t x1, int32_t y1, 
     display_.Present(x1, y1, x2, y2);
 }
 
+void TDDDD7::TakeBackSurfacePart(const TPresentRect& r) {
+    if (!display_.IsOpen()) return;
+    display_.TakePart({r.x1, r.y1, r.x2, r.y2});
+    tookParts_ = true;
+}
+
 void TDDDD7::PresentBackSurfaceRects(bool /*allowFlip*/, std::span<const TPresentRect> rects) {
     if (!display_.IsOpen()) return;
+    // The rectangles were taken as parts while they were converted.
+    if (tookParts_) {
+        tookParts_ = false;
+        display_.PresentTaken();
+        return;
+    }
     rects_.clear();
     for (const TPresentRect& r : rects) rects_.push_back({r.x1, r.y1, r.x2, r.y2});
     display_.PresentRects(rects_);

@@ -46,6 +46,7 @@ public:
     void PresentBackSurface(bool allowFlip) override;
     void PresentBackSurfaceRect(bool allowFlip, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
     void PresentBackSurfaceRects(bool allowFlip, std::span<const TPresentRect> rects) override;
+    void TakeBackSurfacePart(const TPresentRect& r) override;
     // Called when the window becomes active again.
     void RestoreSurfaces();
     // True once after a mode switch, a restore or a changed back buffer:
@@ -67,6 +68,8 @@ private:
     bool savedScreenSaver_ = true;
     bool screenSaverTouched_ = false;
     bool locked_ = false;
+    // Parts were given to the display for the coming present.
+    bool tookParts_ = false;
     bool fullPresent_ = true;
     // What the surface looked like at the last lock, to notice switches made
     // behind our back (the player's full-screen key).

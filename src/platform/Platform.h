@@ -87,6 +87,16 @@ public:
         }
         Present(box.x1, box.y1, box.x2, box.y2);
     }
+    // A present given in parts: each rectangle is final when it is given, so
+    // a driver may take it at once, while the engine's conversion still has
+    // it in the processor's cache; PresentTaken then shows the parts given
+    // since the last present together, as one present. A driver without its
+    // own way keeps them and presents them at the end.
+    virtual void TakePart(const PresentRect& r) { taken_.push_back(r); }
+    virtual void PresentTaken() {
+        PresentRects(taken_);
+        taken_.clear();
+    }
     // Full-screen switch; false when the mode is not available.
     virtual bool SetFullScreen(bool on) = 0;
     virtual bool FullScreen() const = 0;
@@ -111,6 +121,10 @@ public:
     // Whatever the driver keeps on the graphics device (textures) can be
     // lost when the device resets; this rebuilds it. False when it cannot.
     virtual bool RestoreSurfaces() { return true; }
+
+protected:
+    // Parts given for the next present, for a driver without its own way.
+    std::vector<PresentRect> taken_;
 };
 
 // What happened to the window since the last pump.

@@ -83,5 +83,46 @@ TEST(DisplayDevice, SwitchesAndRestoresAskForTheWholePicture) {
     EXPECT_FALSE(device.LockBackSurface(surface));  // the frame is skipped
 }
 
+// Parts given while converting make one present: a driver without its own
+// way presents them together, and parts whose present never came are shown
+// at the next lock rather than lost.
+TEST(DisplayDevice, PartsTakenWhileConvertingAreOnePresent) {
+    struct BoxDisplay : test::FakeDisplay {
+        std::vector<PresentRect> boxes;
+        void Present(int x1, int y1, int x2, int y2) override {
+            ++presents;
+            boxes.push_back({x1, y1, x2, y2});
+        }
+    } display;
+    display.Open(64, 48, false);
+    TDDDD7 device(display);
+    device.Init();
+    TSurfaceDesc surface;
+    ASSERT_TRUE(device.LockBackSurface(surface));
+    device.TakeBackSurfacePart({0, 40, 10, 48});
+    device.TakeBackSurfacePart({20, 0, 30, 8});
+    device.UnlockBackSurface();
+    const TPresentRect joined[] = {{20, 0, 30, 8}, {0, 40, 10, 48}};
+    device.PresentBackSurfaceRects(true, joined);
+    ASSERT_EQ(display.presents, 1);
+    EXPECT_EQ(display.boxes[0].x1, 0);
+    EXPECT_EQ(display.boxes[0].y1, 0);
+    EXPECT_EQ(display.boxes[0].x2, 30);
+    EXPECT_EQ(display.boxes[0].y2, 48);
+
+    ASSERT_TRUE(device.LockBackSurface(surface));
+    device.TakeBackSurfacePart({1, 2, 3, 4});
+    device.UnlockBackSurface();
+    ASSERT_TRUE(device.LockBackSurface(surface));
+    ASSERT_EQ(display.presents, 2);
+    EXPECT_EQ(display.boxes[1].x2, 3);
+    device.UnlockBackSurface();
+    // A present without parts names its own rectangles.
+    const TPresentRect one[] = {{5, 6, 7, 8}};
+    device.PresentBackSurfaceRects(true, one);
+    ASSERT_EQ(display.presents, 3);
+    EXPECT_EQ(display.boxes[2].x1, 5);
+}
+
 }  // namespace
 }  // namespace vek

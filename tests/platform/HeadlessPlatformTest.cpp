@@ -198,6 +198,18 @@ TEST(HeadlessDisplay, PresentShowsOnlyThePresentedRectangle) {
         const bool inside = i == 0 || i == 10 || i == 11;
         EXPECT_EQ(hd.LastFrame().pixels[i], (inside ? 0xFF000100u : 0xFF000000u) | static_cast<uint32_t>(i + 1)) << i;
     }
+    // A present given in parts shows the parts only, and counts once.
+    for (int i = 0; i < 12; ++i) back.pixels[i] = 0xFF000200u | static_cast<uint32_t>(i + 1);
+    d.TakePart({0, 2, 2, 3});
+    d.TakePart({1, 0, 2, 1});
+    d.PresentTaken();
+    EXPECT_EQ(hd.PresentCount(), 5u);
+    for (int i = 0; i < 12; ++i) {
+        const bool part = i == 8 || i == 9 || i == 1;
+        const bool before = i == 0 || i == 10 || i == 11;
+        const uint32_t tag = part ? 0xFF000200u : before ? 0xFF000100u : 0xFF000000u;
+        EXPECT_EQ(hd.LastFrame().pixels[i], tag | static_cast<uint32_t>(i + 1)) << i;
+    }
 }
 
 TEST(HeadlessDisplay, RemembersWindowSettings) {

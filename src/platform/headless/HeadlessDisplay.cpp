@@ -45,6 +45,16 @@ void HeadlessDisplay::PresentRects(std::span<const PresentRect> rects) {
     for (const PresentRect& r : rects) Show(r.x1, r.y1, r.x2, r.y2);
 }
 
+// A part reaches the screen as it is given (nothing reads the screen before
+// the present); the present that follows counts once.
+void HeadlessDisplay::TakePart(const PresentRect& r) {
+    if (open_) Show(r.x1, r.y1, r.x2, r.y2);
+}
+
+void HeadlessDisplay::PresentTaken() {
+    if (open_) ++presents_;
+}
+
 void HeadlessDisplay::Show(int x1, int y1, int x2, int y2) {
     // Only the presented rectangle reaches the screen, as on a real display;
     // a driver that shows less than the engine asked would show here.

@@ -39,6 +39,8 @@ public:
     FrameBuffer BackBuffer() override;
     void Present(int x1, int y1, int x2, int y2) override;
     void PresentRects(std::span<const PresentRect> rects) override;
+    void TakePart(const PresentRect& r) override;
+    void PresentTaken() override;
     bool SetFullScreen(bool on) override;
     bool FullScreen() const override { return fullScreen_; }
     DisplayMode DesktopMode() const override { return {kDesktopWidth, kDesktopHeight, 32}; }

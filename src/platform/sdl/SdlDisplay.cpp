@@ -137,6 +137,15 @@ void SdlDisplay::PresentRects(std::span<const PresentRect> rects) {
     Redraw();
 }
 
+// A part goes to the texture as it is given; the window is drawn once.
+void SdlDisplay::TakePart(const PresentRect& r) {
+    if (texture_) Upload(r.x1, r.y1, r.x2, r.y2);
+}
+
+void SdlDisplay::PresentTaken() {
+    if (texture_) Redraw();
+}
+
 void SdlDisplay::Upload(int x1, int y1, int x2, int y2) {
     x1 = std::max(x1, 0);
     y1 = std::max(y1, 0);
