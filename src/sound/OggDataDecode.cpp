@@ -163,9 +163,11 @@ size_t TOggData::DecodeBlock(double offsetMs, int32_t* mixInto) {
     half_ ^= 1;
     int16_t* blk = block_.data() + static_cast<size_t>(half_) * halfBytes_ / 2;
     if (!loaded_ || !playing_) {
-        std::memset(blk, 0, halfBytes_);
+        if (!silentHalf_[static_cast<size_t>(half_)]) std::memset(blk, 0, halfBytes_);
+        silentHalf_[static_cast<size_t>(half_)] = true;
         return 0;
     }
+    silentHalf_[static_cast<size_t>(half_)] = false;
     blockStartMs_ = clock_() - offsetMs;
     decodeTimeAtBlock_ = file_.TimeTell();
     decoded_ = true;

@@ -55,6 +55,7 @@ void TOggData::ResetLocked() {
     loaded_ = false;
     decoded_ = false;
     std::fill(block_.begin(), block_.end(), int16_t{0});
+    silentHalf_ = {true, true};
     loops_ = {};
     decodeTimeAtBlock_ = 0;
     blockStartMs_ = 0;
@@ -88,6 +89,7 @@ void TOggData::StopLocked() {
     SeekLocked(0);
     for (TLoopPoint& p : loops_) p.taken = 0;
     std::fill(block_.begin(), block_.end(), int16_t{0});
+    silentHalf_ = {true, true};
 }
 
 void TOggData::Stop() {

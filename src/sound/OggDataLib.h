@@ -146,6 +146,9 @@ private:
     std::vector<int16_t> block_;
     std::vector<char> scratch_;
     int half_ = 1;
+    // A half known to hold only zeros: a channel that is not playing
+    // (most of the sixteen) need not clear it again every block.
+    std::array<bool, 2> silentHalf_{true, true};
     bool decoded_ = false;
     bool loaded_ = false, playing_ = false, looping_ = false;
     double blockStartMs_ = 0;

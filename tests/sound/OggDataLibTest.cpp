@@ -237,6 +237,32 @@ TEST(OggData, LevelAndPlayTimeFollowTheClock) {
     EXPECT_EQ(c.data.Level(2), 0.0);             // long after the buffer: no level
 }
 
+// A paused channel's blocks turn to silence, both halves, once each; a
+// channel that never played stays silent without clearing.
+TEST(OggData, APausedChannelsBlocksAreSilence) {
+    Channel c;
+    ASSERT_TRUE(c.data.Open(test::MakeOgg(test::Signal(44100, 2, 16000), 2, 44100)));
+    const auto silent = [&] {
+        const int16_t* b = c.data.Block();
+        return std::all_of(b, b + 2048 * 2, [](int16_t v) { return v == 0; });
+    };
+    c.data.DecodeBlock(0);
+    EXPECT_TRUE(silent());  // not playing yet
+    c.data.Play(false);
+    c.data.DecodeBlock(0);
+    EXPECT_FALSE(silent());
+    c.data.DecodeBlock(0);
+    EXPECT_FALSE(silent());
+    c.data.Pause();
+    for (int i = 0; i < 3; ++i) {
+        c.data.DecodeBlock(0);
+        EXPECT_TRUE(silent()) << i;
+    }
+    c.data.Play(false);
+    c.data.DecodeBlock(0);
+    EXPECT_FALSE(silent());
+}
+
 TEST(OggData, AgcGainStaysBounded) {
     TAGC agc;
     agc.target = 15000;
