@@ -57,6 +57,17 @@ struct V256 {
     static R Sll16(R a, int n) { return _mm256_slli_epi16(a, n); }
     static R MulHi16(R a, R b) { return _mm256_mulhi_epi16(a, b); }
     static R MulHiU16(R a, R b) { return _mm256_mulhi_epu16(a, b); }
+    // The byte at offset `from` (2: the alpha lane's low byte of the odd
+    // lanes; 3: the alpha byte of a pixel) put in the high byte of both
+    // 16-bit lanes of its pixel, the low bytes cleared.
+    static constexpr bool kByteShuffle = true;
+    template <int From>
+    static R HighBytesOf(R a) {
+        constexpr char f = From, g = From + 4, h = From + 8, k = From + 12;
+        const R mask = _mm256_setr_epi8(-1, f, -1, f, -1, g, -1, g, -1, h, -1, h, -1, k, -1, k,  //
+                                        -1, f, -1, f, -1, g, -1, g, -1, h, -1, h, -1, k, -1, k);
+        return _mm256_shuffle_epi8(a, mask);
+    }
     // All lanes set where both pixels of a pair have alpha 0.
     static R PairClear(R s) {
         return _mm256_cmpeq_epi64(_mm256_and_si256(s, _mm256_set1_epi64x(static_cast<int64_t>(0xFF000000FF000000ull))),

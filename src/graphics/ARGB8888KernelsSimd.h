@@ -128,8 +128,13 @@ inline typename V::R SBlendBlock(typename V::R s, typename V::R d, const SBlendL
     }
     // w << 8 in both lanes of each pixel, from (255 - a) & ~1 = 2w: at
     // bits 16..23 of the pixel when alpha was modulated, at 24..31 when not.
+    // A byte shuffle puts alpha in both high bytes at once, where ~a & 0xFE
+    // is 2w << 8.
     R w8;
-    if constexpr ((M & 1) != 0) {
+    if constexpr (V::kByteShuffle) {
+        const R a8 = (M & 1) != 0 ? V::template HighBytesOf<2>(so) : V::template HighBytesOf<3>(s);
+        w8 = V::Srl16(V::AndNot(a8, V::Set32(0xFE00FE00u)), 1);
+    } else if constexpr ((M & 1) != 0) {
         const R twoW = V::And(V::Sub16(k.c255, so), V::Set32(0x00FE0000u));
         w8 = V::Or(V::Sll32(twoW, 7), V::Srl32(twoW, 9));
     } else {

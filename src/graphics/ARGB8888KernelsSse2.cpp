@@ -48,6 +48,9 @@ struct V128 {
     static R Sll16(R a, int n) { return _mm_slli_epi16(a, n); }
     static R MulHi16(R a, R b) { return _mm_mulhi_epi16(a, b); }
     static R MulHiU16(R a, R b) { return _mm_mulhi_epu16(a, b); }
+    static constexpr bool kByteShuffle = false;
+    template <int From>
+    static R HighBytesOf(R a) { return a; }
     // All lanes set where both pixels of a pair have alpha 0.
     static R PairClear(R s) {
         const R clear = _mm_cmpeq_epi32(_mm_and_si128(s, Set32(0xFF000000u)), _mm_setzero_si128());
