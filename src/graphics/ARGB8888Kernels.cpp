@@ -41,19 +41,32 @@ void SetKernelLevel(TKernelLevel level) {
     if (static_cast<int>(level) <= static_cast<int>(BestKernelLevel())) CurrentLevel() = level;
 }
 
-TRowKernel SelectRowKernelAt(TKernelLevel level, uint8_t mode, const TKernelColors& colors) {
-    const int m = ModulationIndex(colors);
-    if (mode > 9) mode = 0;
-    switch (level) {
+namespace {
+
+// What a level's build offers of one kind (a kernel, a table), the scalar
+// build's where the machine has no vector builds.
+template <class T>
+const T& AtLevel(TKernelLevel level, const T& scalar, [[maybe_unused]] const T& sse2,
+                 [[maybe_unused]] const T& avx2) {
 #if defined(__x86_64__) || defined(_M_X64)
-        case TKernelLevel::Avx2:
-            return kAvx2Kernels[m][mode];
-        case TKernelLevel::Sse2:
-            return kSse2Kernels[m][mode];
+    if (level == TKernelLevel::Avx2) return avx2;
+    if (level == TKernelLevel::Sse2) return sse2;
 #endif
-        default:
-            return kScalarKernels[m][mode];
-    }
+    (void)level;
+    return scalar;
+}
+
+}  // namespace
+
+#if defined(__x86_64__) || defined(_M_X64)
+#define VEK_AT_LEVEL(level, scalar, sse2, avx2) AtLevel(level, scalar, sse2, avx2)
+#else
+#define VEK_AT_LEVEL(level, scalar, sse2, avx2) AtLevel(level, scalar, scalar, scalar)
+#endif
+
+TRowKernel SelectRowKernelAt(TKernelLevel level, uint8_t mode, const TKernelColors& colors) {
+    if (mode > 9) mode = 0;
+    return VEK_AT_LEVEL(level, kScalarKernels, kSse2Kernels, kAvx2Kernels)[ModulationIndex(colors)][mode];
 }
 
 TRowKernel SelectRowKernel(uint8_t mode, const TKernelColors& colors) {
@@ -62,17 +75,7 @@ TRowKernel SelectRowKernel(uint8_t mode, const TKernelColors& colors) {
 
 TRowOntoKernel SelectOntoKernelAt(TKernelLevel level, uint8_t mode, const TKernelColors& colors) {
     if (mode != kBlend) return nullptr;
-    const int m = ModulationIndex(colors);
-    switch (level) {
-#if defined(__x86_64__) || defined(_M_X64)
-        case TKernelLevel::Avx2:
-            return kAvx2OntoKernels[m];
-        case TKernelLevel::Sse2:
-            return kSse2OntoKernels[m];
-#endif
-        default:
-            return kScalarOntoKernels[m];
-    }
+    return VEK_AT_LEVEL(level, kScalarOntoKernels, kSse2OntoKernels, kAvx2OntoKernels)[ModulationIndex(colors)];
 }
 
 TRowOntoKernel SelectOntoKernel(uint8_t mode, const TKernelColors& colors) {
@@ -80,31 +83,13 @@ TRowOntoKernel SelectOntoKernel(uint8_t mode, const TKernelColors& colors) {
 }
 
 TRowFillKernel SelectFillKernelAt(TKernelLevel level) {
-    switch (level) {
-#if defined(__x86_64__) || defined(_M_X64)
-        case TKernelLevel::Avx2:
-            return kAvx2FillKernel;
-        case TKernelLevel::Sse2:
-            return kSse2FillKernel;
-#endif
-        default:
-            return kScalarFillKernel;
-    }
+    return VEK_AT_LEVEL(level, kScalarFillKernel, kSse2FillKernel, kAvx2FillKernel);
 }
 
 TRowFillKernel SelectFillKernel() { return SelectFillKernelAt(CurrentLevel()); }
 
 TRowOpaqueKernel SelectOpaqueKernelAt(TKernelLevel level) {
-    switch (level) {
-#if defined(__x86_64__) || defined(_M_X64)
-        case TKernelLevel::Avx2:
-            return kAvx2OpaqueKernel;
-        case TKernelLevel::Sse2:
-            return kSse2OpaqueKernel;
-#endif
-        default:
-            return kScalarOpaqueKernel;
-    }
+    return VEK_AT_LEVEL(level, kScalarOpaqueKernel, kSse2OpaqueKernel, kAvx2OpaqueKernel);
 }
 
 TRowOpaqueKernel SelectOpaqueKernel() { return SelectOpaqueKernelAt(CurrentLevel()); }
