@@ -17,7 +17,8 @@
 //
 // Counters per frame: mix_us, step_us, compose_us, present_us (where the
 // processor time goes, from the engine system's frame timing record) and
-// bands (how many of the screen's ten 60-row bands were redrawn). The still
+// bands (how many of the screen's ten 60-row bands were redrawn) and pixels
+// (how many pixels of them were redrawn, converted and shown). The still
 // scene is the same game with the text typed and nothing moving but the
 // music. present_us includes the headless display's own copy of the
 // presented rectangles to its "screen", a driver's cost that
@@ -230,7 +231,7 @@ void EngineFrame(benchmark::State& state, const TSceneSize& size, bool still) {
     TFrameTimes times;
     int64_t frame = 0, sampled = 0;
     const TARGB8888CellDraw& bands = form.System()->GameThread().ThreadGraphic().CellDraw();
-    int64_t bandsRedrawn = 0;
+    int64_t bandsRedrawn = 0, pixelsRedrawn = 0;
     std::vector<WindowEvent> events;
     for (auto _ : state) {
         const bool sample = frame++ % kPartSample == 0;
@@ -242,6 +243,9 @@ void EngineFrame(benchmark::State& state, const TSceneSize& size, bool still) {
         platform->input->PumpEvents(events);
         form.Idle();
         bandsRedrawn += bands.BandsRedrawn();
+        for (int32_t b = 0; b < bands.BandCount(); ++b)
+            for (const TARGB8888CellDraw::TBandArea& a : bands.PendingAreas(b).box)
+                if (!a.Empty()) pixelsRedrawn += int64_t{a.right - a.left} * (a.bottom - a.top);
         if (sample) form.System()->SetFrameTimes(nullptr);
     }
 
@@ -258,6 +262,8 @@ void EngineFrame(benchmark::State& state, const TSceneSize& size, bool still) {
     state.counters["steps"] = static_cast<double>(times.steps) * static_cast<double>(frame) / static_cast<double>(sampled);
     // Of the screen's 60-row bands (ten at 800 x 600, eighteen at 1080 rows).
     state.counters["bands"] = benchmark::Counter(static_cast<double>(bandsRedrawn), benchmark::Counter::kAvgIterations);
+    // Pixels redrawn, converted and shown: the changed areas of the bands.
+    state.counters["pixels"] = benchmark::Counter(static_cast<double>(pixelsRedrawn), benchmark::Counter::kAvgIterations);
 }
 
 // Typing, a figure moving and fading, music.

@@ -241,9 +241,31 @@ public:
             top = std::min(top, a.top), bottom = std::max(bottom, a.bottom);
         }
     };
+    // A band's change as at most two boxes: a change far from the rest (a
+    // typed character beside a moving figure) is kept apart, so that the
+    // columns between them are not redrawn, converted or shown. Boxes fewer
+    // than kApart columns apart are joined, and a third joins the box it
+    // grows least; the boxes never share a column.
+    struct TBandAreas {
+        static constexpr int32_t kApart = 16;
+        std::array<TBandArea, 2> box;
+        bool Empty() const { return box[0].Empty() && box[1].Empty(); }
+        TBandArea Union() const {
+            TBandArea u = box[0];
+            u.Add(box[1]);
+            return u;
+        }
+        void Add(const TBandArea& a);
+        void Add(const TBandAreas& a) {
+            Add(a.box[0]);
+            Add(a.box[1]);
+        }
+    };
     // The part of a band that the last Render redrew and the next present
-    // converts (empty when the band is not pending).
-    TBandArea PendingArea(int32_t band) const { return pending_[static_cast<size_t>(band)]; }
+    // converts (empty when the band is not pending): the box around it,
+    // and its boxes.
+    TBandArea PendingArea(int32_t band) const { return pending_[static_cast<size_t>(band)].Union(); }
+    const TBandAreas& PendingAreas(int32_t band) const { return pending_[static_cast<size_t>(band)]; }
 
     // Commands of priority at or above this are never zoomed.
     int32_t ZoomLimit = 70000;
@@ -272,10 +294,11 @@ private:
     bool IsOpaque(const TDrawCommand& c) const;
     void DrawCommand(const TDrawCommand& c, TARGB8888* target, int32_t shift, TClipWindow window);
     static bool RectDraw(const TDrawCommand& c, TARGB8888::TRectDraw& rect);
-    void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TBandArea area);
+    void DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, const TBandAreas& area);
+    void DrawArea(int32_t band, TInterlace interlace, TBandArea area);
     TBandArea WholeBand(int32_t band) const;
     TBandArea AreaOf(const TDrawCommand& c, int32_t band) const;
-    TBandArea ChangedArea(const TBandList& before, const TBandList& now, int32_t band) const;
+    TBandAreas ChangedArea(const TBandList& before, const TBandList& now, int32_t band) const;
     bool PictureChange(const TDrawCommand& before, const TDrawCommand& now, int32_t band, TBandArea& area) const;
 
     int32_t width_ = 128;
@@ -290,8 +313,8 @@ private:
     // Per band, the area changed in each of the last three frames (the
     // frames in which a change is still redrawn and presented), newest
     // first, and their union for the present.
-    std::vector<std::array<TBandArea, 3>> changed_;
-    std::vector<TBandArea> pending_;
+    std::vector<std::array<TBandAreas, 3>> changed_;
+    std::vector<TBandAreas> pending_;
     // The rectangles of the last present, kept to spare an allocation.
     std::vector<TPresentRect> presented_;
     bool smoothRequest_ = false;

@@ -124,6 +124,43 @@ bool TARGB8888CellDraw::RectDraw(const TDrawCommand& c, TARGB8888::TRectDraw& re
     return true;
 }
 
+namespace {
+
+// Columns between two boxes; 0 or less where they share columns or touch.
+int32_t ColumnsBetween(const TARGB8888CellDraw::TBandArea& a, const TARGB8888CellDraw::TBandArea& b) {
+    return std::max(a.left, b.left) - std::min(a.right, b.right);
+}
+
+// How much a box grows in pixels when another is added to it.
+int64_t Growth(TARGB8888CellDraw::TBandArea a, const TARGB8888CellDraw::TBandArea& b) {
+    const int64_t before = int64_t{a.right - a.left} * (a.bottom - a.top);
+    a.Add(b);
+    return int64_t{a.right - a.left} * (a.bottom - a.top) - before;
+}
+
+}  // namespace
+
+void TARGB8888CellDraw::TBandAreas::Add(const TBandArea& a) {
+    if (a.Empty()) return;
+    TBandArea& first = box[0];
+    TBandArea& second = box[1];
+    if (first.Empty())
+        first = a;
+    else if (ColumnsBetween(first, a) < kApart)
+        first.Add(a);
+    else if (second.Empty())
+        second = a;
+    else if (ColumnsBetween(second, a) < kApart)
+        second.Add(a);
+    else
+        (Growth(first, a) <= Growth(second, a) ? first : second).Add(a);
+    // A box grown near (or over) the other takes it in.
+    if (!second.Empty() && ColumnsBetween(first, second) < kApart) {
+        first.Add(second);
+        second = {};
+    }
+}
+
 TARGB8888CellDraw::TBandArea TARGB8888CellDraw::WholeBand(int32_t band) const {
     const int32_t top = band * kBandRows;
     return {0, width_, top, std::min(height_, top + kBandRows)};
@@ -185,12 +222,12 @@ bool TARGB8888CellDraw::PictureChange(const TDrawCommand& before, const TDrawCom
 // two extents, or only the area its picture changed (see PictureChange).
 // Lists of other lengths that share their first and last entries differ in
 // the middle, whose entries all count as changed.
-TARGB8888CellDraw::TBandArea TARGB8888CellDraw::ChangedArea(const TBandList& before, const TBandList& now,
-                                                            int32_t band) const {
+TARGB8888CellDraw::TBandAreas TARGB8888CellDraw::ChangedArea(const TBandList& before, const TBandList& now,
+                                                             int32_t band) const {
     const auto same = [](const TDrawCommand& a, const TDrawCommand& b) {
         return std::memcmp(&a, &b, sizeof(TDrawCommand)) == 0;
     };
-    TBandArea changed;
+    TBandAreas changed;
     if (before.count == now.count) {
         for (int32_t i = 0; i < now.count; ++i) {
             const TDrawCommand& a = before.entries[static_cast<size_t>(i)];
@@ -218,43 +255,51 @@ TARGB8888CellDraw::TBandArea TARGB8888CellDraw::ChangedArea(const TBandList& bef
     return changed;
 }
 
-void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, TBandArea area) {
+void TARGB8888CellDraw::DrawArea(int32_t band, TInterlace interlace, TBandArea area) {
+    const TBandList& list = current_[static_cast<size_t>(band)];
+    const TClipWindow onScreen{area.top, area.bottom, interlace, area.left, area.right};
+    // A command that misses the redrawn area writes nothing there (a
+    // movie picture still picks its frame, so it is drawn). Every
+    // command of a band reaches into it: a whole band has none.
+    const TBandArea whole = WholeBand(band);
+    const bool partial = area.left > 0 || area.right < width_ || area.top > whole.top || area.bottom < whole.bottom;
+    const auto idle = [&](const TDrawCommand& c) {
+        if (!partial) return false;
+        if ((c.Image && c.Image->OnSelectFrame) || (c.SecondImage && c.SecondImage->OnSelectFrame)) return false;
+        const TBandArea at = AreaOf(c, band);
+        return at.right <= area.left || at.left >= area.right || at.bottom <= area.top || at.top >= area.bottom;
+    };
+    for (int32_t i = 0; i < list.count; ++i) {
+        const TDrawCommand& c = list.entries[static_cast<size_t>(i)];
+        if (idle(c)) continue;
+        // A picture copied and one blended over it go in one pass, also
+        // when commands between them draw nothing in these columns (the
+        // background, a figure standing elsewhere, a moving one).
+        int32_t next = i + 1;
+        while (next < list.count && idle(list.entries[static_cast<size_t>(next)])) ++next;
+        TARGB8888::TRectDraw below, above;
+        if (next < list.count && RectDraw(c, below) &&
+            RectDraw(list.entries[static_cast<size_t>(next)], above) &&
+            c.Image->DrawRectPair(screen_.get(), below, *list.entries[static_cast<size_t>(next)].Image, above,
+                                  onScreen)) {
+            i = next;
+            continue;
+        }
+        DrawCommand(c, screen_.get(), 0, onScreen);
+    }
+}
+
+// Each box is drawn on its own: a box is composed from the band's first
+// command up, whatever the screen held, and the boxes share no column.
+void TARGB8888CellDraw::DrawBand(int32_t band, bool throughBuffer, TInterlace interlace, const TBandAreas& area) {
+    if (!throughBuffer) {
+        for (const TBandArea& box : area.box)
+            if (!box.Empty()) DrawArea(band, interlace, box);
+        return;
+    }
     const TBandList& list = current_[static_cast<size_t>(band)];
     const int32_t top = band * kBandRows;
     const int32_t rows = std::min(kBandRows, height_ - top);
-    if (!throughBuffer) {
-        const TClipWindow onScreen{area.top, area.bottom, interlace, area.left, area.right};
-        // A command that misses the redrawn area writes nothing there (a
-        // movie picture still picks its frame, so it is drawn). Every
-        // command of a band reaches into it: a whole band has none.
-        const TBandArea whole = WholeBand(band);
-        const bool partial = area.left > 0 || area.right < width_ || area.top > whole.top || area.bottom < whole.bottom;
-        const auto idle = [&](const TDrawCommand& c) {
-            if (!partial) return false;
-            if ((c.Image && c.Image->OnSelectFrame) || (c.SecondImage && c.SecondImage->OnSelectFrame)) return false;
-            const TBandArea at = AreaOf(c, band);
-            return at.right <= area.left || at.left >= area.right || at.bottom <= area.top || at.top >= area.bottom;
-        };
-        for (int32_t i = 0; i < list.count; ++i) {
-            const TDrawCommand& c = list.entries[static_cast<size_t>(i)];
-            if (idle(c)) continue;
-            // A picture copied and one blended over it go in one pass, also
-            // when commands between them draw nothing in these columns (the
-            // background, a figure standing elsewhere, a moving one).
-            int32_t next = i + 1;
-            while (next < list.count && idle(list.entries[static_cast<size_t>(next)])) ++next;
-            TARGB8888::TRectDraw below, above;
-            if (next < list.count && RectDraw(c, below) &&
-                RectDraw(list.entries[static_cast<size_t>(next)], above) &&
-                c.Image->DrawRectPair(screen_.get(), below, *list.entries[static_cast<size_t>(next)].Image, above,
-                                      onScreen)) {
-                i = next;
-                continue;
-            }
-            DrawCommand(c, screen_.get(), 0, onScreen);
-        }
-        return;
-    }
     // Through the band buffer the whole band is drawn: the buffer holds
     // only this frame's band.
     const TClipWindow onScreen{top, top + rows, interlace};
@@ -412,12 +457,12 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
                                                    sizeof(TDrawCommand) * static_cast<size_t>(cur.count)) == 0;
         // What changed: a marked band or an afterimage takes the whole band
         // (the screen was changed outside the commands).
-        TBandArea change;
+        TBandAreas change;
         if (cur.changed || smoothCount_[i] >= 1)
-            change = WholeBand(b);
+            change.Add(WholeBand(b));
         else if (!same)
             change = ChangedArea(prev, cur, b);
-        std::array<TBandArea, 3>& recent = changed_[i];
+        std::array<TBandAreas, 3>& recent = changed_[i];
         recent = {change, recent[0], recent[1]};
         pending_[i] = {};
         // A list that differs only where its pictures changed outside this
@@ -430,9 +475,9 @@ void TARGB8888CellDraw::Render(uint32_t background, TInterlace interlace, int32_
         const bool throughBuffer = smoothCount_[i] > 0 || DebugBands;
         // A change is redrawn on three frames (both interlace fields, every
         // back buffer): the area of the last three changes together.
-        TBandArea area;
-        for (const TBandArea& c : recent) area.Add(c);
-        if (throughBuffer) area = WholeBand(b);
+        TBandAreas area;
+        for (const TBandAreas& c : recent) area.Add(c);
+        if (throughBuffer) area = {{WholeBand(b)}};
         pending_[i] = area;
         DrawBand(b, throughBuffer, interlace, area);
         ++bandsRedrawn_;
@@ -450,7 +495,7 @@ bool TARGB8888CellDraw::NothingPending() const {
     for (int32_t b = 0; b < bandCount_; ++b) {
         const size_t i = static_cast<size_t>(b);
         if (forcedDirty_[i] || presentCount_[i] > 0 || smoothCount_[i] > 0) return false;
-        for (const TBandArea& c : changed_[i])
+        for (const TBandAreas& c : changed_[i])
             if (!c.Empty()) return false;
     }
     return true;
@@ -498,18 +543,19 @@ bool TARGB8888CellDraw::PresentToSurface(IPresentTarget& target, int32_t dx, TIn
     int32_t first = bandCount_, last = -1;
     for (int32_t b = bandCount_ - 1; b >= 0; --b) {
         if (presentCount_[static_cast<size_t>(b)] <= 0) continue;
-        const TBandArea c = pending_[static_cast<size_t>(b)];
         first = b;
         last = std::max(last, b);
-        if (c.Empty()) continue;
-        PresentRows(*screen_, surface, c.top, c.bottom, dx, dy, interlace, c.left, c.right);
-        const TPresentRect r{dx + c.left, dy + c.top, dx + c.right, dy + c.bottom};
-        target.TakeBackSurfacePart(r);
-        if (!presented_.empty() && presented_.back().x1 == r.x1 && presented_.back().x2 == r.x2 &&
-            presented_.back().y1 == r.y2)
-            presented_.back().y1 = r.y1;
-        else
-            presented_.push_back(r);
+        for (const TBandArea& c : pending_[static_cast<size_t>(b)].box) {
+            if (c.Empty()) continue;
+            PresentRows(*screen_, surface, c.top, c.bottom, dx, dy, interlace, c.left, c.right);
+            const TPresentRect r{dx + c.left, dy + c.top, dx + c.right, dy + c.bottom};
+            target.TakeBackSurfacePart(r);
+            if (!presented_.empty() && presented_.back().x1 == r.x1 && presented_.back().x2 == r.x2 &&
+                presented_.back().y1 == r.y2)
+                presented_.back().y1 = r.y1;
+            else
+                presented_.push_back(r);
+        }
     }
     std::reverse(presented_.begin(), presented_.end());
     target.UnlockBackSurface();

@@ -259,10 +259,18 @@ TEST(CellDrawColumns, ScenesComposeAsAFullRecomposeWould) {
     const Element blinking = [=](TARGB8888CellDraw& cd, int f) {
         if (f / 6 % 2 == 0) cd.AddImage(other, 0, 2, 0xFFFFFF, 0, 255, 6, 0, 0, 37, 45, 120, 70);
     };
+    // Three changes far apart in the same bands (a band keeps two boxes,
+    // so two of them share one), the middle one jumping between them.
+    const Element apart = [=](TARGB8888CellDraw& cd, int f) {
+        cd.AddImage(sprite, 0, 2, 0xFFFFFF, 0, 255, 5, 0, 0, 37, 45, static_cast<float>(2 + f % 3), 30);
+        cd.AddImage(other, 0, 2, 0xFFFFFF, 0, 255 - f * 5, 6, 0, 0, 37, 45, 165, 40);
+        cd.AddFill(0xA0FF8000u, 2, 7, static_cast<float>(f % 4 < 2 ? 70 : 110), 35, static_cast<float>(f % 4 < 2 ? 79 : 119), 44);
+    };
     const struct {
         const char* name;
         std::vector<Element> scene;
     } cases[] = {
+        {"three changes apart", {backdropImage, apart}},
         {"jumping and blinking", {backdropImage, jumping, blinking}},
         {"moving sprite", {backdropImage, still, across}},
         {"fading beside a still one", {backdropImage, still, fading}},
@@ -467,6 +475,37 @@ TEST(CellDrawColumns, ATypedCharacterRedrawsAndPresentsOnlyItsBox) {
     EXPECT_EQ(target.rects[1].y1, cd.PendingArea(1).top);
     EXPECT_EQ(target.rects[1].y2, cd.PendingArea(1).bottom);
     EXPECT_EQ(target.At(215, 100), 0u);  // below the character: not converted
+}
+
+// Two changes far apart in one band are redrawn and presented as two boxes:
+// the columns between them are neither redrawn nor converted.
+TEST(CellDrawColumns, ChangesFarApartInABandAreTwoBoxes) {
+    TARGB8888CellDraw cd;
+    cd.SetSize(400, 60);
+    auto left = MakeImage(20, 20, 0xFF00FF00u), right = MakeImage(20, 20, 0xFFFF0000u);
+    RecordingTarget target(400, 60);
+    const auto frame = [&](float leftX, uint8_t rightOpacity) {
+        cd.AddImage(left.get(), 0, 2, 0xFFFFFF, 0, 255, 1, 0, 0, 20, 20, leftX, 10);
+        cd.AddImage(right.get(), 0, 2, 0xFFFFFF, 0, rightOpacity, 1, 0, 0, 20, 20, 300, 30);
+        cd.Render(0xFF000000u, false, 65535, 1, 1);
+        cd.PresentToSurface(target, 0, false, false, 0);
+    };
+    for (int i = 0; i < 4; ++i) frame(30, 255);
+    target.pixels.assign(target.pixels.size(), 0);
+    frame(33, 128);
+    const TARGB8888CellDraw::TBandAreas& areas = cd.PendingAreas(0);
+    ASSERT_FALSE(areas.box[0].Empty());
+    ASSERT_FALSE(areas.box[1].Empty());
+    const TARGB8888CellDraw::TBandArea a = areas.box[0].left < areas.box[1].left ? areas.box[0] : areas.box[1];
+    const TARGB8888CellDraw::TBandArea b = areas.box[0].left < areas.box[1].left ? areas.box[1] : areas.box[0];
+    EXPECT_LT(a.right, 60);
+    EXPECT_GT(b.left, 290);
+    EXPECT_EQ(cd.PendingArea(0).left, a.left);
+    EXPECT_EQ(cd.PendingArea(0).right, b.right);
+    EXPECT_EQ(target.At(40, 15), 0xFF00FF00u);
+    EXPECT_EQ(target.At(310, 35), 0xFF7F0000u);
+    EXPECT_EQ(target.At(150, 15), 0u);  // between them: not converted
+    EXPECT_EQ(target.rects.size(), 2u);
 }
 
 // An opaque picture one column or one row short of a band hides nothing in
