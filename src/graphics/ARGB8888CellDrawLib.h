@@ -298,6 +298,7 @@ private:
     void DrawArea(int32_t band, TInterlace interlace, TBandArea area);
     TBandArea WholeBand(int32_t band) const;
     TBandArea AreaOf(const TDrawCommand& c, int32_t band) const;
+    TBandArea InkAreaOf(const TDrawCommand& c, int32_t band) const;
     TBandAreas ChangedArea(const TBandList& before, const TBandList& now, int32_t band) const;
     bool PictureChange(const TDrawCommand& before, const TDrawCommand& now, int32_t band, TBandArea& area) const;
 

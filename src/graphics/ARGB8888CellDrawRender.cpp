@@ -184,6 +184,41 @@ TARGB8888CellDraw::TBandArea TARGB8888CellDraw::AreaOf(const TDrawCommand& c, in
             std::clamp(bottom, whole.top, whole.bottom)};
 }
 
+// The part of a band a picture blended 1:1 may write, narrowed to the
+// columns its rows there hold a pixel with alpha in: a transparent pair of
+// pixels leaves the screen as it was, and a pixel beside ink is within the
+// margin. A figure's transparent corners are then not redrawn as it moves
+// or fades. Only for pictures whose pixels have stood unchanged (see
+// InkRows); the caller vouches that the picture is alive.
+TARGB8888CellDraw::TBandArea TARGB8888CellDraw::InkAreaOf(const TDrawCommand& c, int32_t band) const {
+    const TBandArea area = AreaOf(c, band);
+    if (area.Empty() || c.Kind != 0 || !c.Image || c.SecondImage || (c.Mode & 127) != kBlend ||
+        c.Serial != c.Image->Serial || c.Image->OnQueryAlpha || !c.Image->HasAlpha())
+        return area;
+    TARGB8888::TRectDraw rect;
+    if (!RectDraw(c, rect)) return area;
+    const std::vector<TARGB8888::TInkRow>* ink = c.Image->InkRows();
+    if (!ink) return area;
+    constexpr int32_t kMargin = 3;
+    const auto x0 = static_cast<int64_t>(rect.dx), y0 = static_cast<int64_t>(rect.dy);
+    const auto u0 = static_cast<int64_t>(std::floor(rect.sx1)), v0 = static_cast<int64_t>(std::floor(rect.sy1));
+    const auto rows = static_cast<int64_t>(ink->size());
+    const int64_t firstRow = std::max<int64_t>(0, v0 + (area.top - y0) - kMargin);
+    const int64_t lastRow = std::min<int64_t>(rows, v0 + (area.bottom - y0) + kMargin);
+    int64_t first = INT64_MAX, last = INT64_MIN;
+    for (int64_t v = firstRow; v < lastRow; ++v) {
+        const TARGB8888::TInkRow& r = (*ink)[static_cast<size_t>(v)];
+        if (r.first >= r.second) continue;
+        first = std::min<int64_t>(first, r.first);
+        last = std::max<int64_t>(last, r.second);
+    }
+    if (first > last) return {};
+    TBandArea narrowed = area;
+    narrowed.left = static_cast<int32_t>(std::clamp<int64_t>(x0 + first - u0 - kMargin, area.left, area.right));
+    narrowed.right = static_cast<int32_t>(std::clamp<int64_t>(x0 + last - u0 + kMargin, area.left, area.right));
+    return narrowed.Empty() ? TBandArea{} : narrowed;
+}
+
 // The part of a band in which a command redraws when only its picture's
 // serial changed, from the area the picture says changed. Only for a
 // picture drawn 1:1 along the axes at whole coordinates, where a picture
@@ -235,8 +270,10 @@ TARGB8888CellDraw::TBandAreas TARGB8888CellDraw::ChangedArea(const TBandList& be
             if (same(a, b)) continue;
             TBandArea c;
             if (!PictureChange(a, b, band, c)) {
-                c = AreaOf(a, band);
-                c.Add(AreaOf(b, band));
+                // The last frame's picture is known to be alive only when it
+                // is this frame's too.
+                c = a.Image == b.Image ? InkAreaOf(a, band) : AreaOf(a, band);
+                c.Add(InkAreaOf(b, band));
             }
             changed.Add(c);
         }
@@ -251,7 +288,7 @@ TARGB8888CellDraw::TBandAreas TARGB8888CellDraw::ChangedArea(const TBandList& be
                                          now.entries[static_cast<size_t>(now.count - 1 - tail)]))
         ++tail;
     for (int32_t i = head; i < before.count - tail; ++i) changed.Add(AreaOf(before.entries[static_cast<size_t>(i)], band));
-    for (int32_t i = head; i < now.count - tail; ++i) changed.Add(AreaOf(now.entries[static_cast<size_t>(i)], band));
+    for (int32_t i = head; i < now.count - tail; ++i) changed.Add(InkAreaOf(now.entries[static_cast<size_t>(i)], band));
     return changed;
 }
 

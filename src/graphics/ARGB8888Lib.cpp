@@ -137,6 +137,33 @@ void TARGB8888::Attach(TBitmap* bitmap) {
 
 bool TARGB8888::HasAlpha() const { return OnQueryAlpha ? OnQueryAlpha() : AlphaFlag; }
 
+const std::vector<TARGB8888::TInkRow>* TARGB8888::InkRows() const {
+    if (!bitmap_ || bitmap_->Empty()) return nullptr;
+    const int32_t w = Width(), h = Height();
+    if (inkKnown_ && inkSerial_ == Serial && inkBitmap_ == bitmap_ && inkWidth_ == w &&
+        ink_.size() == static_cast<size_t>(h))
+        return &ink_;
+    if (!inkWasAsked_ || inkAsked_ != Serial) {
+        inkWasAsked_ = true;
+        inkAsked_ = Serial;
+        inkKnown_ = false;
+        return nullptr;
+    }
+    ink_.resize(static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y) {
+        const uint32_t* row = ScanLine(y);
+        int32_t first = 0, last = w;
+        while (first < w && (row[first] >> 24) == 0) ++first;
+        while (last > first && (row[last - 1] >> 24) == 0) --last;
+        ink_[static_cast<size_t>(y)] = {first, last};
+    }
+    inkSerial_ = Serial;
+    inkBitmap_ = bitmap_;
+    inkWidth_ = w;
+    inkKnown_ = true;
+    return &ink_;
+}
+
 void TARGB8888::UpdateAlphaFlag() {
     AlphaFlag = true;
     if (!ownBitmap_ || ownBitmap_->Empty()) return;

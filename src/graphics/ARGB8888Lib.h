@@ -29,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/MemoryStream.h"
@@ -226,6 +227,13 @@ public:
     bool ChangedSince(uint32_t serial, TPictureArea& area) const;
     // The whole picture as an area.
     TPictureArea Whole() const { return {0, 0, Width(), Height()}; }
+    // For each row, the columns [first, last) from its first to its last
+    // pixel with alpha (first == last: none). Worked out only for pixels
+    // that stood unchanged between two asks: the first ask of a serial
+    // gives null, so a picture that changes every frame (a movie, a typing
+    // window) is never scanned.
+    using TInkRow = std::pair<int32_t, int32_t>;
+    const std::vector<TInkRow>* InkRows() const;
     uint32_t GetPixel(double x, double y) const;
 
     TBitmap* Bitmap() { return bitmap_; }
@@ -355,6 +363,13 @@ private:
     static constexpr int32_t kKeptChanges = 8;
     std::array<TChange, kKeptChanges> changes_{};
     int32_t changeCount_ = 0;
+    // InkRows' record: the pixels it describes (serial, size, bitmap) and
+    // the serial last asked about.
+    mutable std::vector<TInkRow> ink_;
+    mutable uint32_t inkSerial_ = 0, inkAsked_ = 0;
+    mutable const void* inkBitmap_ = nullptr;
+    mutable int32_t inkWidth_ = -1;
+    mutable bool inkKnown_ = false, inkWasAsked_ = false;
 };
 
 }  // namespace vek

@@ -169,6 +169,7 @@ struct TScenePictures {
     std::unique_ptr<TARGB8888> sprite = Speckled(37, 45, rnd);
     std::unique_ptr<TARGB8888> other = Speckled(37, 45, rnd);
     std::unique_ptr<TARGB8888> snapshot = Speckled(203, 130, rnd);
+    std::unique_ptr<TARGB8888> disc = MakeImage(37, 45, 0u);
 };
 
 // Runs the frames twice, incrementally and with every band marked (a full
@@ -205,6 +206,7 @@ TEST(CellDrawColumns, ScenesComposeAsAFullRecomposeWould) {
     TARGB8888* other = p.other.get();
     TARGB8888* snapshot = p.snapshot.get();
     TARGB8888* backdrop = p.backdrop.get();
+    TARGB8888* disc = p.disc.get();
     const Element backdropImage = [=](TARGB8888CellDraw& cd, int) {
         cd.AddImage(backdrop, 0, 2, 0xFFFFFF, 0, 255, 0, 0, 0, 203, 130, 0, 0);
     };
@@ -266,10 +268,28 @@ TEST(CellDrawColumns, ScenesComposeAsAFullRecomposeWould) {
         cd.AddImage(other, 0, 2, 0xFFFFFF, 0, 255 - f * 5, 6, 0, 0, 37, 45, 165, 40);
         cd.AddFill(0xA0FF8000u, 2, 7, static_cast<float>(f % 4 < 2 ? 70 : 110), 35, static_cast<float>(f % 4 < 2 ? 79 : 119), 44);
     };
+    // A figure with wide transparent margins (its rows hold ink in their
+    // middle only) moving by fractions of a pixel and fading; every seventh
+    // frame its pixels change (a new serial), and for a while it is also
+    // drawn stretched.
+    const Element figure = [=](TARGB8888CellDraw& cd, int f) {
+        if (f % 7 == 3) {
+            for (int32_t y = 0; y < 45; ++y)
+                for (int32_t x = 0; x < 37; ++x) {
+                    const int32_t dx = x - 18, dy = y - 22;
+                    const bool inside = dx * dx + dy * dy < (10 + f % 5) * (10 + f % 5);
+                    disc->ScanLine(y)[x] = inside ? (0x80u + static_cast<uint32_t>(f)) << 24 | 0x40A0C0u : 0u;
+                }
+            disc->Touch();
+        }
+        cd.AddImage(disc, 0, 2, 0xFFFFFF, 0, 255 - f * 6, 5, 0, 0, 37, 45, 20.0f + f * 0.4f, 30.0f + f * 0.3f);
+        if (f > 10 && f < 16) cd.AddQuad(Turned(140, 70, 55.5f, 67.5f, 0, 37, 45), disc, 2, 0xFFFFFF, 0, 200, 6, 0);
+    };
     const struct {
         const char* name;
         std::vector<Element> scene;
     } cases[] = {
+        {"a figure with transparent margins", {backdropImage, figure, still}},
         {"three changes apart", {backdropImage, apart}},
         {"jumping and blinking", {backdropImage, jumping, blinking}},
         {"moving sprite", {backdropImage, still, across}},
