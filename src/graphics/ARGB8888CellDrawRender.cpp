@@ -185,7 +185,7 @@ TARGB8888CellDraw::TBandArea TARGB8888CellDraw::AreaOf(const TDrawCommand& c, in
 }
 
 // The part of a band a picture blended 1:1 may write, narrowed to the
-// columns its rows there hold a pixel with alpha in: a transparent pair of
+// rows and columns there that hold a pixel with alpha: a transparent pair of
 // pixels leaves the screen as it was, and a pixel beside ink is within the
 // margin. A figure's transparent corners are then not redrawn as it moves
 // or fades. Only for pictures whose pixels have stood unchanged (see
@@ -205,17 +205,21 @@ TARGB8888CellDraw::TBandArea TARGB8888CellDraw::InkAreaOf(const TDrawCommand& c,
     const auto rows = static_cast<int64_t>(ink->size());
     const int64_t firstRow = std::max<int64_t>(0, v0 + (area.top - y0) - kMargin);
     const int64_t lastRow = std::min<int64_t>(rows, v0 + (area.bottom - y0) + kMargin);
-    int64_t first = INT64_MAX, last = INT64_MIN;
+    int64_t first = INT64_MAX, last = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
     for (int64_t v = firstRow; v < lastRow; ++v) {
         const TARGB8888::TInkRow& r = (*ink)[static_cast<size_t>(v)];
         if (r.first >= r.second) continue;
         first = std::min<int64_t>(first, r.first);
         last = std::max<int64_t>(last, r.second);
+        top = std::min(top, v);
+        bottom = v + 1;
     }
     if (first > last) return {};
-    TBandArea narrowed = area;
+    TBandArea narrowed;
     narrowed.left = static_cast<int32_t>(std::clamp<int64_t>(x0 + first - u0 - kMargin, area.left, area.right));
     narrowed.right = static_cast<int32_t>(std::clamp<int64_t>(x0 + last - u0 + kMargin, area.left, area.right));
+    narrowed.top = static_cast<int32_t>(std::clamp<int64_t>(y0 + top - v0 - kMargin, area.top, area.bottom));
+    narrowed.bottom = static_cast<int32_t>(std::clamp<int64_t>(y0 + bottom - v0 + kMargin, area.top, area.bottom));
     return narrowed.Empty() ? TBandArea{} : narrowed;
 }
 
