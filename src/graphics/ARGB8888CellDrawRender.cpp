@@ -188,8 +188,8 @@ TARGB8888CellDraw::TBandArea TARGB8888CellDraw::AreaOf(const TDrawCommand& c, in
 // rows and columns there that hold a pixel with alpha: a transparent pair of
 // pixels leaves the screen as it was, and a pixel beside ink is within the
 // margin. A figure's transparent corners are then not redrawn as it moves
-// or fades. Only for pictures whose pixels have stood unchanged (see
-// InkRows); the caller vouches that the picture is alive.
+// or fades. Only for pictures whose pixels have stood unchanged for some
+// frames (see InkRows); the caller vouches that the picture is alive.
 TARGB8888CellDraw::TBandArea TARGB8888CellDraw::InkAreaOf(const TDrawCommand& c, int32_t band) const {
     const TBandArea area = AreaOf(c, band);
     if (area.Empty() || c.Kind != 0 || !c.Image || c.SecondImage || (c.Mode & 127) != kBlend ||
@@ -197,7 +197,7 @@ TARGB8888CellDraw::TBandArea TARGB8888CellDraw::InkAreaOf(const TDrawCommand& c,
         return area;
     TARGB8888::TRectDraw rect;
     if (!RectDraw(c, rect)) return area;
-    const std::vector<TARGB8888::TInkRow>* ink = c.Image->InkRows();
+    const std::vector<TARGB8888::TInkRow>* ink = c.Image->InkRows(renderStamp_);
     if (!ink) return area;
     constexpr int32_t kMargin = 3;
     const auto x0 = static_cast<int64_t>(rect.dx), y0 = static_cast<int64_t>(rect.dy);

@@ -137,7 +137,7 @@ void TARGB8888::Attach(TBitmap* bitmap) {
 
 bool TARGB8888::HasAlpha() const { return OnQueryAlpha ? OnQueryAlpha() : AlphaFlag; }
 
-const std::vector<TARGB8888::TInkRow>* TARGB8888::InkRows() const {
+const std::vector<TARGB8888::TInkRow>* TARGB8888::InkRows(uint64_t frame) const {
     if (!bitmap_ || bitmap_->Empty()) return nullptr;
     const int32_t w = Width(), h = Height();
     if (inkKnown_ && inkSerial_ == Serial && inkBitmap_ == bitmap_ && inkWidth_ == w &&
@@ -146,9 +146,11 @@ const std::vector<TARGB8888::TInkRow>* TARGB8888::InkRows() const {
     if (!inkWasAsked_ || inkAsked_ != Serial) {
         inkWasAsked_ = true;
         inkAsked_ = Serial;
+        inkAskedFrame_ = frame;
         inkKnown_ = false;
         return nullptr;
     }
+    if (frame - inkAskedFrame_ < kInkStill) return nullptr;
     ink_.resize(static_cast<size_t>(h));
     for (int32_t y = 0; y < h; ++y) {
         const uint32_t* row = ScanLine(y);

@@ -229,11 +229,12 @@ public:
     TPictureArea Whole() const { return {0, 0, Width(), Height()}; }
     // For each row, the columns [first, last) from its first to its last
     // pixel with alpha (first == last: none). Worked out only for pixels
-    // that stood unchanged between two asks: the first ask of a serial
-    // gives null, so a picture that changes every frame (a movie, a typing
-    // window) is never scanned.
+    // that have stood unchanged for kInkStill frames of the caller's count
+    // (null before), so a picture that changes every few frames (a movie,
+    // an animation, a typing window) is never scanned.
+    static constexpr uint64_t kInkStill = 8;
     using TInkRow = std::pair<int32_t, int32_t>;
-    const std::vector<TInkRow>* InkRows() const;
+    const std::vector<TInkRow>* InkRows(uint64_t frame) const;
     uint32_t GetPixel(double x, double y) const;
 
     TBitmap* Bitmap() { return bitmap_; }
@@ -367,6 +368,7 @@ private:
     // the serial last asked about.
     mutable std::vector<TInkRow> ink_;
     mutable uint32_t inkSerial_ = 0, inkAsked_ = 0;
+    mutable uint64_t inkAskedFrame_ = 0;
     mutable const void* inkBitmap_ = nullptr;
     mutable int32_t inkWidth_ = -1;
     mutable bool inkKnown_ = false, inkWasAsked_ = false;

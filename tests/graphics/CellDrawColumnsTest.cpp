@@ -269,11 +269,12 @@ TEST(CellDrawColumns, ScenesComposeAsAFullRecomposeWould) {
         cd.AddFill(0xA0FF8000u, 2, 7, static_cast<float>(f % 4 < 2 ? 70 : 110), 35, static_cast<float>(f % 4 < 2 ? 79 : 119), 44);
     };
     // A figure with wide transparent margins (its rows hold ink in their
-    // middle only) moving by fractions of a pixel and fading; every seventh
-    // frame its pixels change (a new serial), and for a while it is also
-    // drawn stretched.
+    // middle only) moving by fractions of a pixel and fading; every twelfth
+    // frame its pixels change (a new serial; its ink is known again once
+    // they have stood a few frames), and for a while it is also drawn
+    // stretched.
     const Element figure = [=](TARGB8888CellDraw& cd, int f) {
-        if (f % 7 == 3) {
+        if (f % 12 == 3) {
             for (int32_t y = 0; y < 45; ++y)
                 for (int32_t x = 0; x < 37; ++x) {
                     const int32_t dx = x - 18, dy = y - 22;
@@ -495,6 +496,33 @@ TEST(CellDrawColumns, ATypedCharacterRedrawsAndPresentsOnlyItsBox) {
     EXPECT_EQ(target.rects[1].y1, cd.PendingArea(1).top);
     EXPECT_EQ(target.rects[1].y2, cd.PendingArea(1).bottom);
     EXPECT_EQ(target.At(215, 100), 0u);  // below the character: not converted
+}
+
+// A picture's ink rows are known only once its pixels have stood still for
+// some frames, and then give each row's first and last column with alpha.
+TEST(CellDrawColumns, APictureKnowsItsInkRowsOnceItStandsStill) {
+    auto p = MakeImage(6, 3, 0u);
+    p->ScanLine(0)[2] = 0x01000000u;
+    p->ScanLine(0)[4] = 0xFF123456u;
+    p->ScanLine(2)[0] = 0x80FFFFFFu;
+    p->Touch();
+    uint64_t frame = 100;
+    EXPECT_EQ(p->InkRows(frame), nullptr);
+    EXPECT_EQ(p->InkRows(frame + TARGB8888::kInkStill - 1), nullptr);
+    const auto* ink = p->InkRows(frame + TARGB8888::kInkStill);
+    ASSERT_NE(ink, nullptr);
+    ASSERT_EQ(ink->size(), 3u);
+    EXPECT_EQ((*ink)[0], std::make_pair(2, 5));
+    EXPECT_EQ((*ink)[1].first, (*ink)[1].second);  // no ink
+    EXPECT_EQ((*ink)[2], std::make_pair(0, 1));
+    // A change of the pixels: unknown again until they stand still.
+    frame += 50;
+    p->ScanLine(1)[3] = 0xFF000000u;
+    p->Touch();
+    EXPECT_EQ(p->InkRows(frame), nullptr);
+    ink = p->InkRows(frame + TARGB8888::kInkStill);
+    ASSERT_NE(ink, nullptr);
+    EXPECT_EQ((*ink)[1], std::make_pair(3, 4));
 }
 
 // Two changes far apart in one band are redrawn and presented as two boxes:
