@@ -140,17 +140,17 @@ bool TARGB8888::HasAlpha() const { return OnQueryAlpha ? OnQueryAlpha() : AlphaF
 const std::vector<TARGB8888::TInkRow>* TARGB8888::InkRows(uint64_t frame) const {
     if (!bitmap_ || bitmap_->Empty()) return nullptr;
     const int32_t w = Width(), h = Height();
-    if (inkKnown_ && inkSerial_ == Serial && inkBitmap_ == bitmap_ && inkWidth_ == w &&
-        ink_.size() == static_cast<size_t>(h))
-        return &ink_;
-    if (!inkWasAsked_ || inkAsked_ != Serial) {
-        inkWasAsked_ = true;
-        inkAsked_ = Serial;
-        inkAskedFrame_ = frame;
+    if (inkSerial_ != Serial || inkBitmap_ != bitmap_ || inkWidth_ != w || inkHeight_ != h) {
+        inkSerial_ = Serial;
+        inkBitmap_ = bitmap_;
+        inkWidth_ = w;
+        inkHeight_ = h;
+        inkSince_ = frame;
         inkKnown_ = false;
         return nullptr;
     }
-    if (frame - inkAskedFrame_ < kInkStill) return nullptr;
+    if (inkKnown_) return &ink_;
+    if (frame - inkSince_ < kInkStill) return nullptr;
     ink_.resize(static_cast<size_t>(h));
     for (int32_t y = 0; y < h; ++y) {
         const uint32_t* row = ScanLine(y);
@@ -159,9 +159,6 @@ const std::vector<TARGB8888::TInkRow>* TARGB8888::InkRows(uint64_t frame) const 
         while (last > first && (row[last - 1] >> 24) == 0) --last;
         ink_[static_cast<size_t>(y)] = {first, last};
     }
-    inkSerial_ = Serial;
-    inkBitmap_ = bitmap_;
-    inkWidth_ = w;
     inkKnown_ = true;
     return &ink_;
 }

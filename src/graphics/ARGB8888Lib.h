@@ -364,14 +364,15 @@ private:
     static constexpr int32_t kKeptChanges = 8;
     std::array<TChange, kKeptChanges> changes_{};
     int32_t changeCount_ = 0;
-    // InkRows' record: the pixels it describes (serial, size, bitmap) and
-    // the serial last asked about.
+    // InkRows' record: the pixels last asked about (serial, bitmap, size),
+    // the frame they were first asked about in, and whether ink_ holds
+    // their rows yet.
     mutable std::vector<TInkRow> ink_;
-    mutable uint32_t inkSerial_ = 0, inkAsked_ = 0;
-    mutable uint64_t inkAskedFrame_ = 0;
+    mutable uint32_t inkSerial_ = 0;
     mutable const void* inkBitmap_ = nullptr;
-    mutable int32_t inkWidth_ = -1;
-    mutable bool inkKnown_ = false, inkWasAsked_ = false;
+    mutable int32_t inkWidth_ = -1, inkHeight_ = -1;
+    mutable uint64_t inkSince_ = 0;
+    mutable bool inkKnown_ = false;
 };
 
 }  // namespace vek
